@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Orvelan. Usage: build.sh BUILD_DIR BUILD_TYPE [extra cmake args...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:?build dir}
+type=${2:?build type}
+shift 2
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"
