@@ -1,0 +1,3 @@
+#include "channels/uTerminal.h"
+
+TTerminal* Terminal = nullptr;
