@@ -174,8 +174,7 @@ public:
         return static_cast<Kind&>(AddToCurrentSet(std::move(entry)));
     }
     // Both accessors on one data member.
-    template <flbinding::PersistentClass C, class F>
-    requires std::is_object_v<F>
+    template <flbinding::PersistentClass C, flbinding::FieldFor<T> F>
     static Kind& Create(std::string_view key, F C::*field) {
         return Create(key, TFLGetter<T>(field), TFLSetter<T>(field));
     }

@@ -15,14 +15,19 @@ public:
 
 namespace flbinding {
 
+template <class From, class To>
+concept BraceConvertible = requires {
+    To{std::declval<From>()};
+};
+
+template <class From, class To>
+concept EnumIndex = (std::is_enum_v<std::remove_cvref_t<From>> && std::is_integral_v<To>) ||
+                    (std::is_integral_v<std::remove_cvref_t<From>> && std::is_enum_v<To>);
+
 // A value of type From may be handed to an accessor of type To without narrowing; enums pass
 // to and from integers (list indexes of enumeration keys).
 template <class From, class To>
-concept Transferable = requires {
-    To{std::declval<From>()};
-}
-|| (std::is_enum_v<std::remove_cvref_t<From>> && std::is_integral_v<To>) ||
-    (std::is_integral_v<std::remove_cvref_t<From>> && std::is_enum_v<To>);
+concept Transferable = BraceConvertible<From, To> || EnumIndex<From, To>;
 
 template <class To, class From> decltype(auto) Transfer(From&& value) {
     using F = std::remove_cvref_t<From>;
@@ -37,6 +42,18 @@ template <class To, class From> decltype(auto) Transfer(From&& value) {
 template <class C>
 concept PersistentClass = std::derived_from<C, TPersistent>;
 
+// A getter result R that gives a T.
+template <class R, class T>
+concept GetterResult = Transferable<R, T>;
+
+// A setter parameter P that takes a T.
+template <class P, class T>
+concept SetterParameter = Transferable<const T&, std::remove_cvref_t<P>>;
+
+// A data member of type F that both gives and takes a T.
+template <class F, class T>
+concept FieldFor = std::is_object_v<F> && Transferable<const F&, T> && Transferable<const T&, F>;
+
 } // namespace flbinding
 
 // Reads a value of type T from a persistent object. Made from a member function
@@ -46,17 +63,16 @@ template <class T> class TFLGetter {
 public:
     TFLGetter() = default;
 
-    template <flbinding::PersistentClass C, class R>
-    requires flbinding::Transferable<R, T> TFLGetter(R (C::*get)() const)
+    template <flbinding::PersistentClass C, flbinding::GetterResult<T> R, bool NoExcept>
+    TFLGetter(R (C::*get)() const noexcept(NoExcept))
         : call(Bind<C>([get](C& c) -> decltype(auto) { return (c.*get)(); })) {}
 
-    template <flbinding::PersistentClass C, class R>
-    requires flbinding::Transferable<R, T> TFLGetter(R (C::*get)())
+    template <flbinding::PersistentClass C, flbinding::GetterResult<T> R, bool NoExcept>
+    TFLGetter(R (C::*get)() noexcept(NoExcept))
         : call(Bind<C>([get](C& c) -> decltype(auto) { return (c.*get)(); })) {}
 
-    template <flbinding::PersistentClass C, class F>
-    requires(std::is_object_v<F>&& flbinding::Transferable<const F&, T>) TFLGetter(F C::*field)
-        : call(Bind<C>([field](C& c) -> const F& { return c.*field; })) {}
+    template <flbinding::PersistentClass C, flbinding::FieldFor<T> F>
+    TFLGetter(F C::*field) : call(Bind<C>([field](C& c) -> const F& { return c.*field; })) {}
 
     bool operator()(TPersistent* object, T& out) const { return object && call && call(*object, out); }
     explicit operator bool() const { return bool(call); }
@@ -81,13 +97,13 @@ template <class T> class TFLSetter {
 public:
     TFLSetter() = default;
 
-    template <flbinding::PersistentClass C, class R, class P>
-    requires flbinding::Transferable<const T&, std::remove_cvref_t<P>> TFLSetter(R (C::*set)(P))
+    template <flbinding::PersistentClass C, class R, flbinding::SetterParameter<T> P, bool NoExcept>
+    TFLSetter(R (C::*set)(P) noexcept(NoExcept))
         : call(Bind<C>(
               [set](C& c, const T& v) { (c.*set)(flbinding::Transfer<std::remove_cvref_t<P>>(v)); })) {}
 
-    template <flbinding::PersistentClass C, class F>
-    requires(std::is_object_v<F>&& flbinding::Transferable<const T&, F>) TFLSetter(F C::*field)
+    template <flbinding::PersistentClass C, flbinding::FieldFor<T> F>
+    TFLSetter(F C::*field)
         : call(Bind<C>([field](C& c, const T& v) { c.*field = flbinding::Transfer<F>(v); })) {}
 
     bool operator()(TPersistent* object, const T& value) const {

@@ -8,6 +8,20 @@
 
 namespace {
 
+struct TNotPersistent {
+    int Count = 0;
+    int Get() const { return Count; }
+};
+
+// Bindings that would narrow a value or act on a class that is not persistent do not compile.
+static_assert(std::is_constructible_v<TFLGetter<std::int32_t>, int (TProbe::*)() const>);
+static_assert(std::is_constructible_v<TFLSetter<std::int32_t>, void (TProbe::*)(TSep)>);
+static_assert(!std::is_constructible_v<TFLGetter<std::int32_t>, double (TProbe::*)() const>);
+static_assert(!std::is_constructible_v<TFLSetter<std::int32_t>, void (TProbe::*)(bool)>);
+static_assert(!std::is_constructible_v<TFLGetter<std::string>, bool TProbe::*>);
+static_assert(!std::is_constructible_v<TFLGetter<std::int32_t>, int (TNotPersistent::*)() const>);
+static_assert(!std::is_constructible_v<TFLSetter<std::int32_t>, int TNotPersistent::*>);
+
 class SectionFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
