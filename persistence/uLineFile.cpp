@@ -1,0 +1,113 @@
+#include "persistence/uLineFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t FlushSize = 64 * 1024;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+QString ToQString(const std::string& fileName) {
+    return QString::fromStdString(fileName);
+}
+
+} // namespace
+
+bool TLineWriter::Open(const std::string& fileName) {
+    if (file.isOpen()) Close();
+    buffer.clear();
+    failed = false;
+    if (fileName.empty()) return false;
+    file.setFileName(ToQString(fileName));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void TLineWriter::WriteLine(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) < 33)
+        --end;
+    const std::size_t start = buffer.size();
+    buffer.append(text.data(), end);
+    std::replace_if(
+        buffer.begin() + std::ptrdiff_t(start), buffer.end(), [](char c) { return c == '\r' || c == '\n'; },
+        ' ');
+    buffer += "\r\n";
+    if (buffer.size() >= FlushSize) Flush();
+}
+
+void TLineWriter::Flush() {
+    if (!buffer.empty() && file.isOpen() && !failed)
+        failed = file.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
+    buffer.clear();
+}
+
+bool TLineWriter::Close() {
+    if (!file.isOpen()) {
+        buffer.clear();
+        return false;
+    }
+    Flush();
+    if (!file.flush()) failed = true;
+    file.close();
+    if (file.error() != QFileDevice::NoError) failed = true;
+    return !failed;
+}
+
+bool TLineReader::ReadFile(const std::string& fileName) {
+    Clear();
+    if (fileName.empty()) return false;
+    const QFileInfo info(ToQString(fileName));
+    // Only regular files: a pipe or a device could block or never end.
+    if (!info.isFile() || info.size() > MaxLineFileSize) return false;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    std::string content;
+    content.reserve(std::size_t(info.size()));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof(chunk));
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (std::int64_t(content.size()) + n > MaxLineFileSize) return false;
+        content.append(chunk, std::size_t(n));
+    }
+    data = std::move(content);
+    first = std::string_view(data).starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    pos = first;
+    const auto lineEnds = std::count(data.begin() + std::ptrdiff_t(first), data.end(), '\n');
+    count = int(lineEnds) + (data.size() > first && data.back() != '\n' ? 1 : 0);
+    return true;
+}
+
+bool TLineReader::ReadLine(std::string& text) {
+    if (pos >= data.size()) {
+        text.clear();
+        return false;
+    }
+    const char* base = data.data();
+    const void* found = std::memchr(base + pos, '\n', data.size() - pos);
+    const std::size_t lineEnd = found ? std::size_t(static_cast<const char*>(found) - base) : data.size();
+    std::size_t end = lineEnd;
+    if (end > pos && data[end - 1] == '\r') --end;
+    text.assign(base + pos, std::min(end - pos, MaxLineLength));
+    pos = found ? lineEnd + 1 : data.size();
+    ++index;
+    return true;
+}
+
+void TLineReader::PushBackLine() {
+    if (index == 0) return;
+    std::size_t end = pos;
+    if (end > first && data[end - 1] == '\n') --end;
+    const std::size_t lineBreak = std::string_view(data).substr(0, end).rfind('\n');
+    pos = lineBreak == std::string_view::npos ? first : lineBreak + 1;
+    --index;
+}
+
+void TLineReader::Clear() {
+    std::string().swap(data);
+    first = pos = 0;
+    index = count = 0;
+}

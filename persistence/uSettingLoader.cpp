@@ -1,0 +1,144 @@
+#include "persistence/uSettingLoader.h"
+
+#include "persistence/uLineFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+std::string& FileOverride() {
+    static std::string fileName;
+    return fileName;
+}
+
+TLineWriter& SettingsWriter() {
+    static TLineWriter writer;
+    return writer;
+}
+
+TLineReader& SettingsReader() {
+    static TLineReader reader;
+    return reader;
+}
+
+} // namespace
+
+// TSLSet
+
+TSLSet& TSLSet::Create(std::string_view tag, TPersistent* owner) {
+    auto& sections = TSettingLoad::SectionList();
+    sections.push_back(std::unique_ptr<TSLSet>(new TSLSet(tag)));
+    sections.back()->Owner = owner;
+    return *sections.back();
+}
+
+void TSLSet::LoadSet() {
+    TFileLoad::CurrentObject = Owner;
+    LoadLines();
+}
+
+void TSLSet::PutLine(std::string_view text) {
+    TSettingLoad::WriteLine(text);
+}
+
+bool TSLSet::GetLine(std::string& text) {
+    bool got = false;
+    TSettingLoad::ReadLine(text, got);
+    return got;
+}
+
+void TSLSet::UngetLine() {
+    TSettingLoad::PushBackLine();
+}
+
+// TSettingLoad
+
+std::vector<std::unique_ptr<TSLSet>>& TSettingLoad::SectionList() {
+    static std::vector<std::unique_ptr<TSLSet>> sections;
+    return sections;
+}
+
+const std::vector<std::unique_ptr<TSLSet>>& TSettingLoad::Sections() {
+    return SectionList();
+}
+
+QString TSettingLoad::DefaultFileFor(const QString& programFolder) {
+    const QFileInfo folder(programFolder);
+    QString dir = programFolder;
+    if (programFolder.isEmpty() || !folder.isDir() || !folder.isWritable()) {
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QDir().mkpath(dir);
+    }
+    return QDir(dir).filePath(QString::fromLatin1(SettingsFileName));
+}
+
+std::string TSettingLoad::FileName() {
+    if (!FileOverride().empty()) return FileOverride();
+    return DefaultFileFor(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+void TSettingLoad::SetFileName(std::string fileName) {
+    FileOverride() = std::move(fileName);
+}
+
+void TSettingLoad::OpenWrite(bool& ok) {
+    ok = SettingsWriter().Open(FileName());
+}
+
+void TSettingLoad::OpenRead(bool& ok) {
+    ok = SettingsReader().ReadFile(FileName());
+}
+
+void TSettingLoad::Close() {
+    SettingsWriter().Close();
+    SettingsReader().Clear();
+}
+
+void TSettingLoad::WriteLine(std::string_view text) {
+    SettingsWriter().WriteLine(text);
+}
+
+void TSettingLoad::ReadLine(std::string& text, bool& got) {
+    got = SettingsReader().ReadLine(text);
+}
+
+void TSettingLoad::PushBackLine() {
+    SettingsReader().PushBackLine();
+}
+
+void TSettingLoad::SaveSettings() {
+    bool ok = false;
+    OpenWrite(ok);
+    if (!ok) return;
+    for (const auto& set : SectionList()) {
+        TFileLoad::CurrentObject = set->Owner;
+        set->SaveSet();
+    }
+    Close();
+}
+
+void TSettingLoad::LoadSettings() {
+    bool ok = false;
+    OpenRead(ok);
+    if (!ok) return;
+    std::string line;
+    bool got = false;
+    for (;;) {
+        ReadLine(line, got);
+        if (!got) break;
+        if (line.empty() || line.front() != 'O') continue;
+        for (const auto& set : SectionList()) {
+            if (set->Tag.empty() || !line.starts_with(set->Tag)) continue;
+            set->LoadSet();
+            break;
+        }
+    }
+    Close();
+}
+
+void InitSettingLoader() {
+    TSettingLoad::SectionList().clear();
+}
