@@ -12,5 +12,5 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 for n in "${names[@]}"; do
   echo "== $n"
-  "$dir/$n"
+  "$dir/bench/$n"
 done
