@@ -1,15 +1,27 @@
 #pragma once
 
+#include "channels/uBuffer.h"
+#include "channels/uChannelFilter.h"
 #include "channels/uLists.h"
+#include "channels/uNotifyFlags.h"
+#include "channels/uTransmitThread.h"
 
+#include <QTimer>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class TOVElement;
 
 constexpr int ChannelCount = 1000;
+// The longest frame, "#" and ";" included, in either direction.
+constexpr int MaxFrameLength = 255;
 
 // One channel of the store. Value and Text are written and read under TTerminal::ValuesLock.
+// Receivers and Senders change only on the main thread while disconnected.
 class TKanal {
 public:
     double Value = 0;    // last number received or sent
@@ -17,15 +29,83 @@ public:
     std::string Comment; // the user's comment
     TPtrList<TOVElement> Receivers;
     TPtrList<TOVElement> Senders;
+
+    // Each appends the element unless it is already in the list.
+    void AddReceiver(TOVElement* element);
+    void AddSender(TOVElement* element);
 };
 
-// The program's single channel store.
+// The program's single channel store and endpoint of the wire protocol ("#" channel "F" number ";"
+// or "#" channel "S" text ";"). Channel 0 carries console text and is never stored.
+//
+// Lock order: ValuesLock, then SendLock, then a buffer's own lock; nothing waits for ValuesLock
+// while holding SendLock. Connecting, disconnecting and the timers run on the main thread.
 class TTerminal {
 public:
+    TTerminal();
+    ~TTerminal();
+    TTerminal(const TTerminal&) = delete;
+    TTerminal& operator=(const TTerminal&) = delete;
+
     TKanal Kanal[ChannelCount];
     // Guards channel values and texts and the notification of receivers; re-entrant because
     // a receiver may send (and so notify) from inside its own notification.
     std::recursive_mutex ValuesLock;
+    // Makes appending to SendQueue and the port query one step.
+    std::mutex SendLock;
+    // (frame, channel) pairs waiting for the transmit thread; keeps at most 101 between two drains.
+    TStringIntExtendBuffer SendQueue{15};
+    // The channel whose receivers are being notified; read and restored under ValuesLock.
+    int CurrentChannel = 0;
+
+    bool Connected() const { return connected.load(std::memory_order_acquire); }
+
+    // Receiving, on the thread that delivered the frame. filter is the receiving port's channel
+    // filter, or none for typed-in frames; notify is false for a frame that came after "/".
+    // ok: the frame reached someone (a receiver, the console, or it was a silent frame).
+    void ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok);
+    // Hand the channel's new number or text to its receivers; the caller holds ValuesLock.
+    void NotifyFloat(int channel, bool& reached);
+    void NotifyString(int channel, bool& reached);
+    // Evaluates one element's source under ValuesLock, outside any notification.
+    void CalculateLocked(TOVElement* element);
+
+    // Registration, by the compile driver while disconnected.
+    void AddReceiver(int channel, TOVElement* element);
+    void AddSender(int channel, TOVElement* element);
+    void ClearReceivers();
+    void ClearSenders();
+    void ResetChannels();
+    void ClearValues();
+    void ClearComments();
+
+    // Sending, on the thread that operates the instrument. ok is true when the frame was
+    // queued and some connected interface carries the channel; false on every other path.
+    void SendRaw(int channel, std::string_view frame, bool& ok);
+    void SendFloat(int channel, double value, bool& ok);
+    // Sends the text exactly as given when it converts to a number; echoes the number.
+    void SendFloatText(int channel, std::string_view text, bool& ok);
+    // Refuses a text holding ";" or "#", which would end or restart the frame at the peer.
+    void SendString(int channel, std::string_view text, bool& ok);
+
+    void Connect();
+    void Disconnect();
+    void StartRun();
+    void StopRun();
+    void SetStatus(int status);
+    void ToggleAlive();
+    void HeartbeatTimer();
+    void MonitorTimer();
+
+private:
+    static bool ValidChannel(int channel) { return channel >= 0 && channel < ChannelCount; }
+
+    std::atomic<bool> connected{false};
+    int status = 0; // 0 disconnected, 1 connecting, 2 connected; main thread only
+    bool alive = false;
+    QTimer heartbeat;
+    QTimer monitor;
+    std::unique_ptr<TTransmitThread> transmitThread;
 };
 
 // The one store, created at start-up and freed after the message loop.

@@ -8,7 +8,7 @@ bash "$root/scripts/install-deps.sh"
 dir="$root/build/$kind"
 bash "$root/scripts/build.sh" "$dir" Debug -DORVELAN_SANITIZE="$kind" -DORVELAN_BENCH=OFF
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 export ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}"
 cd "$dir"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"

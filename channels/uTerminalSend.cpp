@@ -1,0 +1,71 @@
+#include "channels/uNumConvert.h"
+#include "channels/uTerminal.h"
+#include "channels/uTerminalHooks.h"
+
+namespace {
+
+std::string BuildFrame(int channel, char letter, std::string_view value) {
+    std::string frame;
+    frame.reserve(value.size() + 7);
+    frame += '#';
+    frame += std::to_string(channel);
+    frame += letter;
+    frame += value;
+    frame += ';';
+    return frame;
+}
+
+bool FitsFrame(std::string_view frame) {
+    return frame.size() <= std::size_t(MaxFrameLength);
+}
+
+} // namespace
+
+void TTerminal::SendRaw(int channel, std::string_view frame, bool& ok) {
+    ok = false;
+    if (!ValidChannel(channel) || !FitsFrame(frame)) return;
+    std::lock_guard guard(SendLock);
+    // Checked under SendLock: once Disconnect has cleared the flag nothing more is queued.
+    if (!Connected()) return;
+    // A frame dropped by the full queue has raised the send-loss notice through the queue.
+    if (!SendQueue.Add(frame, channel)) return;
+    ok = PortHooks().HasPortForChannel(channel);
+}
+
+void TTerminal::SendFloat(int channel, double value, bool& ok) {
+    ok = false;
+    if (!Connected() || !ValidChannel(channel)) return;
+    SendRaw(channel, BuildFrame(channel, 'F', FloatToStrUser(value)), ok);
+    std::lock_guard guard(ValuesLock);
+    Kanal[channel].Value = value;
+    bool reached = false;
+    NotifyFloat(channel, reached);
+}
+
+void TTerminal::SendFloatText(int channel, std::string_view text, bool& ok) {
+    ok = false;
+    if (!Connected() || !ValidChannel(channel)) return;
+    bool converted = false;
+    const double value = TryStrToFloatAnySep(text, converted);
+    const std::string frame = BuildFrame(channel, 'F', text);
+    // A refused send changes nothing, not even the local channel.
+    if (!converted || !FitsFrame(frame)) return;
+    SendRaw(channel, frame, ok);
+    std::lock_guard guard(ValuesLock);
+    Kanal[channel].Value = value;
+    bool reached = false;
+    NotifyFloat(channel, reached);
+}
+
+void TTerminal::SendString(int channel, std::string_view text, bool& ok) {
+    ok = false;
+    if (!Connected() || !ValidChannel(channel)) return;
+    if (text.find_first_of(";#") != std::string_view::npos) return;
+    const std::string frame = BuildFrame(channel, 'S', text);
+    if (!FitsFrame(frame)) return;
+    SendRaw(channel, frame, ok);
+    std::lock_guard guard(ValuesLock);
+    Kanal[channel].Text.assign(text);
+    bool reached = false;
+    NotifyString(channel, reached);
+}
