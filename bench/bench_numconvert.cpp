@@ -8,7 +8,8 @@
 namespace {
 
 const std::vector<std::string>& NumberTexts() {
-    static const std::vector<std::string> texts = {"10", "-3,25", "1234.5678", "1e-3", "0.000123", "42", "3.14159265358979"};
+    static const std::vector<std::string> texts = {"10",       "-3,25", "1234.5678",       "1e-3",
+                                                   "0.000123", "42",    "3.14159265358979"};
     return texts;
 }
 
