@@ -20,8 +20,7 @@ public:
     std::vector<std::int32_t> Items;
 };
 
-template <class T>
-class TPtrList {
+template <class T> class TPtrList {
 public:
     int Add(T* item) {
         Items.push_back(item);

@@ -14,7 +14,9 @@ std::atomic<char>& UserMark() {
     return mark;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -24,7 +26,8 @@ int HexValue(char c) {
 }
 
 std::string_view CutTrailingControl(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) < 33) s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) < 33)
+        s.remove_suffix(1);
     return s;
 }
 
@@ -46,7 +49,8 @@ int Magnitude(std::string_view s) {
             ++leadingZeros;
             ++i;
         }
-        while (i < s.size() && IsDigit(s[i])) ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
     }
     long long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -65,9 +69,13 @@ int Magnitude(std::string_view s) {
 
 } // namespace
 
-char UserDecimalMark() { return UserMark().load(std::memory_order_relaxed); }
+char UserDecimalMark() {
+    return UserMark().load(std::memory_order_relaxed);
+}
 
-void SetUserDecimalMark(char mark) { UserMark().store(mark == ',' ? ',' : '.', std::memory_order_relaxed); }
+void SetUserDecimalMark(char mark) {
+    UserMark().store(mark == ',' ? ',' : '.', std::memory_order_relaxed);
+}
 
 void LimitInt(int& v, int lo, int hi) {
     if (v < lo) v = lo;
@@ -135,7 +143,9 @@ double TryStrToFloatAnySep(std::string_view s, bool& ok) {
     return value;
 }
 
-double TryStrToRealAnySep(std::string_view s, bool& ok) { return TryStrToFloatAnySep(s, ok); }
+double TryStrToRealAnySep(std::string_view s, bool& ok) {
+    return TryStrToFloatAnySep(s, ok);
+}
 
 std::int32_t TryStrToIntAny(std::string_view s, bool& ok) {
     ok = false;
@@ -152,7 +162,8 @@ std::int32_t TryStrToIntAny(std::string_view s, bool& ok) {
     }
     if (hex.empty()) return 0;
     // Leading zeros do not count toward the 32-bit limit.
-    while (hex.size() > 8 && hex.front() == '0') hex.remove_prefix(1);
+    while (hex.size() > 8 && hex.front() == '0')
+        hex.remove_prefix(1);
     if (hex.size() > 8) return 0;
     std::uint32_t value = 0;
     for (char c : hex) {
@@ -213,7 +224,8 @@ std::string FloatToStrPoint(double x) {
     std::string digits;
     for (char c : sci.substr(0, ePos))
         if (c != '.') digits.push_back(c);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     int exponent = 0;
     std::string_view expText = sci.substr(ePos + 1);
     if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
@@ -247,14 +259,19 @@ std::string FloatToStrPoint(double x) {
     return out;
 }
 
-std::string FloatToStrUser(double x) { return ReplaceSeparator(FloatToStrPoint(x), UserDecimalMark()); }
+std::string FloatToStrUser(double x) {
+    return ReplaceSeparator(FloatToStrPoint(x), UserDecimalMark());
+}
 
-std::string FloatToStrComma(double x) { return ReplaceSeparator(FloatToStrPoint(x), ','); }
+std::string FloatToStrComma(double x) {
+    return ReplaceSeparator(FloatToStrPoint(x), ',');
+}
 
 std::string ColorToHexStr(std::uint32_t color) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out = "$";
-    for (int shift = 28; shift >= 0; shift -= 4) out.push_back(digits[(color >> shift) & 0xF]);
+    for (int shift = 28; shift >= 0; shift -= 4)
+        out.push_back(digits[(color >> shift) & 0xF]);
     return out;
 }
 
@@ -271,9 +288,13 @@ bool StrToBoolWord(std::string_view s, bool& ok) {
     return false;
 }
 
-std::string BoolToWord(bool b) { return b ? "true" : "false"; }
+std::string BoolToWord(bool b) {
+    return b ? "true" : "false";
+}
 
-std::string ZeroString(int n) { return n > 0 ? std::string(std::size_t(n), '0') : std::string(); }
+std::string ZeroString(int n) {
+    return n > 0 ? std::string(std::size_t(n), '0') : std::string();
+}
 
 std::string FormatDecimals(std::string_view s, int n, bool pad) {
     std::string_view exponentPart;
@@ -331,7 +352,9 @@ std::string NormalizeSeparator(std::string_view s) {
     return ReplaceSeparator(s, DefaultFormatSettings().DecimalSeparator.load(std::memory_order_relaxed));
 }
 
-std::string ToUserSeparator(std::string_view s) { return ReplaceSeparator(s, UserDecimalMark()); }
+std::string ToUserSeparator(std::string_view s) {
+    return ReplaceSeparator(s, UserDecimalMark());
+}
 
 std::int64_t RoundHalfUp(double x) {
     if (std::isnan(x)) return 0;

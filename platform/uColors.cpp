@@ -69,4 +69,6 @@ TColor ColorToRGB(TColor c) {
     return c & 0xFFFFFF;
 }
 
-TColor FromQColor(const QColor& c) { return RGBToColor(c.red(), c.green(), c.blue()); }
+TColor FromQColor(const QColor& c) {
+    return RGBToColor(c.red(), c.green(), c.blue());
+}

@@ -69,6 +69,12 @@ TColor FromQColor(const QColor& c);
 constexpr TColor RGBToColor(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
-constexpr int Red(TColor c) { return int(c & 0xFF); }
-constexpr int Green(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int Blue(TColor c) { return int((c >> 16) & 0xFF); }
+constexpr int Red(TColor c) {
+    return int(c & 0xFF);
+}
+constexpr int Green(TColor c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int Blue(TColor c) {
+    return int((c >> 16) & 0xFF);
+}

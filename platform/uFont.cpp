@@ -13,4 +13,6 @@ QFont TFontData::ToQFont() const {
     return f;
 }
 
-QColor TFontData::TextColor() const { return ToQColor(Color == clDefault ? clWindowText : Color); }
+QColor TFontData::TextColor() const {
+    return ToQColor(Color == clDefault ? clWindowText : Color);
+}

@@ -10,7 +10,8 @@ namespace {
 TEST(Lists, IntListStartsWithZeros) {
     TIntList list(3);
     ASSERT_EQ(list.Count(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(list[i], 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list[i], 0);
     EXPECT_EQ(list.Add(7), 4);
     EXPECT_EQ(list[3], 7);
     list.Clear();

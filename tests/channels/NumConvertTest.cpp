@@ -31,12 +31,23 @@ struct IntCase {
 
 TEST(NumConvert, TryStrToIntDigitsAcceptsOnlyDigitsAndOneMinus) {
     const IntCase cases[] = {
-        {"-12", true, -12},         {"0", true, 0},           {"007", true, 7},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", false, 0},   {"-2147483649", false, 0}, {"99999999999999999999", false, 0},
-        {"+5", false, 0},           {" 5", false, 0},         {"5 ", false, 0},
-        {"1.5", false, 0},          {"", false, 0},           {"-", false, 0},
-        {"--1", false, 0},          {"1-", false, 0},         {"0x10", false, 0},
+        {"-12", true, -12},
+        {"0", true, 0},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999", false, 0},
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"1.5", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"--1", false, 0},
+        {"1-", false, 0},
+        {"0x10", false, 0},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
@@ -53,13 +64,13 @@ struct FloatCase {
 
 TEST_F(DecimalMarks, TryStrToFloatAnySepTakesEitherMarkWhateverThePlatformMark) {
     const FloatCase cases[] = {
-        {"1.5", true, 1.5},   {"1,5", true, 1.5},    {"1e3", true, 1000},  {"-2,5E-1", true, -0.25},
-        {"+4", true, 4},      {".5", true, 0.5},     {"1E+2", true, 100},  {"1e-400", true, 0.0},
-        {"1.5.2", false, 0},  {"1,5.2", false, 0},   {"1'000", false, 0},  {"", false, 0},
-        {"abc", false, 0},    {" 1", false, 0},      {"1 ", false, 0},     {"1e", false, 0},
-        {"Nan", false, 0},    {"+Inf", false, 0},    {"-Inf", false, 0},   {"inf", false, 0},
-        {"1e400", false, 0},  {"-1e400", false, 0},  {"+-1", false, 0},    {"0x10", false, 0},
-        {".", false, 0},      {"-", false, 0},       {"+", false, 0},      {"1+2", false, 0},
+        {"1.5", true, 1.5},  {"1,5", true, 1.5},   {"1e3", true, 1000}, {"-2,5E-1", true, -0.25},
+        {"+4", true, 4},     {".5", true, 0.5},    {"1E+2", true, 100}, {"1e-400", true, 0.0},
+        {"1.5.2", false, 0}, {"1,5.2", false, 0},  {"1'000", false, 0}, {"", false, 0},
+        {"abc", false, 0},   {" 1", false, 0},     {"1 ", false, 0},    {"1e", false, 0},
+        {"Nan", false, 0},   {"+Inf", false, 0},   {"-Inf", false, 0},  {"inf", false, 0},
+        {"1e400", false, 0}, {"-1e400", false, 0}, {"+-1", false, 0},   {"0x10", false, 0},
+        {".", false, 0},     {"-", false, 0},      {"+", false, 0},     {"1+2", false, 0},
     };
     for (char mark : {',', '.'}) {
         DefaultFormatSettings().DecimalSeparator = mark;
@@ -109,7 +120,8 @@ TEST(NumConvert, FloatTextIsShortestAtFifteenDigits) {
         {std::numeric_limits<double>::infinity(), "+Inf"},
         {-std::numeric_limits<double>::infinity(), "-Inf"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FloatToStrPoint(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrPoint(c.value), c.text) << c.value;
 }
 
 TEST(NumConvert, FloatTextReadsBackToTheSameFifteenDigitValue) {
@@ -126,10 +138,12 @@ TEST(NumConvert, ColoursAndIntegersReadBack) {
     EXPECT_EQ(ColorToHexStr(0xC0C0C0), "$00C0C0C0");
     EXPECT_EQ(ColorToHexStr(0x80000005), "$80000005");
     const IntCase cases[] = {
-        {"$000000FF", true, 255}, {"$00c0c0c0", true, 0xC0C0C0}, {"$FFFFFFFF", true, -1},
-        {"$0000000001", true, 1}, {"0x1F", true, 31},            {"-17", true, -17},
-        {"+17", true, 17},        {"$", false, 0},               {"$1G", false, 0},
-        {"$100000000", false, 0}, {"", false, 0},                {"12a", false, 0},
+        {"$000000FF", true, 255}, {"$00c0c0c0", true, 0xC0C0C0},
+        {"$FFFFFFFF", true, -1},  {"$0000000001", true, 1},
+        {"0x1F", true, 31},       {"-17", true, -17},
+        {"+17", true, 17},        {"$", false, 0},
+        {"$1G", false, 0},        {"$100000000", false, 0},
+        {"", false, 0},           {"12a", false, 0},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
@@ -144,8 +158,8 @@ TEST(NumConvert, BoolWordsAreCaseSensitivePrefixes) {
         bool ok;
         bool value;
     } cases[] = {
-        {"true", true, true}, {"truex", true, true}, {"false", true, false}, {"falsetrue", true, false},
-        {"TRUE", false, false}, {"True", false, false}, {"", false, false}, {"tru", false, false},
+        {"true", true, true},   {"truex", true, true},  {"false", true, false}, {"falsetrue", true, false},
+        {"TRUE", false, false}, {"True", false, false}, {"", false, false},     {"tru", false, false},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
@@ -158,8 +172,13 @@ TEST(NumConvert, BoolWordsAreCaseSensitivePrefixes) {
 
 TEST(NumConvert, BinaryAndHexLiterals) {
     const IntCase bin[] = {
-        {"0b101", true, 5}, {"0b101 \t", true, 5}, {"0b0", true, 0}, {"0b2", false, 0},
-        {"0b", false, 0},   {"0B1", false, 0},     {"b101", false, 0},
+        {"0b101", true, 5},
+        {"0b101 \t", true, 5},
+        {"0b0", true, 0},
+        {"0b2", false, 0},
+        {"0b", false, 0},
+        {"0B1", false, 0},
+        {"b101", false, 0},
         {"0b11111111111111111111111111111111", true, -1},
         {"0b100000000000000000000000000000001", true, 1}, // the 33rd bit is lost
     };
@@ -169,7 +188,7 @@ TEST(NumConvert, BinaryAndHexLiterals) {
         EXPECT_EQ(ok, c.ok) << c.text;
     }
     const IntCase hex[] = {
-        {"0xFF ", true, 255}, {"0xff", true, 255}, {"0XfF", true, 255}, {"0x", false, 0},
+        {"0xFF ", true, 255}, {"0xff", true, 255}, {"0XfF", true, 255},      {"0x", false, 0},
         {"0xG1", false, 0},   {"x1", false, 0},    {"0xFFFFFFFF", true, -1}, {"0x100000001", true, 1},
     };
     for (const auto& c : hex) {
@@ -187,12 +206,15 @@ TEST_F(DecimalMarks, FormatDecimalsCutsAndPads) {
         bool pad;
         const char* result;
     } cases[] = {
-        {"3.14159", 2, false, "3.14"}, {"3.1", 3, true, "3.100"},     {"3.1", 3, false, "3.1"},
-        {"3.99", 0, false, "3"},       {"7", 2, true, "7.00"},        {"7", 0, true, "7"},
-        {"7", 2, false, "7"},          {"1.2345E-05", 2, false, "1.23E-05"}, {"2,555", 1, false, "2,5"},
-        {"-0.5", 0, false, "-0"},      {"", 2, true, ".00"},
+        {"3.14159", 2, false, "3.14"}, {"3.1", 3, true, "3.100"},
+        {"3.1", 3, false, "3.1"},      {"3.99", 0, false, "3"},
+        {"7", 2, true, "7.00"},        {"7", 0, true, "7"},
+        {"7", 2, false, "7"},          {"1.2345E-05", 2, false, "1.23E-05"},
+        {"2,555", 1, false, "2,5"},    {"-0.5", 0, false, "-0"},
+        {"", 2, true, ".00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatDecimals(c.text, c.n, c.pad), c.result) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDecimals(c.text, c.n, c.pad), c.result) << c.text;
     DefaultFormatSettings().DecimalSeparator = ',';
     EXPECT_EQ(FormatDecimals("7", 1, true), "7,0");
 }
@@ -205,8 +227,10 @@ TEST(NumConvert, SmallHelpers) {
     const struct {
         double x;
         int e;
-    } exps[] = {{10, 1}, {11, 2}, {1000, 3}, {-1000, 3}, {1, 0}, {0.5, -1}, {0.01, -2}, {0, -100}, {1e300, 100}};
-    for (const auto& c : exps) EXPECT_EQ(DecimalExponent(c.x), c.e) << c.x;
+    } exps[] = {{10, 1},   {11, 2},    {1000, 3}, {-1000, 3},  {1, 0},
+                {0.5, -1}, {0.01, -2}, {0, -100}, {1e300, 100}};
+    for (const auto& c : exps)
+        EXPECT_EQ(DecimalExponent(c.x), c.e) << c.x;
 
     EXPECT_EQ(ReplaceSeparator("1.000,5", ','), "1,000,5");
     EXPECT_EQ(ReplaceSeparator("1,000.5", '.'), "1.000.5");
@@ -228,13 +252,21 @@ TEST(NumConvert, RoundHalfUpIsFloorOfXPlusHalf) {
         double x;
         std::int64_t r;
     } cases[] = {
-        {2.5, 3},   {2.49, 2}, {-2.5, -2}, {-2.7, -3}, {-2.2, -2}, {0.49999999999999994, 0},
-        {0, 0},     {-0.5, 0}, {1e300, std::numeric_limits<std::int64_t>::max()},
+        {2.5, 3},
+        {2.49, 2},
+        {-2.5, -2},
+        {-2.7, -3},
+        {-2.2, -2},
+        {0.49999999999999994, 0},
+        {0, 0},
+        {-0.5, 0},
+        {1e300, std::numeric_limits<std::int64_t>::max()},
         {-1e300, std::numeric_limits<std::int64_t>::min()},
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), std::numeric_limits<std::int64_t>::max()},
     };
-    for (const auto& c : cases) EXPECT_EQ(RoundHalfUp(c.x), c.r) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundHalfUp(c.x), c.r) << c.x;
 }
 
 } // namespace
