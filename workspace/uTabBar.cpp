@@ -61,7 +61,7 @@ void TTabElement::PaintInactive(QPainter& p) {
     for (int row = 2; row <= 10 && row <= h - 2; ++row)
         p.fillRect(1, row, w - 2, 1, Grey(0xF5 - 3 * (row - 2)));
     for (int row = 11; row <= h - 2; ++row) {
-        // With 13 pixels the only such row is 11, whose step is 0.
+        // At 13 pixels the divisor is 0; the only row is then 11, whose step is 0.
         const int step = h == 13 ? 0 : (165 - 15 * row) / (h - 13);
         p.fillRect(1, row, w - 2, 1, Grey(0xDC + step));
     }
