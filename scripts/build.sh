@@ -6,4 +6,6 @@ dir=${1:?build dir}
 type=${2:?build type}
 shift 2
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+# New Q_OBJECT classes in an existing build folder are only seen when moc rescans.
+rm -f "$dir"/*_autogen/timestamp
 cmake --build "$dir" --parallel "$(nproc)"
