@@ -22,14 +22,6 @@ inline std::int64_t TruncToInt64(double x) {
     return static_cast<std::int64_t>(x);
 }
 
-// The same for 32-bit targets.
-inline std::int32_t TruncToInt32(double x) {
-    const std::int64_t v = TruncToInt64(x);
-    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
 // s raised to the integer e by repeated squaring; 0 raised to a negative e gives infinity.
 inline double IntPower(double s, std::int32_t e) {
     std::uint32_t i = e < 0 ? std::uint32_t(-std::int64_t(e)) : std::uint32_t(e);

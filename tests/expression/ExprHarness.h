@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace exprtest {
 
@@ -101,10 +102,13 @@ inline std::string FeedSource(std::string_view text) {
             const bool reported = c.Report.Kind == TReportKind::Lexer || c.Report.Kind == TReportKind::Parser;
             if (!reported && !c.Incomplete) problem = "failed without a report";
         } else {
+            std::vector<const TToken*> owned;
+            for (const auto& t : c.Tokens)
+                owned.push_back(t.get());
+            std::sort(owned.begin(), owned.end());
             for (TToken* token : c.Code.Items) {
-                const bool owned = std::any_of(c.Tokens.begin(), c.Tokens.end(),
-                                               [token](const auto& t) { return t.get() == token; });
-                if (!owned) problem = "code refers to a token outside the list";
+                if (!std::binary_search(owned.begin(), owned.end(), token))
+                    problem = "code refers to a token outside the list";
                 if (token->Kind == tkString) problem = "a string token in the code";
             }
             if (c.Code.Count() == 0) problem = "compiled to no code";
