@@ -56,7 +56,7 @@ inline std::uint64_t LowBits(double x) {
 void Define(int index, const char* name, void (*code)(void*, int), int count, bool variable = false,
             int maximum = 0) {
     auto def = std::make_unique<TFunctionDefins>();
-    def->Name = name;
+    def->Name = std::string(name);
     def->Call.Code = code;
     def->Count = count;
     def->VariableCount = variable;

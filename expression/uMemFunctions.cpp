@@ -28,7 +28,7 @@ template <class T> std::unique_ptr<TMemFunction> Make() {
 
 template <class T> void Register(const char* name, int count) {
     auto def = std::make_unique<TMemFunctionDefins>();
-    def->Name = name;
+    def->Name = std::string(name);
     def->Count = count;
     def->Factory = Make<T>;
     MemFunctionDefinitions.push_back(std::move(def));

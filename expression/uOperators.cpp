@@ -86,7 +86,7 @@ void OpBitXor() {
 void Define(int id, const char* name, int priority, bool binary, TOperatorCallback callback) {
     TOperatorDef& def = OperatorTable[std::size_t(id - 1)];
     def.Id = id;
-    def.Name = name;
+    def.Name = std::string(name);
     def.Priority = priority;
     def.Binary = binary;
     def.Callback = callback;
