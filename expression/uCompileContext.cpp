@@ -1,0 +1,3 @@
+#include "expression/uCompileContext.h"
+
+TCompileContext CompileContext;

@@ -1,0 +1,3 @@
+#include "expression/uDynaFunctionList.h"
+
+TPtrList<TFunctionDefins> DynaFunctionList;
