@@ -1,0 +1,71 @@
+#include "app/uInit.h"
+
+#include "channels/uTerminal.h"
+#include "channels/uVirtualTickCount64.h"
+#include "expression/uBuiltinFunctions.h"
+#include "expression/uMemFunctions.h"
+#include "expression/uOperators.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uSettingLoader.h"
+#include "platform/uCloseSignals.h"
+#include "platform/uFormatSettings.h"
+#include "workspace/uMain.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+int secondInitRuns = 0;
+
+void InitFormats() {
+    TFormatSettings& formats = DefaultFormatSettings();
+    formats.SetLongTimeFormat("hh:nn.ss");
+    formats.ThousandSeparator = '\'';
+    formats.SetShortDateFormat("DD.MM.YYYY");
+}
+
+} // namespace
+
+void GlobalInit() {
+    VirtualTickCount();
+
+    InitFileLoader();
+    InitSettingLoader();
+    InitOperators();
+    RegisterBuiltinFunctions();
+    RegisterMemFunctions();
+
+    Terminal = new TTerminal();
+
+    InitFormats();
+
+    QTimer::singleShot(0, [] { TGlobal::SecondInit(); });
+}
+
+void TGlobal::SecondInit() {
+    ++secondInitRuns;
+    TSettingLoad::LoadSettings();
+}
+
+int TGlobal::SecondInitRuns() { return secondInitRuns; }
+
+void ApplicationClose() {
+    if (Terminal) Terminal->Disconnect();
+    TSettingLoad::SaveSettings();
+}
+
+int RunOrvelan(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Orvelan");
+    MainForm = new TMainForm();
+    InstallCloseOnSignals([] { MainForm->close(); });
+    GlobalInit();
+    MainForm->show();
+    const int result = app.exec();
+    delete MainForm;
+    MainForm = nullptr;
+    delete Terminal;
+    Terminal = nullptr;
+    return result;
+}

@@ -1,0 +1,89 @@
+#include "app/uInit.h"
+#include "channels/uTerminal.h"
+#include "persistence/uSettingLoader.h"
+#include "platform/uFormatSettings.h"
+#include "tests/support/TestWait.h"
+#include "workspace/uMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The whole start runs once per process, as in the program.
+TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
+    QTemporaryDir dir;
+    const std::string settings = dir.filePath("orvelan.settings").toStdString();
+    TSettingLoad::SetFileName(settings);
+
+    MainForm = new TMainForm();
+    GlobalInit();
+    MainForm->show();
+    ASSERT_NE(Terminal, nullptr);
+    EXPECT_FALSE(Terminal->Connected());
+    ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(TGlobal::SecondInitRuns(), 1);
+
+    // The formats start-up sets: hours:minutes.seconds, day.month.year, apostrophe.
+    const QDateTime when(QDate(2024, 12, 31), QTime(14, 5, 9));
+    EXPECT_EQ(FormatLongTime(when), "14:05.09");
+    EXPECT_EQ(FormatShortDate(when), "31.12.2024");
+    EXPECT_EQ(DefaultFormatSettings().ThousandSeparator.load(), '\'');
+
+    Terminal->Connect(); // no interface enabled: connecting succeeds
+    ASSERT_TRUE(Terminal->Connected());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(settings)));
+
+    MainForm->close();
+    EXPECT_FALSE(Terminal->Connected());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(settings)));
+
+    delete MainForm;
+    MainForm = nullptr;
+    delete Terminal;
+    Terminal = nullptr;
+    TSettingLoad::SetFileName("");
+}
+
+// True once the process catches sig (its handler is installed).
+bool CatchesSignal(qint64 pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (sig - 1)) & 1;
+        }
+    }
+    return false;
+}
+
+TEST(Startup, ProgramEndsCleanlyOnTerminateAndWritesItsSettings) {
+    const QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
+    const QString settings = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan.settings");
+    QFile::remove(settings);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CatchesSignal(process.processId(), SIGTERM); }, 10000));
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(settings));
+}
+
+} // namespace
