@@ -11,7 +11,9 @@ public:
     void StartAll() override { TOVPort::StartAll(); }
     bool CheckConnections() override { return TOVPort::CheckConnections(); }
     bool AnyPortConnected() override { return TOVPort::AnyPortConnected(); }
-    void SendToAll(std::int32_t channel, std::string_view text) override { TOVPort::SendToAll(channel, text); }
+    void SendToAll(std::int32_t channel, std::string_view text) override {
+        TOVPort::SendToAll(channel, text);
+    }
     bool HasPortForChannel(std::int32_t channel) override { return TOVPort::HasPortForChannel(channel); }
     void HideIndicators() override { TOVPort::HideIndicators(); }
 };

@@ -85,7 +85,8 @@ private:
     // Replaces the socket under the lock, so a sender never writes to one being replaced.
     void DoReconnect(bool& ok) {
         ok = false;
-        if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses, [this] { return Terminated(); }))
+        if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
+                              [this] { return Terminated(); }))
             return;
         Socket.Abort();
         ok = Open();

@@ -16,8 +16,8 @@
 // calls while no other thread uses the socket. Shutdown may be called from any thread while the
 // descriptor is open: it wakes a thread waiting to receive without closing anything.
 
-constexpr int SockTimeout = 10060;   // nothing arrived or could be sent in time
-constexpr int SockConnReset = 10054; // the peer closed or reset the connection
+constexpr int SockTimeout = 10060;    // nothing arrived or could be sent in time
+constexpr int SockConnReset = 10054;  // the peer closed or reset the connection
 constexpr int SockNoSocket = 10038;   // the socket is not open
 constexpr int SockBadAddress = 10049; // address or port text that does not resolve
 

@@ -40,7 +40,8 @@ private:
 class TListener {
 public:
     ~TListener();
-    bool Listen(int port);
+    // A backlog of 0 with one connection waiting leaves every further connect hanging.
+    bool Listen(int port, int backlog = 8);
     // The next connection, or a closed peer when none came in time.
     TPeer Accept(int timeoutMs = 3000);
     void Close();

@@ -3,6 +3,8 @@
 #include "interfaces/uTCPConnectionPort.h"
 #include "tests/support/TestWait.h"
 
+#include <chrono>
+
 namespace {
 
 using loopback::FreePort;
@@ -95,6 +97,26 @@ TEST_F(TCPConnectionTest, WithAutoReconnectThePeerClosingOnlyLeadsToANewConnecti
     EXPECT_EQ(evaluation.notified, 1);
     EXPECT_TRUE(terminal->Connected());
     EXPECT_FALSE(window.connectionLostShown);
+}
+
+TEST_F(TCPConnectionTest, AConnectThatGetsNoAnswerGivesUpAfterThreeSeconds) {
+    ASSERT_TRUE(station.Listen(peerPort, 0));
+    TPeer waiting;
+    ASSERT_TRUE(waiting.Connect(peerPort));
+    port->autoReconnect = true;
+    const auto start = std::chrono::steady_clock::now();
+    port->Connect();
+    const auto connectTime = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(connectTime, std::chrono::milliseconds(2900));
+    EXPECT_LT(connectTime, std::chrono::milliseconds(4000));
+    EXPECT_TRUE(port->Connected);
+    EXPECT_EQ(TileOf(port).indicator, 0x008000u);
+
+    // The thread's own attempts watch the stop request.
+    port->StartReceive();
+    const auto stop = std::chrono::steady_clock::now();
+    port->Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::milliseconds(1000));
 }
 
 TEST_F(TCPConnectionTest, DescriptionNamesThePeer) {

@@ -103,7 +103,8 @@ TEST_F(TCPServerTest, AClientThatDoesNotReadIsDroppedWithoutStallingTheOthers) {
 
     std::atomic<bool> done{false};
     std::thread drain([&] {
-        while (!done) reader.ReadFor(20);
+        while (!done)
+            reader.ReadFor(20);
     });
     const std::string frame = "#9S" + std::string(240, 'x') + ";";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
