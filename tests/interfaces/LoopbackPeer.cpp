@@ -101,6 +101,13 @@ std::string TPeer::ReadFor(int timeoutMs) {
     return received;
 }
 
+void TPeer::Skip(int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return;
+    char buffer[65536];
+    ::recv(fd, buffer, sizeof buffer, 0);
+}
+
 bool TPeer::WaitReset(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

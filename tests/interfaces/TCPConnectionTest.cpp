@@ -18,7 +18,9 @@ protected:
     void SetUp() override {
         PortTest::SetUp();
         peerPort = FreePort();
-        ownPort = FreePort();
+        do
+            ownPort = FreePort();
+        while (ownPort == peerPort);
         port = TTCPConnection::PortCreate();
         port->port = std::to_string(ownPort);
         port->clientPort = std::to_string(peerPort);

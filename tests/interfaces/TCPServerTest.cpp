@@ -104,17 +104,17 @@ TEST_F(TCPServerTest, AClientThatDoesNotReadIsDroppedWithoutStallingTheOthers) {
     std::atomic<bool> done{false};
     std::thread drain([&] {
         while (!done)
-            reader.ReadFor(20);
+            reader.Skip(20);
     });
     const std::string frame = "#9S" + std::string(240, 'x') + ";";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (server->ClientCount() == 2 && std::chrono::steady_clock::now() < deadline)
         TOVPort::SendToAll(9, frame);
-    EXPECT_EQ(server->ClientCount(), 1);
-    TOVPort::SendToAll(9, "#9Send;");
     done = true;
     drain.join();
-    EXPECT_NE(reader.ReadUntil("#9Send;", 3000).find("#9Send;"), std::string::npos);
+    EXPECT_EQ(server->ClientCount(), 1);
+    TOVPort::SendToAll(9, "#9Send;");
+    EXPECT_NE(reader.ReadUntil("#9Send;").find("#9Send;"), std::string::npos);
 }
 
 TEST_F(TCPServerTest, ASecondServerOnTheSamePortFailsAndShowsRed) {
