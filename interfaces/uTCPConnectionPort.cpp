@@ -1,0 +1,175 @@
+#include "interfaces/uTCPConnectionPort.h"
+
+#include "interfaces/uFraming.h"
+#include "interfaces/uPortThread.h"
+#include "persistence/uFileLoader.h"
+#include "platform/uBlockSocket.h"
+#include "platform/uLocalAddresses.h"
+
+namespace {
+constexpr int ConnectTimeoutMs = 3000;
+constexpr int ReconnectPauseMs = 100;
+constexpr int ReceiveTimeoutMs = 20;
+constexpr int IdlePauseMs = 10;
+// A peer that takes nothing for this long loses the frame instead of holding up the sender.
+constexpr int SendTimeoutMs = 1000;
+constexpr std::size_t ReceiveBlockSize = 64 * 1024;
+} // namespace
+
+// The connection thread. It keeps its own copy of the addresses, taken at Connect.
+class TTCPConnection::TTCPThread final : public TPortThread {
+public:
+    explicit TTCPThread(TTCPConnection& port)
+        : ip(port.ip), ownPort(port.port), clientIp(port.clientIp), clientPort(port.clientPort),
+          autoReconnect(port.autoReconnect), framer(port, TFraming::Stream),
+          buffer(std::make_unique<char[]>(ReceiveBlockSize)) {}
+    ~TTCPThread() override {
+        Stop();
+        Socket.Abort();
+    }
+
+    // Binds to the own address and connects to the peer; gives up early once terminated.
+    bool Open() {
+        if (Socket.CreateSocket() != 0) return false;
+        Socket.SetReuseAddress();
+        return Socket.Bind(ip, ownPort) == 0 &&
+               Socket.Connect(clientIp, clientPort, ConnectTimeoutMs, &terminated) == 0;
+    }
+
+    // Transmit thread. While the connection is down the frame is lost.
+    void Send(std::string_view text) {
+        if (!PortLock.Acquire(TPortLock::Sender, TPortLock::SenderPasses,
+                              [this] { return Terminated() || Lost.load(); }))
+            return;
+        Socket.SendString(text, SendTimeoutMs);
+        PortLock.Release();
+    }
+
+    std::atomic<bool> Lost{false};
+    TTCPBlockSocket Socket;
+
+private:
+    void Execute() override {
+        while (!Terminated()) {
+            if (Lost) {
+                bool ok = false;
+                DoReconnect(ok);
+                if (!ok) {
+                    Pause(ReconnectPauseMs);
+                    continue;
+                }
+                Lost = false;
+                framer.Reset();
+            }
+            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
+                                  [this] { return Terminated(); }))
+                break;
+            std::size_t received = 0;
+            const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, ReceiveTimeoutMs, received);
+            PortLock.Release();
+            if (error == SockTimeout) {
+                Pause(IdlePauseMs);
+                continue;
+            }
+            if (error != 0) {
+                Lost = true;
+                if (!autoReconnect) break;
+                continue;
+            }
+            framer.Receive(std::string_view(buffer.get(), received));
+            framer.BlockEnd();
+        }
+        framer.StreamEnd();
+    }
+
+    // Replaces the socket under the lock, so a sender never writes to one being replaced.
+    void DoReconnect(bool& ok) {
+        ok = false;
+        if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
+                              [this] { return Terminated(); }))
+            return;
+        Socket.Abort();
+        ok = Open();
+        PortLock.Release();
+    }
+
+    const std::string ip, ownPort, clientIp, clientPort;
+    const bool autoReconnect;
+    TPortFramer framer;
+    std::unique_ptr<char[]> buffer;
+};
+
+TTCPConnection::TTCPConnection() {
+    Section = SectionSet;
+    CreateTile(TPortKind::TcpConnection);
+}
+
+TTCPConnection::~TTCPConnection() {
+    Disconnect();
+    Tile.reset();
+}
+
+TTCPConnection* TTCPConnection::PortCreate() {
+    return PortList.Add(std::make_unique<TTCPConnection>());
+}
+
+void TTCPConnection::DefineSet() {
+    SectionSet = &TFLSet::Create("OVTCPCONNECTION", [] { return PortCreate(); });
+    DefineDisabledKey();
+    TFLEString::Create("ip", &TTCPConnection::ip);
+    TFLEString::Create("port", &TTCPConnection::port);
+    TFLEString::Create("clientIp", &TTCPConnection::clientIp);
+    TFLEString::Create("clientPort", &TTCPConnection::clientPort);
+    TFLEBool::Create("autoReconnect", &TTCPConnection::GetAutoReconnect, &TTCPConnection::SetAutoReconnect);
+    DefineFilterKeys();
+}
+
+void TTCPConnection::ListLocalAddresses(std::vector<std::string>& list) {
+    ::ListLocalAddresses(list);
+}
+
+void TTCPConnection::Connect() {
+    if (Connected) return;
+    auto thread = std::make_unique<TTCPThread>(*this);
+    const bool opened = thread->Open();
+    thread->Lost = !opened;
+    {
+        std::lock_guard guard(threadLock);
+        ReceiveThread = std::move(thread);
+    }
+    Connected = opened || autoReconnect;
+    TOVPort::Connect();
+}
+
+void TTCPConnection::StartReceive() {
+    if (ReceiveThread) ReceiveThread->start();
+}
+
+// Every wait of the thread is short (20 ms receive, connect slices of 20 ms, pauses in 10 ms
+// steps), so the stop flag alone ends it; its socket, which a reconnect may replace, is closed
+// only after the thread has ended.
+void TTCPConnection::Disconnect() {
+    if (!ReceiveThread) return;
+    Connected = false;
+    ReceiveThread->Terminate();
+    std::unique_ptr<TTCPThread> thread;
+    {
+        std::lock_guard guard(threadLock);
+        thread = std::move(ReceiveThread);
+    }
+    thread.reset();
+}
+
+bool TTCPConnection::ConnectionLost() {
+    return !autoReconnect && ReceiveThread && ReceiveThread->Lost;
+}
+
+void TTCPConnection::Send(std::string_view text) {
+    if (!Connected) return;
+    std::lock_guard guard(threadLock);
+    if (ReceiveThread) ReceiveThread->Send(text);
+}
+
+std::string TTCPConnection::GetDescription() const {
+    return "TCP " + clientIp + " /" + clientPort;
+}

@@ -1,0 +1,194 @@
+#include "interfaces/uTCPServerPort.h"
+
+#include "interfaces/uFraming.h"
+#include "interfaces/uPortMonitor.h"
+#include "interfaces/uPortThread.h"
+#include "persistence/uFileLoader.h"
+#include "platform/uBlockSocket.h"
+#include "platform/uLocalAddresses.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int AcceptWaitMs = 1000;
+constexpr int AcceptErrorPauseMs = 10;
+constexpr int ReceiveTimeoutMs = 20;
+constexpr int IdlePauseMs = 10;
+// A client that takes nothing for this long is dropped, so it cannot hold up the others.
+constexpr int ClientSendTimeoutMs = 1000;
+constexpr std::size_t ReceiveBlockSize = 64 * 1024;
+} // namespace
+
+class TTCPServer::TTCPScanner final : public TPortThread {
+public:
+    explicit TTCPScanner(TTCPServer& server) : server(server) {}
+    ~TTCPScanner() override { Stop(); }
+
+    // Binds and listens; false when the address or port cannot be had.
+    bool Connect() {
+        if (Socket.CreateSocket() != 0) return false;
+        Socket.SetLinger(true, 0);
+        Socket.SetReuseAddress();
+        return Socket.Bind(server.ip, server.port) == 0 && Socket.Listen() == 0;
+    }
+
+    TTCPBlockSocket Socket;
+
+private:
+    void Execute() override {
+        while (!Terminated()) {
+            server.FreeEndedClients();
+            if (!Socket.CanRead(AcceptWaitMs)) continue;
+            if (Terminated()) break;
+            int handle = -1;
+            if (Socket.Accept(handle) == 0)
+                server.AddClient(handle);
+            else
+                Pause(AcceptErrorPauseMs);
+        }
+        if (server.Monitored) PortMonitor().AddStreamEnd();
+    }
+
+    TTCPServer& server;
+};
+
+class TTCPServer::TTCPThread final : public TPortThread {
+public:
+    TTCPThread(TTCPServer& server, int handle)
+        : framer(server, TFraming::Stream), buffer(std::make_unique<char[]>(ReceiveBlockSize)) {
+        Socket.Adopt(handle);
+    }
+    // The peer sees its connection reset.
+    ~TTCPThread() override {
+        Stop();
+        Socket.Abort();
+    }
+
+    // Transmit thread, under the server's clientsLock. A failed send drops this client.
+    void Send(std::string_view text) {
+        if (!PortLock.Acquire(TPortLock::Sender, TPortLock::SenderPasses,
+                              [this] { return Terminated() || Ended(); }))
+            return;
+        const int error = Socket.SendString(text, ClientSendTimeoutMs);
+        PortLock.Release();
+        if (error != 0) Terminate();
+    }
+
+    TTCPBlockSocket Socket;
+
+private:
+    void Execute() override {
+        while (!Terminated()) {
+            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
+                                  [this] { return Terminated(); }))
+                break;
+            std::size_t received = 0;
+            const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, ReceiveTimeoutMs, received);
+            PortLock.Release();
+            if (error == SockTimeout) {
+                Pause(IdlePauseMs);
+                continue;
+            }
+            if (error != 0) break;
+            framer.Receive(std::string_view(buffer.get(), received));
+            framer.BlockEnd();
+        }
+        framer.StreamEnd();
+    }
+
+    TPortFramer framer;
+    std::unique_ptr<char[]> buffer;
+};
+
+TTCPServer::TTCPServer() {
+    Section = SectionSet;
+    CreateTile(TPortKind::TcpServer);
+}
+
+TTCPServer::~TTCPServer() {
+    Disconnect();
+    Tile.reset();
+}
+
+TTCPServer* TTCPServer::PortCreate() {
+    return PortList.Add(std::make_unique<TTCPServer>());
+}
+
+void TTCPServer::DefineSet() {
+    SectionSet = &TFLSet::Create("OVTCPSERVER", [] { return PortCreate(); });
+    DefineDisabledKey();
+    TFLEString::Create("ip", &TTCPServer::ip);
+    TFLEString::Create("port", &TTCPServer::port);
+    DefineFilterKeys();
+}
+
+void TTCPServer::ListLocalAddresses(std::vector<std::string>& list) {
+    ::ListLocalAddresses(list);
+}
+
+void TTCPServer::Connect() {
+    if (Connected) return;
+    Scanner = std::make_unique<TTCPScanner>(*this);
+    Connected = Scanner->Connect();
+    TOVPort::Connect();
+}
+
+void TTCPServer::StartReceive() {
+    if (Scanner) Scanner->start();
+}
+
+// Stop flags first, then wake every thread waiting on its socket, join them all, and only
+// then close the sockets, so no descriptor is closed while a thread may still use it.
+void TTCPServer::Disconnect() {
+    if (!Scanner) return;
+    Connected = false;
+    Scanner->Terminate();
+    Scanner->Socket.Shutdown();
+    Scanner->Stop();
+
+    std::vector<std::unique_ptr<TTCPThread>> clients;
+    {
+        std::lock_guard guard(clientsLock);
+        clients.swap(Clients);
+    }
+    for (const auto& client : clients) {
+        client->Terminate();
+        client->Socket.Shutdown();
+    }
+    clients.clear();
+    Scanner.reset();
+}
+
+void TTCPServer::Send(std::string_view text) {
+    if (!Connected) return;
+    std::lock_guard guard(clientsLock);
+    for (const auto& client : Clients)
+        client->Send(text);
+}
+
+std::string TTCPServer::GetDescription() const {
+    return "TCP Server on " + ip + " /" + port;
+}
+
+int TTCPServer::ClientCount() {
+    std::lock_guard guard(clientsLock);
+    return int(std::count_if(Clients.begin(), Clients.end(), [](auto& c) { return !c->Ended(); }));
+}
+
+void TTCPServer::AddClient(int handle) {
+    auto client = std::make_unique<TTCPThread>(*this, handle);
+    client->start();
+    std::lock_guard guard(clientsLock);
+    Clients.push_back(std::move(client));
+}
+
+void TTCPServer::FreeEndedClients() {
+    std::vector<std::unique_ptr<TTCPThread>> ended;
+    {
+        std::lock_guard guard(clientsLock);
+        const auto firstEnded =
+            std::stable_partition(Clients.begin(), Clients.end(), [](auto& c) { return !c->Ended(); });
+        std::move(firstEnded, Clients.end(), std::back_inserter(ended));
+        Clients.erase(firstEnded, Clients.end());
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Blocking IPv4 sockets over POSIX for the interfaces. Every wait is a poll() with a time-out,
+// so one thread may receive while another sends on the same socket. Each operation returns its
+// own result code (no shared "last error"), so two threads never write the same field:
+// 0 success, SockTimeout, SockConnReset, or the errno of the failed call.
+//
+// The descriptor itself is changed only by CreateSocket, Adopt, Close and Abort, which the owner
+// calls while no other thread uses the socket. Shutdown may be called from any thread while the
+// descriptor is open: it wakes a thread waiting to receive without closing anything.
+
+constexpr int SockTimeout = 10060;    // nothing arrived or could be sent in time
+constexpr int SockConnReset = 10054;  // the peer closed or reset the connection
+constexpr int SockNoSocket = 10038;   // the socket is not open
+constexpr int SockBadAddress = 10049; // address or port text that does not resolve
+
+class TBlockSocket {
+public:
+    TBlockSocket() = default;
+    virtual ~TBlockSocket();
+    TBlockSocket(const TBlockSocket&) = delete;
+    TBlockSocket& operator=(const TBlockSocket&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    int Handle() const { return fd; }
+
+    // ip: a dotted address or a host name ("" is every local address); port: decimal text.
+    int Bind(std::string_view ip, std::string_view port);
+    void SetReuseAddress();
+    // On with 0 seconds: a close resets the connection at once.
+    void SetLinger(bool on, int seconds);
+    // Ends receiving; a thread waiting in a receive or accept wakes up. Sends nothing to the peer.
+    void Shutdown();
+    void Close();
+    // Linger 0, then close: a connected peer sees a reset.
+    void Abort();
+
+    std::string LocalAddress() const;
+    int LocalPort() const;
+
+protected:
+    int Create(int type);
+    // Waits for the events; 0 when they came, SockTimeout, or an errno.
+    int WaitFor(short events, int timeoutMs) const;
+
+    int fd = -1;
+};
+
+class TTCPBlockSocket : public TBlockSocket {
+public:
+    int CreateSocket();
+    int Listen(int backlog = 16);
+    // True when a connection waits to be accepted (listener) or data waits to be read.
+    bool CanRead(int timeoutMs) const;
+    int Accept(int& handle);
+    // Takes over an accepted connection's descriptor.
+    void Adopt(int handle);
+    // Connects within timeoutMs; gives up early, with SockTimeout, once stop is set.
+    int Connect(std::string_view ip, std::string_view port, int timeoutMs,
+                const std::atomic<bool>* stop = nullptr);
+    // Receives what has arrived, at most capacity bytes, waiting up to timeoutMs for the first.
+    int RecvBlock(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received);
+    // Sends all of text unless the peer takes nothing for timeoutMs.
+    int SendString(std::string_view text, int timeoutMs);
+
+    std::string PeerAddress() const;
+    int PeerPort() const;
+};
+
+class TUDPBlockSocket : public TBlockSocket {
+public:
+    int CreateSocket();
+    // Records the destination of SendDatagram.
+    int SetPeer(std::string_view ip, std::string_view port);
+    int SendDatagram(std::string_view text);
+    // One datagram from any sender, cut to capacity bytes.
+    int RecvDatagram(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received);
+
+private:
+    sockaddr_in peer{};
+    bool hasPeer = false;
+};

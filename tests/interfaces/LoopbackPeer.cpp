@@ -1,0 +1,160 @@
+#include "LoopbackPeer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace loopback {
+
+namespace {
+
+sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(std::uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int MsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+} // namespace
+
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TPeer::TPeer(TPeer&& other) noexcept : received(std::move(other.received)), fd(other.fd) {
+    other.fd = -1;
+}
+
+TPeer& TPeer::operator=(TPeer&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd = other.fd;
+        received = std::move(other.received);
+        other.fd = -1;
+    }
+    return *this;
+}
+
+TPeer::~TPeer() {
+    Close();
+}
+
+bool TPeer::Connect(int port, int receiveBuffer) {
+    Close();
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    const sockaddr_in a = Loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return true;
+    Close();
+    return false;
+}
+
+void TPeer::Send(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        text.remove_prefix(std::size_t(n));
+    }
+}
+
+std::string TPeer::ReadUntil(std::string_view expected, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (received.find(expected) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, MsLeft(deadline)) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.append(buffer, std::size_t(n));
+    }
+    return received;
+}
+
+std::string TPeer::ReadFor(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, MsLeft(deadline)) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.append(buffer, std::size_t(n));
+    }
+    return received;
+}
+
+void TPeer::Skip(int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return;
+    char buffer[65536];
+    ::recv(fd, buffer, sizeof buffer, 0);
+}
+
+bool TPeer::WaitReset(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, MsLeft(deadline)) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0) return errno == ECONNRESET;
+        if (n == 0) return false;
+        received.append(buffer, std::size_t(n));
+    }
+}
+
+int TPeer::PeerPort() const {
+    sockaddr_in a{};
+    socklen_t size = sizeof a;
+    ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    return ntohs(a.sin_port);
+}
+
+void TPeer::Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+TListener::~TListener() {
+    Close();
+}
+
+bool TListener::Listen(int port, int backlog) {
+    Close();
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in a = Loopback(port);
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, backlog) == 0;
+}
+
+TPeer TListener::Accept(int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return TPeer();
+    return TPeer(::accept(fd, nullptr, nullptr));
+}
+
+void TListener::Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+} // namespace loopback

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The remote station's side of a TCP link on loopback, written straight on POSIX sockets so that
+// it shares nothing with the code under test.
+namespace loopback {
+
+// A port that was free a moment ago (bound to 0, read back, released).
+int FreePort();
+
+class TPeer {
+public:
+    TPeer() = default;
+    explicit TPeer(int fd) : fd(fd) {}
+    TPeer(TPeer&& other) noexcept;
+    TPeer& operator=(TPeer&& other) noexcept;
+    ~TPeer();
+
+    // Connects to 127.0.0.1:port; false when refused. A receive buffer size > 0 is set first.
+    bool Connect(int port, int receiveBuffer = 0);
+    bool IsOpen() const { return fd >= 0; }
+    void Send(std::string_view text);
+    // Reads until the bytes read so far contain expected or the time is up; returns them all.
+    std::string ReadUntil(std::string_view expected, int timeoutMs = 3000);
+    // What arrives within the time (for checking that nothing does).
+    std::string ReadFor(int timeoutMs);
+    // Throws away what one read brings within the time.
+    void Skip(int timeoutMs);
+    // Waits for the end of the connection; true when the server reset it (rather than closed).
+    bool WaitReset(int timeoutMs = 3000);
+    int PeerPort() const;
+    void Close();
+
+    std::string received;
+
+private:
+    int fd = -1;
+};
+
+class TListener {
+public:
+    ~TListener();
+    // A backlog of 0 with one connection waiting leaves every further connect hanging.
+    bool Listen(int port, int backlog = 8);
+    // The next connection, or a closed peer when none came in time.
+    TPeer Accept(int timeoutMs = 3000);
+    void Close();
+
+private:
+    int fd = -1;
+};
+
+} // namespace loopback

@@ -1,0 +1,151 @@
+#include "LoopbackPeer.h"
+#include "PortFixture.h"
+#include "interfaces/uTCPServerPort.h"
+#include "tests/support/TestWait.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using loopback::FreePort;
+using loopback::TPeer;
+using ports::PortTest;
+using testsupport::WaitFor;
+
+class TCPServerTest : public PortTest {
+protected:
+    TTCPServer* Server(int port) {
+        TTCPServer* server = TTCPServer::PortCreate();
+        server->ip = "127.0.0.1";
+        server->port = std::to_string(port);
+        return server;
+    }
+    // Connects the program with the server as its interface.
+    TTCPServer* Run() {
+        listenPort = FreePort();
+        TTCPServer* server = Server(listenPort);
+        terminal->Connect();
+        EXPECT_TRUE(terminal->Connected());
+        return server;
+    }
+    TPeer Client(TTCPServer* server, int expectedClients) {
+        TPeer peer;
+        EXPECT_TRUE(peer.Connect(listenPort));
+        EXPECT_TRUE(WaitFor([&] { return server->ClientCount() == expectedClients; }));
+        return peer;
+    }
+
+    int listenPort = 0;
+};
+
+TEST_F(TCPServerTest, EveryClientGetsEverySentFrameAndFramesFromEachAreParsed) {
+    TTCPServer* server = Run();
+    TPeer a = Client(server, 1);
+    TPeer b = Client(server, 2);
+
+    bool ok = false;
+    terminal->SendFloat(5, 1.5, ok);
+    EXPECT_TRUE(ok);
+    terminal->SendString(7, "Test", ok);
+    EXPECT_EQ(a.ReadUntil("#7STest;"), "#5F1.5;#7STest;");
+    EXPECT_EQ(b.ReadUntil("#7STest;"), "#5F1.5;#7STest;");
+
+    a.Send("noise#1F10;");
+    b.Send("#2SHallo;");
+    EXPECT_TRUE(WaitFor([&] { return Value(1) == 10 && Text(2) == "Hallo"; }));
+}
+
+TEST_F(TCPServerTest, AFrameSplitAcrossTwoSegmentsArrivesWhole) {
+    TTCPServer* server = Run();
+    TOVPort::SetMonitoredPort(1);
+    AddReceiver(12);
+    TPeer peer = Client(server, 1);
+
+    peer.Send("#12F");
+    ASSERT_TRUE(WaitFor([&] { return monitor.Raw() == "#12F"; }));
+    EXPECT_TRUE(monitor.Received().empty());
+    peer.Send("3;");
+    ASSERT_TRUE(WaitFor([&] { return !monitor.Received().empty(); }));
+    EXPECT_EQ(Value(12), 3);
+    EXPECT_EQ(evaluation.notified, 1);
+    EXPECT_EQ(monitor.Received(), std::vector<std::string>{"'#12F3;' x"});
+    EXPECT_EQ(monitor.Raw(), "#12F3;");
+    EXPECT_EQ(monitor.BlockEnds(), 2);
+
+    bool ok = false;
+    terminal->SendFloat(3, 4, ok);
+    EXPECT_EQ(peer.ReadUntil("#3F4;"), "#3F4;");
+    EXPECT_TRUE(WaitFor([&] { return monitor.Sent() == std::vector<std::string>{"'#3F4;'"}; }));
+}
+
+TEST_F(TCPServerTest, AClientThatClosesIsDroppedAndTheOthersGoOn) {
+    TTCPServer* server = Run();
+    TPeer a = Client(server, 1);
+    TPeer b = Client(server, 2);
+    a.Close();
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
+
+    bool ok = false;
+    terminal->SendFloat(5, 2, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(b.ReadUntil("#5F2;"), "#5F2;");
+    EXPECT_TRUE(server->Connected);
+    EXPECT_FALSE(TOVPort::CheckConnections());
+}
+
+TEST_F(TCPServerTest, AClientThatDoesNotReadIsDroppedWithoutStallingTheOthers) {
+    TTCPServer* server = Run();
+    TPeer stalled;
+    ASSERT_TRUE(stalled.Connect(listenPort, 4096));
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
+    TPeer reader = Client(server, 2);
+
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        while (!done)
+            reader.Skip(20);
+    });
+    const std::string frame = "#9S" + std::string(240, 'x') + ";";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server->ClientCount() == 2 && std::chrono::steady_clock::now() < deadline)
+        TOVPort::SendToAll(9, frame);
+    done = true;
+    drain.join();
+    EXPECT_EQ(server->ClientCount(), 1);
+    TOVPort::SendToAll(9, "#9Send;");
+    EXPECT_NE(reader.ReadUntil("#9Send;").find("#9Send;"), std::string::npos);
+}
+
+TEST_F(TCPServerTest, ASecondServerOnTheSamePortFailsAndShowsRed) {
+    const int port = FreePort();
+    TTCPServer* first = Server(port);
+    TTCPServer* second = Server(port);
+    EXPECT_TRUE(TOVPort::ConnectAll());
+    EXPECT_TRUE(first->Connected);
+    EXPECT_FALSE(second->Connected);
+    EXPECT_EQ(TileOf(first).indicator, 0x008000u);
+    EXPECT_EQ(TileOf(second).indicator, 0x0000FFu);
+    EXPECT_TRUE(NotifyFlags.ConnLost);
+}
+
+TEST_F(TCPServerTest, AfterDisconnectClientsAreResetAndTheSamePortBindsAtOnce) {
+    TTCPServer* server = Run();
+    TPeer peer = Client(server, 1);
+    terminal->Disconnect();
+    EXPECT_FALSE(server->Connected);
+    EXPECT_TRUE(peer.WaitReset());
+
+    server->Connect();
+    EXPECT_TRUE(server->Connected);
+    server->StartReceive();
+    TPeer again = Client(server, 1);
+    again.Send("#4F8;");
+    EXPECT_TRUE(WaitFor([&] { return Value(4) == 8; }));
+}
+
+TEST_F(TCPServerTest, DescriptionNamesAddressAndPort) {
+    EXPECT_EQ(TTCPServer::PortCreate()->GetDescription(), "TCP Server on 0.0.0.0 /8008");
+}
+
+} // namespace
