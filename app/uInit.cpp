@@ -5,6 +5,7 @@
 #include "expression/uBuiltinFunctions.h"
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
+#include "interfaces/uOVPorts.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
@@ -31,12 +32,14 @@ void GlobalInit() {
     VirtualTickCount();
 
     InitFileLoader();
+    TOVPort::RegisterPortRecords();
     InitSettingLoader();
     InitOperators();
     RegisterBuiltinFunctions();
     RegisterMemFunctions();
 
     Terminal = new TTerminal();
+    InitPorts();
 
     InitFormats();
 
@@ -65,6 +68,7 @@ int RunOrvelan(int argc, char** argv) {
     const int result = app.exec();
     delete MainForm;
     MainForm = nullptr;
+    TOVPort::FreeAllPorts();
     delete Terminal;
     Terminal = nullptr;
     return result;
