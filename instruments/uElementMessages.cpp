@@ -1,0 +1,24 @@
+#include "instruments/uElementMessages.h"
+
+#include "instruments/uOVElementBasis.h"
+
+#include <QCoreApplication>
+#include <atomic>
+
+namespace {
+std::atomic<QObject*> target{nullptr};
+} // namespace
+
+void SetMessageTarget(QObject* object) {
+    target.store(object, std::memory_order_release);
+}
+
+QObject* MessageTarget() {
+    return target.load(std::memory_order_acquire);
+}
+
+void PostElementMessage(int message, const TOVElement* element, int value) {
+    QObject* receiver = MessageTarget();
+    if (!receiver || !element) return;
+    QCoreApplication::postEvent(receiver, new TElementMessage(message, element->ElementId(), value));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+class TOVElement;
+
+// The send animation: a short coloured bar that slides along the top edge of a control and
+// then goes away. Kinds: 1 green (sent), 2 yellow (not sent), 3 red (does not compile). The
+// control owns it, so a control destroyed meanwhile takes the running animation with it.
+// Main thread only.
+class TAnim : public QObject {
+public:
+    static constexpr int BarHeight = 6; // what every caller passes
+    static constexpr int BarWidth = 40;
+    static constexpr int BarOffset = 80; // the bar starts this far left of the right edge
+    static constexpr int TickMs = 25;
+    static constexpr int Ticks = 6;
+
+    // Starts at once; width is the control's current width.
+    TAnim(QWidget* owner, int width, int height, int kind);
+    ~TAnim() override;
+
+    void TimerTick();
+
+private:
+    QPointer<QWidget> bar;
+    QTimer timer;
+    int ticks = 0;
+    int step = BarWidth / 3;
+};
+
+// Asks the run sheet for an animation on the element; any thread. Nothing happens unless the
+// element still exists and lies on the sheet that is shown.
+void QueueSendAnim(const TOVElement* element, int kind);
