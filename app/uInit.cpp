@@ -3,8 +3,10 @@
 #include "channels/uTerminal.h"
 #include "channels/uVirtualTickCount64.h"
 #include "expression/uBuiltinFunctions.h"
+#include "expression/uCompileDriver.h"
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
+#include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uSettingLoader.h"
@@ -33,10 +35,14 @@ void GlobalInit() {
 
     InitFileLoader();
     TOVPort::RegisterPortRecords();
+    TOVElement::InitRefreshList();
     InitSettingLoader();
     InitOperators();
     RegisterBuiltinFunctions();
     RegisterMemFunctions();
+    InstallCompileDriver();
+    TOVElement::LanguageChanged();
+    TOVElement::RegisterElementRecords();
 
     Terminal = new TTerminal();
     InitPorts();
