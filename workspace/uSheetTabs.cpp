@@ -517,9 +517,9 @@ void TSheetTabs::SetTabCaption(int index, const std::string& text) {
     Relayout();
 }
 
-void TSheetTabs::SetTabColor(TColor colour) {
-    if (colour == tabColor) return;
-    tabColor = colour;
+void TSheetTabs::SetTabColor(TColor color) {
+    if (color == tabColor) return;
+    tabColor = color;
     update();
     for (TTab* tab : tabs)
         tab->update();

@@ -123,7 +123,7 @@ public:
     // Ignored for an index outside the tabs and for a name that could not be saved (one
     // with a double quote or a line break).
     void SetTabCaption(int index, const std::string& text);
-    void SetTabColor(TColor colour);
+    void SetTabColor(TColor color);
     TColor TabColor() const { return tabColor; }
     void LangUpdate();
 
@@ -193,5 +193,5 @@ private:
     bool renaming = false;
 };
 
-// The sheet tab row of the run sheet.
+// The sheet tab row of the run sheet; CreateSheetTabs sets it, and it clears itself when destroyed.
 extern TSheetTabs* SheetTabs;

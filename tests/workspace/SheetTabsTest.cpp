@@ -1,6 +1,7 @@
 #include "tests/workspace/SheetTestSupport.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,29 @@ TEST_F(SheetTabsTest, NewCaptionsCountTheTabsNotTheNamesInUse) {
     ChooseFromMenu(0, itemNew);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Blatt 1", "Blatt 3", "Blatt 3"}));
     ExpectConsistent();
+}
+
+TEST_F(SheetTabsTest, ANewProjectLeavesOneSelectedTabBlatt1AndTheRenameEditSurvives) {
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    SheetTabs->SetTabCaption(0, "Anlage");
+    Click(Tab(2));
+    ChooseFromMenu(2, itemRename);
+    QPointer<QLineEdit> edit = SheetTabs->RenameEdit();
+
+    // As a new project does it: sheets from the last down to the second, then the row.
+    for (int i = SheetList.Count() - 1; i > 0; --i)
+        TSheet::SheetDelete(i);
+    SheetTabs->Reset();
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Blatt 1"});
+    EXPECT_EQ(Tab(0)->geometry(), QRect(31, 0, 90, 20));
+    ExpectConsistent();
+    ASSERT_FALSE(edit.isNull()) << "the edit sat on a tab that went";
+    EXPECT_FALSE(edit->isVisible());
+
+    ChooseFromMenu(0, itemRename);
+    EXPECT_EQ(edit->parentWidget(), Tab(0));
+    EXPECT_EQ(edit->text(), "Blatt 1");
 }
 
 TEST_F(SheetTabsTest, LongCaptionsAreCutAt200Pixels) {
