@@ -57,7 +57,9 @@ void TGlobal::SecondInit() {
     TSettingLoad::LoadSettings();
 }
 
-int TGlobal::SecondInitRuns() { return secondInitRuns; }
+int TGlobal::SecondInitRuns() {
+    return secondInitRuns;
+}
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
