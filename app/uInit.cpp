@@ -10,6 +10,7 @@
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
+#include "platform/uHTTPSend.h"
 #include "workspace/uMain.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ void InitFormats() {
 
 void GlobalInit() {
     VirtualTickCount();
+    InitHTTPClient();
 
     InitFileLoader();
     TOVPort::RegisterPortRecords();
@@ -51,7 +53,9 @@ void TGlobal::SecondInit() {
     TSettingLoad::LoadSettings();
 }
 
-int TGlobal::SecondInitRuns() { return secondInitRuns; }
+int TGlobal::SecondInitRuns() {
+    return secondInitRuns;
+}
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
