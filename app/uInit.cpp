@@ -53,9 +53,7 @@ void TGlobal::SecondInit() {
     TSettingLoad::LoadSettings();
 }
 
-int TGlobal::SecondInitRuns() {
-    return secondInitRuns;
-}
+int TGlobal::SecondInitRuns() { return secondInitRuns; }
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
