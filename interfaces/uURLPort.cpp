@@ -48,7 +48,7 @@ public:
         SendFifo.SetOverflowCallback(OnSendLoss, &NotifyFlags);
     }
     ~TURLThread() override {
-        Client.Abort();
+        Abort();
         Stop();
     }
 
