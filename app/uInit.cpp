@@ -12,6 +12,7 @@
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
+#include "platform/uHTTPSend.h"
 #include "workspace/uMain.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ void InitFormats() {
 
 void GlobalInit() {
     VirtualTickCount();
+    InitHTTPClient();
 
     InitFileLoader();
     TOVPort::RegisterPortRecords();

@@ -101,6 +101,16 @@ std::string TPeer::ReadFor(int timeoutMs) {
     return received;
 }
 
+bool TPeer::ReadMore(int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    received.append(buffer, std::size_t(n));
+    return true;
+}
+
 void TPeer::Skip(int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return;

@@ -26,6 +26,8 @@ public:
     std::string ReadUntil(std::string_view expected, int timeoutMs = 3000);
     // What arrives within the time (for checking that nothing does).
     std::string ReadFor(int timeoutMs);
+    // Adds what one read brings within the time to received; false once the other side closed.
+    bool ReadMore(int timeoutMs);
     // Throws away what one read brings within the time.
     void Skip(int timeoutMs);
     // Waits for the end of the connection; true when the server reset it (rather than closed).

@@ -1,6 +1,7 @@
 #include "PortFixture.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
+#include "interfaces/uURLPort.h"
 #include "persistence/uFileLoader.h"
 
 #include <QTemporaryDir>
@@ -93,6 +94,38 @@ TEST_F(PortSectionTest, LoadingCreatesOnePortPerSectionWithItsValues) {
     auto* server = dynamic_cast<TTCPServer*>(PortList[1]);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->GetDescription(), "TCP Server on 0.0.0.0 /8100");
+    EXPECT_EQ(SaveAllPorts(), saved);
+}
+
+TEST_F(PortSectionTest, URLPortSavesItsDefaultsAndLoadsItsSettingsWithThePassword) {
+    TURLPort* written = TURLPort::PortCreate();
+    EXPECT_EQ(SaveAllPorts(), "OVURLPORT\r\n"
+                              "disabled false\r\n"
+                              "url \"\"\r\n"
+                              "timeout 60000\r\n"
+                              "username \"\"\r\n"
+                              "passwort \"\"\r\n"
+                              "filterActive false\r\n"
+                              "filterBounds x=50 y=999\r\n");
+    written->url = "http://10.0.0.5/io";
+    written->timeout = 2500;
+    written->username = "station";
+    written->password = "s3cret";
+    const std::string saved = SaveAllPorts();
+    TOVPort::FreeAllPorts();
+
+    bool ok = false;
+    TFileLoad::ReadFile(ok);
+    ASSERT_TRUE(ok);
+    TFileLoad::LoadSections();
+    TFileLoad::ClearLines();
+    ASSERT_EQ(PortList.Count(), 1);
+    auto* loaded = dynamic_cast<TURLPort*>(PortList[0]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->url, "http://10.0.0.5/io");
+    EXPECT_EQ(loaded->timeout, 2500);
+    EXPECT_EQ(loaded->username, "station");
+    EXPECT_EQ(loaded->password, "s3cret");
     EXPECT_EQ(SaveAllPorts(), saved);
 }
 
