@@ -45,10 +45,11 @@ TEST_F(ComPortTest, AFrameWrittenByteByByteWithPausesArrivesWhole) {
         QThread::msleep(25);
     }
     pair.Write("#5F2;");
-    ASSERT_TRUE(WaitFor([&] { return Value(5) == 2; }));
+    // The bytes are shown after their frames are parsed.
+    ASSERT_TRUE(WaitFor([&] { return monitor.Raw() == "x/#5F1;#5F2;"; }));
+    EXPECT_EQ(Value(5), 2);
     EXPECT_EQ(monitor.Received(), (std::vector<std::string>{"'#5F1;' x", "'#5F2;' x"}));
     EXPECT_EQ(evaluation.notified, 1); // "/" before the first frame keeps it silent
-    EXPECT_EQ(monitor.Raw(), "x/#5F1;#5F2;");
     EXPECT_EQ(monitor.BlockEnds(), 0);
 
     bool ok = false;

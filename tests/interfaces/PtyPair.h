@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ public:
 
 private:
     QTemporaryDir dir;
-    QProcess socat;
+    pid_t socat = -1;
     int station = -1;
     std::string received;
 };
