@@ -7,6 +7,7 @@
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
 #include "instruments/uOVElementBasis.h"
+#include "interfaces/uComPort.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uSettingLoader.h"
@@ -37,6 +38,7 @@ void GlobalInit() {
 
     InitFileLoader();
     TOVPort::RegisterPortRecords();
+    TComPort::PortCreate();
     TOVElement::InitRefreshList();
     InitSettingLoader();
     InitOperators();
