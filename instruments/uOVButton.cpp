@@ -37,7 +37,7 @@ protected:
     }
     bool event(QEvent* e) override {
         const QEvent::Type type = e->type();
-        if (type == QEvent::Hide || (type == QEvent::ActivationChange && !isActiveWindow()) ||
+        if (type == QEvent::Hide || type == QEvent::WindowDeactivate ||
             (type == QEvent::EnabledChange && !isEnabled()))
             Release();
         return QPushButton::event(e);
