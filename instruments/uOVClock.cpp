@@ -40,7 +40,6 @@ TOVClock::TOVClock(QWidget* owner) : TOVAnimElement(owner) {
     inputElement->MakeAttached("OVClockFormelCh");
     inputElement->RegisterDependencies = false;
     inputElement->SourceKind = skNumber;
-    timer.setInterval(IntervalMs(interval));
     QObject::connect(&timer, &QTimer::timeout, this, [this] { ClockTick(); });
     resize(StartWidth, StartHeight);
     nameLabel = new TPaintedLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
@@ -78,7 +77,8 @@ void TOVClock::DefineRecord() {
 
 void TOVClock::StreamStart() {
     if (!Compiled || !inputElement->Compiled) return;
-    timer.start();
+    // A running timer keeps its period; a new interval takes effect here.
+    timer.start(IntervalMs(interval));
     ClockTick();
 }
 
@@ -92,7 +92,8 @@ void TOVClock::ClockTick() {
     bool ok = false;
     Terminal->SendFloat(OutputChannel, inputElement->Value(), ok);
     if (showValue) {
-        lastSent = ToUserSeparator(FormatDecimals(FloatToStrUser(inputElement->Value()), decimals, fixedDecimals));
+        lastSent =
+            ToUserSeparator(FormatDecimals(FloatToStrUser(inputElement->Value()), decimals, fixedDecimals));
         valueLabel->SetCaption(lastSent);
     }
     if (!HideInRun) SendAnim(ok);
@@ -178,7 +179,6 @@ void TOVClock::SetShowOutSource(bool on) {
 void TOVClock::SetInterval(double seconds) {
     if (std::isnan(seconds)) return;
     interval = std::clamp(seconds, MinInterval, MaxInterval);
-    if (!timer.isActive()) timer.setInterval(IntervalMs(interval));
     ElementChanged(this);
 }
 

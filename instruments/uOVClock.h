@@ -51,7 +51,8 @@ public:
     void SetShowInSource(bool on);
     bool GetShowOutSource() const { return showOutSource; }
     void SetShowOutSource(bool on);
-    // Seconds; kept within MinInterval .. MaxInterval. A running timer keeps its period.
+    // Seconds; kept within MinInterval .. MaxInterval. A running timer keeps its period until
+    // the next start.
     double GetInterval() const { return interval; }
     void SetInterval(double seconds);
     // Shown values; set on the property page only, not saved.

@@ -139,7 +139,8 @@ TEST_F(SheetTest, ButtonShowsTheOutcomeOfEachSend) {
             EXPECT_EQ(PixelAt(*e, 40, 2), InactiveFrameColor);
         else
             EXPECT_EQ(PixelAt(*e, 40, 2), c.bar);
-        EXPECT_EQ(SentFrames(c.frame ? 1 : 0), c.frame ? std::vector<std::string>{c.frame} : std::vector<std::string>{});
+        EXPECT_EQ(SentFrames(c.frame ? 1 : 0),
+                  c.frame ? std::vector<std::string>{c.frame} : std::vector<std::string>{});
         terminal->Disconnect();
         delete e;
         sent.Clear();
@@ -171,19 +172,11 @@ TEST_F(SheetTest, ButtonCaptionAndLayout) {
 
 TEST_F(SheetTest, ButtonSavesTheKeysOfItsMode) {
     TOVButton* e = TOVButton::ElemCreate();
-    const std::string defaults = Lines({"OVBUTTON",
-                                        "disabled false",
-                                        "denom \"Taster\"",
-                                        "source \"\"",
-                                        "showDenom true",
-                                        "showSource false",
-                                        "position x=0 y=0",
-                                        "size x=100 y=50",
-                                        "mode standard",
-                                        "font name=\"default\" size=0 color=$20000000",
-                                        "frameColor $00C0C0C0",
-                                        "framewidth 6",
-                                        "showAnim true"});
+    const std::string defaults =
+        Lines({"OVBUTTON", "disabled false", "denom \"Taster\"", "source \"\"", "showDenom true",
+               "showSource false", "position x=0 y=0", "size x=100 y=50", "mode standard",
+               "font name=\"default\" size=0 color=$20000000", "frameColor $00C0C0C0", "framewidth 6",
+               "showAnim true"});
     EXPECT_EQ(Save({e}), defaults);
 
     TOVButton* number = TOVButton::ElemCreate();

@@ -46,7 +46,12 @@ TEST_F(SheetTest, NumericDisplayShowsTheValueCutToItsDecimals) {
         {"#1", "#1F5;", 2, false, nullptr, ',', "5"},
         {"#1", "#1F5;", 2, true, nullptr, ',', "5,00"},
         {"#1", "#1F5;", 2, false, "V", ',', "5V"},
-        {"#1", "#1F2.999;", 2, false, "\xC2\xB0""C", ',', "2,99\xC2\xB0""C"},
+        {"#1", "#1F2.999;", 2, false,
+         "\xC2\xB0"
+         "C",
+         ',',
+         "2,99\xC2\xB0"
+         "C"},
         {"#1", "#1F2,5;", 3, true, nullptr, '.', "2.500"},
         {"#1", "#1F-7.25;", 1, false, nullptr, ',', "-7,2"},
         {"#1", "#1F1.5E20;", 2, false, nullptr, ',', "1,5E20"},
@@ -139,22 +144,12 @@ TEST_F(SheetTest, NumericDisplayPaintsValueRightAndTitleLeft) {
 }
 
 TEST_F(SheetTest, NumericDisplaySavesItsDefaults) {
-    EXPECT_EQ(Save({TOVNumericDisp::ElemCreate()}), Lines({"OVNUMERICDISP",
-                                                           "disabled false",
-                                                           "denom \"\"",
-                                                           "source \"\"",
-                                                           "unit \"\"",
-                                                           "position x=0 y=0",
-                                                           "size x=200 y=40",
-                                                           "showName false",
-                                                           "showSource false",
-                                                           "showUnit false",
-                                                           "decimal 2",
-                                                           "fixedDecimal false",
-                                                           "font name=\"default\" size=12 color=$20000000",
-                                                           "bckGndColor $00FFFFFF",
-                                                           "frameColor $00C0C0C0",
-                                                           "framewidth 6"}));
+    EXPECT_EQ(
+        Save({TOVNumericDisp::ElemCreate()}),
+        Lines({"OVNUMERICDISP", "disabled false", "denom \"\"", "source \"\"", "unit \"\"",
+               "position x=0 y=0", "size x=200 y=40", "showName false", "showSource false", "showUnit false",
+               "decimal 2", "fixedDecimal false", "font name=\"default\" size=12 color=$20000000",
+               "bckGndColor $00FFFFFF", "frameColor $00C0C0C0", "framewidth 6"}));
 }
 
 TEST_F(SheetTest, NumericDisplayRoundTripsThroughTheProjectFile) {
@@ -187,7 +182,8 @@ TEST_F(SheetTest, NumericDisplayRoundTripsThroughTheProjectFile) {
     EXPECT_EQ(copy->geometry(), QRect(-20, 35, 150, 30));
     EXPECT_EQ(Save({copy}), saved);
 
-    std::ofstream(TFileLoad::ProjectFile, std::ios::binary) << "OVNUMERICDISP\ndecimal 25\nunit \"123456789012\"\n";
+    std::ofstream(TFileLoad::ProjectFile, std::ios::binary)
+        << "OVNUMERICDISP\ndecimal 25\nunit \"123456789012\"\n";
     const std::vector<TOVElement*> clamped = Load();
     ASSERT_EQ(clamped.size(), 1u);
     EXPECT_EQ(static_cast<TOVNumericDisp*>(clamped[0])->GetDecimal(), 20);

@@ -102,17 +102,10 @@ TEST_F(SheetTest, RemoteLabelWrapsLongTextsInsideTheFrame) {
 
 TEST_F(SheetTest, RemoteLabelSavesItsDefaultsAndRoundTrips) {
     TOVRemoteLabel* e = TOVRemoteLabel::ElemCreate();
-    EXPECT_EQ(Save({e}), Lines({"OVREMOTELABEL",
-                                "disabled false",
-                                "denom \"\"",
-                                "source \"\"",
-                                "position x=0 y=0",
-                                "size x=200 y=40",
-                                "initVal \"leer\"",
-                                "font name=\"default\" size=12 color=$20000000",
-                                "bckGndColor $00FFFFFF",
-                                "frameColor $00C0C0C0",
-                                "framewidth 6"}));
+    EXPECT_EQ(Save({e}),
+              Lines({"OVREMOTELABEL", "disabled false", "denom \"\"", "source \"\"", "position x=0 y=0",
+                     "size x=200 y=40", "initVal \"leer\"", "font name=\"default\" size=12 color=$20000000",
+                     "bckGndColor $00FFFFFF", "frameColor $00C0C0C0", "framewidth 6"}));
     e->SetName("Status");
     e->SetSource("#7");
     e->SetLeft(12);
