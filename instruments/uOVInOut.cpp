@@ -50,7 +50,6 @@ TOVInOut::TOVInOut(QWidget* owner) : TOVElement(owner) {
     InternalName = "OVInOut";
     SourceKind = skNumberOrText;
     Section = section;
-    StreamFlag = true;
     outputElement = new TOVElement(this);
     outputElement->MakeAttached("OVInOutLineOut");
     outputElement->SourceKind = skOutput;
