@@ -22,6 +22,9 @@ public:
     virtual std::vector<TOVElement*> Elements();
     // Whether the element lies on the sheet that is shown.
     virtual bool OnCurrentSheet(const TOVElement*) { return true; }
+    // The widget of the current sheet, parent of every instrument created; null while there is
+    // no sheet, and then no instrument is created.
+    virtual QWidget* CurrentSheetWidget() { return nullptr; }
 };
 
 // Edit mode and the property panel.

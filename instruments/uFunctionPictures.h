@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QImage>
+
+// The built-in pictures of the function elements, drawn once on first use. Main thread only.
+
+// "forward": an arrow pointing right, 20 x 28 pixels.
+const QImage& ForwardPicture();
+// "Taktausgabe": a clock face, 24 x 20 pixels.
+const QImage& ClockPicture();

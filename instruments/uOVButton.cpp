@@ -1,0 +1,223 @@
+#include "instruments/uOVButton.h"
+
+#include "channels/uTerminal.h"
+#include "instruments/uElementHooks.h"
+#include "platform/uResourceStrings.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+const TResourceString sbuttitel{"uovbutton.sbuttitel", "Taster"};
+
+constexpr int StartWidth = 100;
+constexpr int StartHeight = 50;
+constexpr TColor ButtonFrameFill = 0x707070;
+
+// The push button control. It reports press and release of any mouse button, and a release
+// that never comes because the button lost the mouse (hidden, disabled, its window
+// deactivated) is reported all the same, so a press is always followed by one release.
+class TButtonControl final : public QPushButton {
+public:
+    explicit TButtonControl(TOVButton& owner) : QPushButton(&owner), owner(owner) {
+        connect(this, &QPushButton::clicked, this, [this] { this->owner.ButtonClick(); });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        held = true;
+        owner.ButtonMouseDown();
+        QPushButton::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QPushButton::mouseReleaseEvent(e);
+        Release();
+    }
+    bool event(QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Hide || type == QEvent::WindowDeactivate ||
+            (type == QEvent::EnabledChange && !isEnabled()))
+            Release();
+        return QPushButton::event(e);
+    }
+
+private:
+    void Release() {
+        if (!held) return;
+        held = false;
+        owner.ButtonMouseUp();
+    }
+
+    TOVButton& owner;
+    bool held = false;
+};
+
+// A caption shown as it is: "&" would otherwise mark a shortcut key.
+QString PlainCaption(const std::string& text) {
+    return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+TOVButton::TOVButton(QWidget* owner) : TOVAnimElement(owner) {
+    ElementType = etButton;
+    InternalName = "OVButton";
+    SourceKind = skOutput;
+    Section = section;
+    resize(StartWidth, StartHeight);
+    button = new TButtonControl(*this);
+    button->setGeometry(6, 6, StartWidth - 12, StartHeight - 12);
+    button->show();
+    SetFrameBrush(ButtonFrameFill);
+    PanelResize();
+    SetName(RSUtf8(sbuttitel));
+    UpdateTitle();
+    MakeEditImage();
+}
+
+TOVButton* TOVButton::ElemCreate() {
+    QWidget* sheet = SheetHooks().CurrentSheetWidget();
+    if (!sheet) return nullptr;
+    auto* e = new TOVButton(sheet);
+    e->show();
+    return e;
+}
+
+void TOVButton::DefineRecord() {
+    section = &TFLSet::Create("OVBUTTON", &TOVButton::ElemCreate);
+    DeclareDisabled();
+    DeclareName();
+    DeclareSource();
+    TFLEBool::Create("showDenom", &TOVButton::GetShowDenom, &TOVButton::SetShowDenom);
+    TFLEBool::Create("showSource", &TOVButton::GetShowSource, &TOVButton::SetShowSource);
+    DeclarePosition();
+    DeclareSize();
+    TFLEEnum::Create("mode", &TOVButton::GetMode, &TOVButton::SetMode,
+                     {"standard", "doubleNotify", "freeText", "freeNumber"});
+    freeTextKey = &TFLEString::Create("freeText", &TOVButton::GetFreeText, &TOVButton::SetFreeText);
+    freeNumberKey = &TFLEReal::Create("freeNumber", &TOVButton::GetFreeNumber, &TOVButton::SetFreeNumber);
+    TFLEFont::Create("font", &TOVButton::GetFont, &TOVButton::SetFont);
+    DeclareFrameColor();
+    DeclareFrameWidth();
+    DeclareShowAnim();
+}
+
+void TOVButton::UpdateTitle() {
+    std::string caption;
+    if (showDenom && showSource)
+        caption = GetName() + " >> " + GetSource();
+    else if (showDenom)
+        caption = GetName();
+    else if (showSource)
+        caption = ">> " + GetSource();
+    button->setText(PlainCaption(caption));
+}
+
+void TOVButton::SourceChanged() {
+    UpdateTitle();
+}
+
+void TOVButton::PanelResize() {
+    const int f = GetFrameWidth();
+    button->setGeometry(f - 1, f - 1, std::max(width() - 2 * f + 2, 0), std::max(height() - 2 * f + 2, 0));
+}
+
+void TOVButton::Duplicate() {
+    TOVButton* copy = ElemCreate();
+    if (!copy) return;
+    if (section) section->ValueCopy(copy, this);
+    copy->move(0, 0);
+    ElementChanged(copy);
+}
+
+void TOVButton::ButtonClick() {
+    switch (mode) {
+    case Standard:
+        SendValue(1);
+        break;
+    case FreeText:
+        SendText(freeText);
+        break;
+    case FreeNumber:
+        SendValue(freeNumber);
+        break;
+    default:
+        break;
+    }
+}
+
+void TOVButton::ButtonMouseDown() {
+    if (mode == DoubleNotify) SendValue(1);
+}
+
+void TOVButton::ButtonMouseUp() {
+    if (mode == DoubleNotify) SendValue(0);
+}
+
+void TOVButton::SendValue(double x) {
+    if (!CanSend()) return;
+    bool ok = false;
+    Terminal->SendFloat(OutputChannel, x, ok);
+    SendAnim(ok);
+}
+
+void TOVButton::SendText(const std::string& text) {
+    if (!CanSend()) return;
+    bool ok = false;
+    // The store refuses a text holding ";" or "#"; that shows as not sent.
+    Terminal->SendString(OutputChannel, text, ok);
+    SendAnim(ok);
+}
+
+void TOVButton::SetShowDenom(bool on) {
+    showDenom = on;
+    UpdateTitle();
+    ElementChanged(this);
+}
+
+void TOVButton::SetShowSource(bool on) {
+    showSource = on;
+    UpdateTitle();
+    ElementChanged(this);
+}
+
+std::int32_t TOVButton::GetMode() const {
+    SelectModeKeys();
+    return mode;
+}
+
+void TOVButton::SetMode(std::int32_t m) {
+    mode = std::clamp(m, std::int32_t(Standard), std::int32_t(FreeNumber));
+    SelectModeKeys();
+    ElementChanged(this);
+}
+
+void TOVButton::SelectModeKeys() const {
+    if (freeTextKey) freeTextKey->Write = mode == FreeText;
+    if (freeNumberKey) freeNumberKey->Write = mode == FreeNumber;
+}
+
+void TOVButton::SetFreeText(const std::string& s) {
+    freeText = s;
+    ElementChanged(this);
+}
+
+void TOVButton::SetFreeNumber(double x) {
+    freeNumber = x;
+    ElementChanged(this);
+}
+
+void TOVButton::SetFont(const TFontData& f) {
+    font = f;
+    button->setFont(f.ToQFont());
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, f.TextColor());
+    button->setPalette(palette);
+    ElementChanged(this);
+}
+
+void TOVButton::resizeEvent(QResizeEvent*) {
+    PanelResize();
+}
