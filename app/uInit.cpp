@@ -6,6 +6,7 @@
 #include "expression/uCompileDriver.h"
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
+#include "instruments/uInstrumentRecords.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uOVPorts.h"
@@ -46,6 +47,7 @@ void GlobalInit() {
     RegisterMemFunctions();
     InstallCompileDriver();
     TOVElement::LanguageChanged();
+    RegisterInstrumentRecords();
     TOVElement::RegisterElementRecords();
 
     Terminal = new TTerminal();
