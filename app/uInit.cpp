@@ -8,11 +8,16 @@
 #include "expression/uOperators.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
+#include "persistence/uChannelComments.h"
+#include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "persistence/uGlobalSettings.h"
+#include "persistence/uProjectsettings.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "workspace/uMain.h"
+#include "workspace/uSheet.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,12 +36,17 @@ void InitFormats() {
 } // namespace
 
 void GlobalInit() {
+    TFileHandling::SetCaption(false);
     VirtualTickCount();
 
     InitFileLoader();
+    TSheet::DefineSection();
+    TChannelComments::DefineSection();
+    CreateProjectSettings();
     TOVPort::RegisterPortRecords();
     TOVElement::InitRefreshList();
     InitSettingLoader();
+    CreateGlobalSettings();
     InitOperators();
     RegisterBuiltinFunctions();
     RegisterMemFunctions();
@@ -46,6 +56,7 @@ void GlobalInit() {
 
     Terminal = new TTerminal();
     InitPorts();
+    TFileHandling::Create();
 
     InitFormats();
 
@@ -55,6 +66,7 @@ void GlobalInit() {
 void TGlobal::SecondInit() {
     ++secondInitRuns;
     TSettingLoad::LoadSettings();
+    GlobalSettings()->ApplyStartOptions();
 }
 
 int TGlobal::SecondInitRuns() {
