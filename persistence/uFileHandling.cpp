@@ -1,6 +1,7 @@
 #include "persistence/uFileHandling.h"
 
 #include "channels/uTerminal.h"
+#include "channels/uTerminalHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uFileChooser.h"
@@ -145,7 +146,7 @@ void TFileHandling::New() {
     }
     FirstLoadSheetPending = true;
     TFileLoad::ProjectFile.clear();
-    CallHook(ProjectHooks.SelectModeTab, 1);
+    MainWindowHooks().SelectModeTab(1);
     SetCaption(false);
 }
 
@@ -166,7 +167,7 @@ void TFileHandling::Open() {
         TFileLoad::ProjectFile.clear();
         ShowMessage(sfilemsgopenerror);
     }
-    CallHook(ProjectHooks.SelectModeTab, 1);
+    MainWindowHooks().SelectModeTab(1);
     if (SheetTabs) SheetTabs->SelectTab(0);
     SetCaption(!TFileLoad::ProjectFile.empty());
     CallHook(ProjectHooks.ShowEditPanel);

@@ -1,6 +1,7 @@
 #include "persistence/uGlobalSettings.h"
 
 #include "channels/uNumConvert.h"
+#include "channels/uTerminalHooks.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uProjectHooks.h"
@@ -96,7 +97,7 @@ void TGlobalSettings::ApplyStartOptions() {
     } else if (!AutoLoadProject) {
         TFileLoad::ProjectFile.clear();
     }
-    if (StartInRunMode) CallHook(ProjectHooks.SelectModeTab, 0);
+    if (StartInRunMode) MainWindowHooks().SelectModeTab(0);
 }
 
 void CreateGlobalSettings() {

@@ -22,7 +22,9 @@ bool TLineWriter::Open(const std::string& fileName) {
     failed = false;
     if (fileName.empty()) return false;
     file = std::make_unique<QSaveFile>(ToQString(fileName));
-    if (file->open(QIODevice::WriteOnly)) return true;
+    // Unbuffered: lines are gathered here already, and a short write must show as one
+    // (a buffered flush can drop the rest of a partly written block unnoticed).
+    if (file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
     file.reset();
     return false;
 }

@@ -5,10 +5,10 @@
 #include <type_traits>
 
 // What the project and settings files ask of the main window and of the modules built on
-// it. Each owner installs its routine at start-up; an empty one does nothing. Main thread only.
+// it, beyond the main window hooks of the channel store (MainWindowHooks().SelectModeTab
+// switches the mode). Each owner installs its routine at start-up; an empty one does nothing.
+// Main thread only.
 struct TProjectHooks {
-    // Selects a tab of the mode tab strip (0 run, 1 edit), which switches the mode.
-    std::function<void(int index)> SelectModeTab;
     // Begin and end a form update of the run sheet, around a project load.
     std::function<void()> BeginFormUpdate;
     std::function<void()> EndFormUpdate;
