@@ -10,12 +10,17 @@
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uOVPorts.h"
+#include "persistence/uChannelComments.h"
+#include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "persistence/uGlobalSettings.h"
+#include "persistence/uProjectsettings.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
 #include "workspace/uMain.h"
+#include "workspace/uSheet.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,14 +39,19 @@ void InitFormats() {
 } // namespace
 
 void GlobalInit() {
+    TFileHandling::SetCaption(false);
     VirtualTickCount();
     InitHTTPClient();
 
     InitFileLoader();
+    TSheet::DefineSection();
+    TChannelComments::DefineSection();
+    CreateProjectSettings();
     TOVPort::RegisterPortRecords();
     TComPort::PortCreate();
     TOVElement::InitRefreshList();
     InitSettingLoader();
+    CreateGlobalSettings();
     InitOperators();
     RegisterBuiltinFunctions();
     RegisterMemFunctions();
@@ -52,6 +62,7 @@ void GlobalInit() {
 
     Terminal = new TTerminal();
     InitPorts();
+    TFileHandling::Create();
 
     InitFormats();
 
@@ -61,6 +72,7 @@ void GlobalInit() {
 void TGlobal::SecondInit() {
     ++secondInitRuns;
     TSettingLoad::LoadSettings();
+    GlobalSettings()->ApplyStartOptions();
 }
 
 int TGlobal::SecondInitRuns() {

@@ -86,6 +86,12 @@ TFLSet* TFileLoad::FindSection(std::string_view line) {
     return nullptr;
 }
 
+TFLSet* TFileLoad::SectionByTag(std::string_view tag) {
+    for (const auto& set : ProjectSections())
+        if (set->Tag == tag) return set.get();
+    return nullptr;
+}
+
 void TFileLoad::LoadSections(const std::function<void()>& onTag) {
     std::string line;
     bool got = false;

@@ -67,9 +67,20 @@ public:
     static const std::vector<std::unique_ptr<TFLSet>>& Sections();
     // The first project section whose tag begins the line, or null.
     static TFLSet* FindSection(std::string_view line);
+    // The project section with exactly this tag, or null.
+    static TFLSet* SectionByTag(std::string_view tag);
     // Reads the remaining lines: each known section loads; lines before the first tag and
     // sections with an unknown tag are skipped. onTag runs at every tag line first.
     static void LoadSections(const std::function<void()>& onTag = {});
+
+    // Writes ProjectFile: the general section, the channel comments, every port, and every
+    // sheet followed by its instruments. ok is false when the file cannot be written (the old
+    // file then stays as it was) or a save or load is running.
+    static void SaveProject(bool& ok);
+    // Reads ProjectFile into the workspace, which the caller has reset. ok is false when the
+    // name is blank, the file cannot be read, or a save or load is running; whatever the
+    // content, a file that can be read loads what it can with ok true.
+    static void LoadProject(bool& ok);
 
     static void OpenWrite(bool& ok);
     static void WriteLine(std::string_view text);
@@ -153,6 +164,9 @@ public:
     std::int32_t Index = 0;
     bool Indexed = false;
     bool Write = true;
+    // The value names a file: saving the project into another folder keeps it pointing at
+    // the same file.
+    bool FileName = false;
 
 protected:
     std::string_view ValueOf(std::string_view line) const;

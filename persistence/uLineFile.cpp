@@ -1,5 +1,6 @@
 #include "persistence/uLineFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -16,12 +17,16 @@ QString ToQString(const std::string& fileName) {
 } // namespace
 
 bool TLineWriter::Open(const std::string& fileName) {
-    if (file.isOpen()) Close();
+    if (file) Close();
     buffer.clear();
     failed = false;
     if (fileName.empty()) return false;
-    file.setFileName(ToQString(fileName));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file = std::make_unique<QSaveFile>(ToQString(fileName));
+    // Unbuffered: lines are gathered here already, and a short write must show as one
+    // (a buffered flush can drop the rest of a partly written block unnoticed).
+    if (file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
+    file.reset();
+    return false;
 }
 
 void TLineWriter::WriteLine(std::string_view text) {
@@ -38,29 +43,34 @@ void TLineWriter::WriteLine(std::string_view text) {
 }
 
 void TLineWriter::Flush() {
-    if (!buffer.empty() && file.isOpen() && !failed)
-        failed = file.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
+    if (!buffer.empty() && file && !failed)
+        failed = file->write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
     buffer.clear();
 }
 
 bool TLineWriter::Close() {
-    if (!file.isOpen()) {
+    if (!file) {
         buffer.clear();
         return false;
     }
     Flush();
-    if (!file.flush()) failed = true;
-    file.close();
-    if (file.error() != QFileDevice::NoError) failed = true;
-    return !failed;
+    if (failed) file->cancelWriting();
+    const bool committed = file->commit();
+    file.reset();
+    return committed && !failed;
+}
+
+bool TLineReader::CanRead(const std::string& fileName) {
+    if (fileName.empty()) return false;
+    const QFileInfo info(ToQString(fileName));
+    // Only regular files: a pipe or a device could block or never end.
+    return info.isFile() && info.isReadable() && info.size() <= MaxLineFileSize;
 }
 
 bool TLineReader::ReadFile(const std::string& fileName) {
     Clear();
-    if (fileName.empty()) return false;
+    if (!CanRead(fileName)) return false;
     const QFileInfo info(ToQString(fileName));
-    // Only regular files: a pipe or a device could block or never end.
-    if (!info.isFile() || info.size() > MaxLineFileSize) return false;
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) return false;
     std::string content;

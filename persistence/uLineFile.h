@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QFile>
+#include <QSaveFile>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,19 +16,22 @@ constexpr std::int64_t MaxLineFileSize = std::int64_t(64) << 20;
 constexpr std::size_t MaxLineLength = std::size_t(1) << 20;
 
 // Writes text lines, each right-trimmed of blanks and control characters. A line break
-// inside the text becomes a blank, so no text can start a line of its own.
+// inside the text becomes a blank, so no text can start a line of its own. The lines go to
+// a temporary file beside the target, which replaces the target only when every write
+// succeeded: a failed save leaves the old file as it was.
 class TLineWriter {
 public:
-    // Creates or overwrites the file; false when it cannot be created.
+    // Starts writing the file; false when it cannot be created.
     bool Open(const std::string& fileName);
     void WriteLine(std::string_view text);
-    // False when the file was not open or a write failed.
+    // Puts the written lines in place; false (and the old file kept) when the file was not
+    // open or a write failed.
     bool Close();
 
 private:
     void Flush();
 
-    QFile file;
+    std::unique_ptr<QSaveFile> file;
     std::string buffer;
     bool failed = false;
 };
@@ -35,6 +39,8 @@ private:
 // Holds a whole file in memory and hands it out line by line.
 class TLineReader {
 public:
+    // Whether ReadFile can take the file: a regular, readable file of at most MaxLineFileSize.
+    static bool CanRead(const std::string& fileName);
     // False when the file is missing, not a regular file, unreadable or too large.
     bool ReadFile(const std::string& fileName);
     // The next line without its line end; false (and an empty text) at the end.

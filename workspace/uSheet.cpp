@@ -193,7 +193,7 @@ void TSheet::EnterEditMode() {
 void TSheet::DefineSection() {
     TFLSet::Create("OVSHEET", [] { return static_cast<TPersistent*>(NextLoadSheet()); });
     TFLEString::Create("name", &TSheet::GetName, &TSheet::SetName);
-    TFLEString::Create("picFile", &TSheet::GetPicFile, &TSheet::SetPicFile);
+    TFLEString::Create("picFile", &TSheet::GetPicFile, &TSheet::SetPicFile).FileName = true;
     TFLEEnum::Create("picMode", &TSheet::GetPicMode, &TSheet::SetPicMode,
                      {"stretch", "fixWidth", "fixHeight", "orig"});
     TFLEInteger::Create("picWidth", &TSheet::GetPicWidth, &TSheet::SetPicWidth);

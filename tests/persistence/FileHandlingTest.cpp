@@ -24,6 +24,9 @@ TEST_F(FileHandlingTest, NamesInTheProjectFolderAreStoredBareAndMadeWholeAgain) 
         {"C:\\data\\rec.txt", "C:\\data\\rec.txt", "C:\\data\\rec.txt"},
         // Without an extension a name has no folder of its own.
         {"rec", "rec", "/data/rec"},
+        // A relative name is taken in the project folder, never in the working folder.
+        {"sub/pic.png", "sub/pic.png", "/data/sub/pic.png"},
+        {"/data/plant", "/data/plant", "/data/plant"},
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -44,6 +47,12 @@ TEST_F(FileHandlingTest, ExtractPathGivesTheFolderOfANameWithAnExtension) {
     };
     for (const auto& [path, folder] : cases)
         EXPECT_EQ(TFileHandling::ExtractPath(path), folder) << path;
+}
+
+TEST_F(FileHandlingTest, StripExtensionCutsAtTheLastDot) {
+    EXPECT_EQ(TFileHandling::StripExtension("plant.v2.visu"), "plant.v2");
+    EXPECT_EQ(TFileHandling::StripExtension("plant"), "plant");
+    EXPECT_EQ(TFileHandling::StripExtension(""), "");
 }
 
 } // namespace

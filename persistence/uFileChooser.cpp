@@ -1,0 +1,45 @@
+#include "persistence/uFileChooser.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+TFileChooser defaultChooser;
+TFileChooser* installedChooser = &defaultChooser;
+
+const QString ProjectFilter = QStringLiteral("Orvelan Projekt (*.visu)");
+
+std::string Choose(const std::string& title, const std::string& folder, bool save) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                       QString::fromStdString(folder), ProjectFilter);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("visu"));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+} // namespace
+
+std::string TFileChooser::ChooseOpen(const std::string& title, const std::string& folder) {
+    return Choose(title, folder, false);
+}
+
+std::string TFileChooser::ChooseSave(const std::string& title, const std::string& folder) {
+    return Choose(title, folder, true);
+}
+
+void InstallFileChooser(TFileChooser* chooser) {
+    installedChooser = chooser ? chooser : &defaultChooser;
+}
+
+TFileChooser& FileChooser() {
+    return *installedChooser;
+}

@@ -1,0 +1,31 @@
+#include "persistence/uMessageSink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+TMessageSink defaultSink;
+TMessageSink* installedSink = &defaultSink;
+
+} // namespace
+
+void TMessageSink::ShowMessage(const std::string& text) {
+    // Without widgets (a console run) the text goes to the error output.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvelan"), QString::fromStdString(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void InstallMessageSink(TMessageSink* sink) {
+    installedSink = sink ? sink : &defaultSink;
+}
+
+TMessageSink& MessageSink() {
+    return *installedSink;
+}

@@ -1,0 +1,108 @@
+#include "instruments/uOVElementBasis.h"
+#include "interfaces/uOVPorts.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
+#include "persistence/uProgressSink.h"
+#include "persistence/uProjectHooks.h"
+#include "persistence/uProjectsettings.h"
+#include "platform/uResourceStrings.h"
+#include "workspace/uSheet.h"
+
+#include <QThread>
+#include <cstdint>
+
+namespace {
+
+const TResourceString sflsavefile{"ufileloader.sflsavefile", "Speichert Datei"};
+const TResourceString sflloadfile{"ufileloader.sflloadfile", "Lädt Datei"};
+
+// How long a shown progress dialog holds its full bar.
+constexpr unsigned long FullBarMs = 200;
+
+// Sets the flag for the time of one save or load and always clears it again.
+class TBusyFlag {
+public:
+    explicit TBusyFlag(bool& flag) : flag(flag) { flag = true; }
+    ~TBusyFlag() { flag = false; }
+    TBusyFlag(const TBusyFlag&) = delete;
+    TBusyFlag& operator=(const TBusyFlag&) = delete;
+
+private:
+    bool& flag;
+};
+
+void SaveSection(TFLSet* set, TPersistent* object) {
+    if (!set) return;
+    TFileLoad::CurrentObject = object;
+    set->SaveSet();
+}
+
+void FinishProgress() {
+    TProgressSink& progress = ProgressSink();
+    progress.Position(100);
+    if (progress.Shown()) QThread::msleep(FullBarMs);
+    progress.Hide();
+}
+
+} // namespace
+
+void TFileLoad::SaveProject(bool& ok) {
+    ok = false;
+    if (Loading || Saving) return;
+    TBusyFlag busy(Saving);
+    bool opened = false;
+    OpenWrite(opened);
+    if (!opened) return;
+
+    TProgressSink& progress = ProgressSink();
+    progress.Start(RSUtf8(sflsavefile), PortList.Count() + TSheet::ElementCount() + 1);
+    SaveSection(SectionByTag("OVGENERAL"), ProjectGeneralSettings());
+    progress.Step();
+    SaveSection(SectionByTag("OVCHANNELCOMMENT"), nullptr);
+    for (const auto& port : PortList) {
+        SaveSection(port->Section, port.get());
+        progress.Step();
+    }
+    TFLSet* sheetSection = SectionByTag("OVSHEET");
+    for (TSheet* sheet : SheetList.Items) {
+        SaveSection(sheetSection, sheet);
+        for (TOVElement* element : sheet->Elements().Items) {
+            progress.Step();
+            if (element->Attached) continue;
+            if (!element->Section) {
+                MessageSink().ShowMessage("OVFileLoadSet not assigned in Unit uInit!");
+                continue;
+            }
+            SaveSection(element->Section, element);
+        }
+    }
+    CurrentObject = nullptr;
+    ok = CloseWrite();
+    FinishProgress();
+}
+
+void TFileLoad::LoadProject(bool& ok) {
+    ok = false;
+    if (Loading || Saving) return;
+    TBusyFlag busy(Loading);
+    TProgressSink& progress = ProgressSink();
+    progress.Start(RSUtf8(sflloadfile), 0);
+    progress.Position(5);
+    CallHook(ProjectHooks.HidePropertyPanel);
+
+    bool read = false;
+    ReadFile(read);
+    if (read) {
+        CallHook(ProjectHooks.BeginFormUpdate);
+        LoadSections([&progress] {
+            const std::int64_t count = LineCount();
+            if (count > 0) progress.Position(int(std::int64_t(LineIndex()) * 95 / count + 5));
+        });
+        CallHook(ProjectHooks.EndFormUpdate);
+        if (CurrentSheet && TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
+        ClearLines();
+        CurrentObject = nullptr;
+        ok = true;
+    }
+    FinishProgress();
+}

@@ -1,0 +1,3 @@
+#include "persistence/uProjectHooks.h"
+
+TProjectHooks ProjectHooks;

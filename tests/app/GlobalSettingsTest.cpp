@@ -1,0 +1,159 @@
+#include "ProjectFixture.h"
+
+#include "channels/uNumConvert.h"
+#include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uGlobalSettings.h"
+#include "persistence/uProjectHooks.h"
+#include "persistence/uSettingLoader.h"
+#include "platform/uFormatSettings.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetTabs.h"
+
+#include <QFile>
+
+namespace projtest {
+namespace {
+
+class GlobalSettingsTest : public ProjectTest {
+protected:
+    // What a new start does with the settings: a fresh settings object on the platform's
+    // decimal mark, the file read, the start options applied.
+    void Restart(char platformMark = '.') {
+        TFileLoad::ProjectFile.clear();
+        TFileLoad::ProjectPath.clear();
+        DefaultFormatSettings().DecimalSeparator = platformMark;
+        InitSettingLoader();
+        CreateGlobalSettings();
+        TSettingLoad::LoadSettings();
+        GlobalSettings()->ApplyStartOptions();
+    }
+    std::string SettingsFile() const { return TSettingLoad::FileName(); }
+};
+
+TEST_F(GlobalSettingsTest, DefaultSettingsFileIsWrittenLineByLine) {
+    TSettingLoad::SaveSettings();
+    EXPECT_EQ(ReadLines(SettingsFile()), (std::vector<std::string>{
+                                             "OVGLOBALGENERAL",
+                                             "ovVersion \"V1.8\"",
+                                             "language \"nn\"",
+                                             "projectPath \"\"",
+                                             "lastProjectFile \"\"",
+                                             "decimalSeparator system",
+                                             "autoLoadProject false",
+                                             "startInRunMode false",
+                                         }));
+}
+
+TEST_F(GlobalSettingsTest, MissingOrEmptySettingsFileLeavesTheDefaults) {
+    for (bool empty : {false, true}) {
+        if (empty) WriteFile(SettingsFile(), "");
+        Restart(',');
+        EXPECT_EQ(GlobalSettings()->GetDecimalMode(), TGlobalSettings::dmSystem);
+        EXPECT_EQ(FloatToStrUser(0.5), "0,5");
+        EXPECT_EQ(GlobalSettings()->LanguageCode, "nn");
+        EXPECT_EQ(TFileLoad::ProjectFile, "");
+        EXPECT_TRUE(mainWindow.modeTabs.empty());
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(GlobalSettingsTest, DecimalModeSetsTheMarkOfShownAndSentNumbers) {
+    Restart(',');
+    struct Step {
+        std::int32_t mode;
+        std::string shown;
+    };
+    // System keeps the mark in force: after point that is ".".
+    for (const Step& step :
+         {Step{1, "0.5"}, Step{2, "0,5"}, Step{1, "0.5"}, Step{0, "0.5"}, Step{7, "0.5"}}) {
+        GlobalSettings()->SetDecimalMode(step.mode);
+        EXPECT_EQ(FloatToStrUser(0.5), step.shown) << step.mode;
+        EXPECT_EQ(DefaultFormatSettings().DecimalSeparator.load(), step.shown[1]) << step.mode;
+    }
+    GlobalSettings()->SetDecimalMode(TGlobalSettings::dmSystem);
+    TSettingLoad::SaveSettings();
+    // At the next start "system" is the operating system's mark again.
+    Restart(',');
+    EXPECT_EQ(FloatToStrUser(0.5), "0,5");
+
+    WriteFile(SettingsFile(), "OVGLOBALGENERAL\r\ndecimalSeparator Point\r\n");
+    Restart(',');
+    EXPECT_EQ(GlobalSettings()->GetDecimalMode(), TGlobalSettings::dmPoint);
+    EXPECT_EQ(FloatToStrUser(-1234.5), "-1234.5");
+}
+
+TEST_F(GlobalSettingsTest, StartOptionsTakeEffectAtTheNextStart) {
+    static_cast<TTestGauge*>(TTestGauge::ElemCreate())->SetName("Tank");
+    chooser.saveAnswer = Path("plant.visu");
+    TFileHandling::SaveAs();
+    GlobalSettings()->AutoLoadProject = true;
+    GlobalSettings()->StartInRunMode = true;
+    TSettingLoad::SaveSettings();
+    const std::vector<std::string> lines = ReadLines(SettingsFile());
+    EXPECT_EQ(lines[3], "projectPath \"" + Folder() + "\"");
+    EXPECT_EQ(lines[4], "lastProjectFile \"plant.visu\"");
+
+    TFileHandling::New();
+    mainWindow.modeTabs.clear();
+    Restart();
+    ASSERT_EQ(Gauges(0).size(), 1u);
+    EXPECT_EQ(Gauges(0)[0]->GetName(), "Tank");
+    EXPECT_EQ(TFileLoad::ProjectFile, Path("plant.visu"));
+    EXPECT_EQ(TFileHandling::Caption(), "plant - Orvelan");
+    EXPECT_EQ(mainWindow.modeTabs.back(), 0);
+
+    // The project is gone: the next start is untitled and empty, without a message.
+    QFile::remove(QString::fromStdString(Path("plant.visu")));
+    mainWindow.modeTabs.clear();
+    Restart();
+    EXPECT_TRUE(Gauges(0).empty());
+    EXPECT_EQ(TFileLoad::ProjectFile, "");
+    EXPECT_EQ(TFileHandling::Caption(), "Orvelan");
+    EXPECT_EQ(mainWindow.modeTabs.back(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Without the options the last project is forgotten and edit mode stays.
+    WriteFile(SettingsFile(), "OVGLOBALGENERAL\r\nprojectPath \"" + Folder() +
+                                  "\"\r\nlastProjectFile \"plant.visu\"\r\nautoLoadProject false\r\n");
+    mainWindow.modeTabs.clear();
+    Restart();
+    EXPECT_EQ(TFileLoad::ProjectFile, "");
+    EXPECT_EQ(TFileLoad::ProjectPath, Folder());
+    EXPECT_TRUE(mainWindow.modeTabs.empty());
+}
+
+TEST_F(GlobalSettingsTest, KeysOfTheSettingsFileApply) {
+    std::vector<std::string> languages;
+    ProjectHooks.SetLanguage = [&](const std::string& code) { languages.push_back(code); };
+    struct Case {
+        std::string keys;
+        std::string language, projectFile, dialogFolder;
+        std::vector<std::string> switched;
+    };
+    const std::vector<Case> cases = {
+        {"language \"english\"\r\nprojectPath \"/data/\"\r\nlastProjectFile \"plant.visu\"",
+         "en",
+         "/data/plant.visu",
+         "/data/",
+         {"en"}},
+        {"language \"nn\"\r\nlastProjectFile \"/x/other.visu\"", "nn", "/x/other.visu", "start", {}},
+        {"projectPath \"\"\r\nlastProjectFile \"\"", "nn", "", "start", {}},
+    };
+    for (const Case& c : cases) {
+        languages.clear();
+        TFileHandling::DialogFolder = "start";
+        WriteFile(SettingsFile(), "OVGLOBALGENERAL\r\n" + c.keys + "\r\nautoLoadProject true\r\n");
+        TFileLoad::ProjectFile.clear();
+        InitSettingLoader();
+        CreateGlobalSettings();
+        TSettingLoad::LoadSettings();
+        EXPECT_EQ(GlobalSettings()->LanguageCode, c.language) << c.keys;
+        EXPECT_EQ(TFileLoad::ProjectFile, c.projectFile) << c.keys;
+        EXPECT_EQ(TFileHandling::DialogFolder, c.dialogFolder) << c.keys;
+        EXPECT_EQ(languages, c.switched) << c.keys;
+    }
+}
+
+} // namespace
+} // namespace projtest

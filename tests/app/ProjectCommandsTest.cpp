@@ -1,0 +1,257 @@
+#include "ProjectFixture.h"
+
+#include "interfaces/uOVPorts.h"
+#include "interfaces/uTCPServerPort.h"
+#include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uLineFile.h"
+#include "persistence/uProjectHooks.h"
+#include "workspace/uMain.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetTabs.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace projtest {
+namespace {
+
+const std::string openError = "Fehler beim Öffnen der Datei.";
+const std::string saveError = "Fehler beim Speichern: Datei kann nicht geöffnet werden.";
+
+class ProjectCommandsTest : public ProjectTest {
+protected:
+    // A saved project plant.visu in the test folder with a gauge "Tank" on the first of two
+    // sheets, open and named.
+    void OpenPlant() {
+        TTestGauge* tank = static_cast<TTestGauge*>(TTestGauge::ElemCreate());
+        tank->SetName("Tank");
+        SheetTabs->AddTab();
+        chooser.saveAnswer = Path("plant.visu");
+        TFileHandling::SaveAs();
+        ASSERT_EQ(TFileHandling::Caption(), "plant - Orvelan");
+    }
+
+    bool Exists(const std::string& file) const { return QFile::exists(QString::fromStdString(file)); }
+};
+
+TEST_F(ProjectCommandsTest, NewLeavesOneEmptySheetAndKeepsTheGeneralSettings) {
+    TTCPServer::PortCreate()->SetDisabled(true);
+    terminal->Connect(); // nothing enabled: connecting succeeds
+    ASSERT_TRUE(terminal->Connected());
+    terminal->Kanal[3].Value = 5;
+    terminal->Kanal[3].Comment = "pump";
+    TTestGauge::ElemCreate();
+    SheetTabs->AddTab();
+    SheetTabs->SelectTab(1);
+    TTestGauge::ElemCreate();
+    CurrentSheet->SetBckColor(0x00123456);
+    SheetTabs->SetTabCaption(0, "Halle");
+    TFileLoad::ProjectFile = Path("plant.visu");
+    console.SetActive(true);
+    TOVElement::ShowCompileStateOption = false;
+
+    TFileHandling::New();
+
+    EXPECT_FALSE(terminal->Connected());
+    EXPECT_EQ(terminal->Kanal[3].Value, 0);
+    EXPECT_EQ(terminal->Kanal[3].Comment, "");
+    EXPECT_EQ(PortList.Count(), 0);
+    ASSERT_EQ(SheetList.Count(), 1);
+    EXPECT_EQ(CurrentSheet, SheetList[0]);
+    EXPECT_FALSE(CurrentSheet->isHidden());
+    EXPECT_EQ(CurrentSheet->Elements().Count(), 0);
+    EXPECT_EQ(CurrentSheet->Background().GetColor(), TSheetBckgnd::DefaultColor);
+    EXPECT_EQ(SheetTabs->TabCount(), 1);
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Blatt 1");
+    EXPECT_TRUE(FirstLoadSheetPending);
+    EXPECT_EQ(TFileLoad::ProjectFile, "");
+    EXPECT_EQ(mainWindow.modeTabs.back(), 1);
+    EXPECT_EQ(TFileHandling::Caption(), "Orvelan");
+    EXPECT_TRUE(console.GetActive());
+    EXPECT_FALSE(TOVElement::ShowCompileStateOption);
+}
+
+TEST_F(ProjectCommandsTest, OpenLoadsTheChosenProjectAndCancelChangesNothing) {
+    OpenPlant();
+    TFileHandling::New();
+    int editPanelShown = 0;
+    ProjectHooks.ShowEditPanel = [&] { ++editPanelShown; };
+
+    chooser.openAnswer = "";
+    TFileHandling::Open();
+    EXPECT_EQ(chooser.opens, 1);
+    EXPECT_TRUE(Gauges(0).empty());
+    EXPECT_EQ(editPanelShown, 0);
+
+    TFileLoad::ProjectPath = "/somewhere/else/";
+    mainWindow.modeTabs.clear();
+    chooser.openAnswer = Path("plant.visu");
+    TFileHandling::Open();
+    ASSERT_EQ(SheetList.Count(), 2);
+    ASSERT_EQ(Gauges(0).size(), 1u);
+    EXPECT_EQ(Gauges(0)[0]->GetName(), "Tank");
+    EXPECT_EQ(SheetTabs->Selected(), 0);
+    EXPECT_EQ(CurrentSheet, SheetList[0]);
+    EXPECT_EQ(TFileLoad::ProjectFile, Path("plant.visu"));
+    EXPECT_EQ(TFileLoad::ProjectPath, Folder());
+    EXPECT_EQ(TFileHandling::Caption(), "plant - Orvelan");
+    EXPECT_EQ(mainWindow.modeTabs.back(), 1);
+    EXPECT_EQ(editPanelShown, 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ProjectCommandsTest, FailedOpenKeepsTheOpenProjectAndItsName) {
+    OpenPlant();
+    const std::string large = Path("large.visu");
+    { std::ofstream(large).put('O'); }
+    std::filesystem::resize_file(large, std::uintmax_t(MaxLineFileSize) + 1);
+    for (const std::string& chosen : {Path("missing.visu"), Folder(), large}) {
+        chooser.openAnswer = chosen;
+        TFileHandling::Open();
+        ASSERT_FALSE(messages.shown.empty()) << chosen;
+        EXPECT_EQ(messages.shown.back(), openError) << chosen;
+        EXPECT_EQ(TFileLoad::ProjectFile, Path("plant.visu")) << chosen;
+        EXPECT_EQ(Gauges(0).size(), 1u) << chosen;
+        EXPECT_EQ(TFileHandling::Caption(), "plant - Orvelan") << chosen;
+    }
+    TFileHandling::Save();
+    EXPECT_FALSE(Exists(Path("missing.visu")));
+    EXPECT_EQ(messages.shown.size(), 3u);
+
+    // Should the load itself still fail, the workspace is empty and untitled: a save then
+    // asks for a name instead of writing over the file that failed.
+    chooser.openAnswer = Path("plant.visu");
+    TFileLoad::Saving = true;
+    TFileHandling::Open();
+    TFileLoad::Saving = false;
+    EXPECT_EQ(messages.shown.back(), openError);
+    EXPECT_EQ(TFileLoad::ProjectFile, "");
+    EXPECT_EQ(TFileHandling::Caption(), "Orvelan");
+    chooser.saveAnswer = "";
+    TFileHandling::Save();
+    EXPECT_EQ(chooser.saves, 2);
+}
+
+TEST_F(ProjectCommandsTest, SaveOnAnUntitledProjectAsksForAName) {
+    int panelHidden = 0;
+    ProjectHooks.HidePropertyPanel = [&] { ++panelHidden; };
+    chooser.saveAnswer = "";
+    TFileHandling::Save();
+    EXPECT_EQ(chooser.saves, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(TFileHandling::Caption(), "Orvelan");
+    EXPECT_EQ(panelHidden, 1);
+
+    chooser.saveAnswer = Path("plant.visu");
+    TFileHandling::Save();
+    EXPECT_TRUE(Exists(Path("plant.visu")));
+    EXPECT_EQ(TFileHandling::Caption(), "plant - Orvelan");
+
+    // Saved again without asking.
+    TTestGauge::ElemCreate();
+    TFileHandling::Save();
+    EXPECT_EQ(chooser.saves, 2);
+    EXPECT_EQ(Tags(ReadLines(Path("plant.visu"))).back(), "OVTESTGAUGE");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderKeepsFileNamesPointingAtTheirFiles) {
+    QTemporaryDir otherDir;
+    const std::string other = otherDir.path().toStdString() + "/";
+    WritePicture(Path("bg.png"), 40, 30);
+    WritePicture(other + "near.png", 10, 10);
+    TFileLoad::ProjectPath = Folder();
+    TFileLoad::ProjectFile = Path("plant.visu");
+    CurrentSheet->SetPicFile("bg.png");
+    console.SetRecordFile("log.txt");
+    auto* near = static_cast<TTestGauge*>(TTestGauge::ElemCreate());
+    near->PicFile = other + "near.png";
+    auto* far = static_cast<TTestGauge*>(TTestGauge::ElemCreate());
+    far->PicFile = "/elsewhere/far.png";
+
+    chooser.saveAnswer = other + "copy.visu";
+    TFileHandling::SaveAs();
+    EXPECT_EQ(TFileLoad::ProjectFile, other + "copy.visu");
+    EXPECT_EQ(TFileLoad::ProjectPath, other);
+    EXPECT_EQ(TFileHandling::Caption(), "copy - Orvelan");
+    EXPECT_EQ(CurrentSheet->Background().Picture().size(), QSize(40, 30));
+
+    const std::vector<std::string> lines = ReadLines(other + "copy.visu");
+    const auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
+    EXPECT_TRUE(has("picFile \"" + Folder() + "bg.png\""));
+    EXPECT_TRUE(has("consoleRecFile \"" + Folder() + "log.txt\""));
+    EXPECT_TRUE(has("picFile \"near.png\""));
+    EXPECT_TRUE(has("picFile \"/elsewhere/far.png\""));
+    EXPECT_FALSE(Exists(Path("plant.visu")));
+
+    TFileHandling::New();
+    chooser.openAnswer = other + "copy.visu";
+    TFileHandling::Open();
+    EXPECT_EQ(SheetList[0]->Background().Picture().size(), QSize(40, 30));
+    ASSERT_EQ(Gauges(0).size(), 2u);
+    EXPECT_EQ(TFileHandling::MakeAbsolute(Gauges(0)[0]->PicFile), other + "near.png");
+}
+
+TEST_F(ProjectCommandsTest, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
+    TFileLoad::ProjectFile = Path("missing/plant.visu");
+    TFileHandling::Save();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{saveError});
+    EXPECT_FALSE(Exists(Path("missing")));
+
+    // The file system refuses to let the file grow (a full disk would do the same).
+    const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
+    WriteFile(Path("plant.visu"), old);
+    TFileLoad::ProjectFile = Path("plant.visu");
+    for (int i = 0; i < 20; ++i)
+        TTestGauge::ElemCreate();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TFileHandling::Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{saveError, saveError}));
+    EXPECT_EQ(ReadAll(Path("plant.visu")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plant.visu"});
+    EXPECT_FALSE(TFileLoad::Saving);
+}
+
+TEST_F(ProjectCommandsTest, WindowTitleNamesTheProject) {
+    MainForm = new TMainForm();
+    TFileLoad::ProjectPath = "/data/";
+    const std::string forty(40, 'a');
+    struct Case {
+        std::string file, title;
+    };
+    const std::vector<Case> cases = {
+        {"/data/plant.visu", "plant - Orvelan"},
+        {"/data/" + forty + ".visu", std::string(32, 'a') + " - Orvelan"},
+        {"/data/" + std::string(32, 'b') + ".visu", std::string(32, 'b') + " - Orvelan"},
+        {"/data/Übersicht.v2.visu", "Übersicht.v2 - Orvelan"},
+        {"/other/plant.visu", "/other/plant - Orvelan"},
+    };
+    for (const Case& c : cases) {
+        TFileLoad::ProjectFile = c.file;
+        TFileHandling::SetCaption(true);
+        EXPECT_EQ(TFileHandling::Caption(), c.title);
+        EXPECT_EQ(MainForm->windowTitle().toStdString(), c.title);
+    }
+    TFileHandling::SetCaption(false);
+    EXPECT_EQ(MainForm->windowTitle(), "Orvelan");
+    delete MainForm;
+    MainForm = nullptr;
+}
+
+} // namespace
+} // namespace projtest
