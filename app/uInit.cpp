@@ -12,7 +12,11 @@
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
+#include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
+#include "workspace/uRunSheet.h"
+#include "workspace/uSheetSelect.h"
+#include "workspace/uTabBar.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,6 +24,46 @@
 namespace {
 
 int secondInitRuns = 0;
+
+constexpr int ModeTabCount = 5;
+constexpr int ModeTabWidth = 100;
+constexpr TColor ModeStripColor = 0xC0C0C0;
+constexpr TColor ModeTabColor = 0xFCF5EF;
+
+void CreateRunSheet() {
+    RunSheet = new TRunSheet(MainForm);
+    QFont font = RunSheet->font();
+    font.setFamily(MainForm->font().family());
+    font.setPixelSize(MainForm->font().pixelSize());
+    RunSheet->setFont(font);
+    MainForm->SetView(TView::RunSheet, RunSheet);
+    RunSheet->show();
+}
+
+void CreateModeTabs() {
+    auto* tabs = new TTabBar(MainForm->Menue, ModeTabCount);
+    tabs->setObjectName("ModeTabs");
+    tabs->setGeometry(120, 0, MainForm->centralWidget()->width() - 255, 30);
+    const TResourceString* captions[ModeTabCount] = {&ulangstrings::stabrun, &ulangstrings::stabedit,
+                                                     &ulangstrings::stabcons, &ulangstrings::stabterm,
+                                                     &ulangstrings::stabinterf};
+    for (int i = 0; i < ModeTabCount; ++i) {
+        tabs->SetCaption(i, RS(*captions[i]));
+        tabs->SetTabWidth(i, ModeTabWidth);
+    }
+    tabs->SetColor(ModeStripColor);
+    tabs->SetTabColor(ModeTabColor);
+    tabs->ApplyLayout();
+    QObject::connect(tabs, &TTabBar::OnChange, tabs,
+                     [](TTabBar* sender) { TSheetSelect::ModeChange(sender->Selected()); });
+    tabs->show();
+    MainForm->TabBar = tabs;
+}
+
+// Stands in for a view whose module does not exist yet, so that switching modes hides it.
+void CreateViewPlaceholder(TView view) {
+    MainForm->SetView(view, new QWidget);
+}
 
 void InitFormats() {
     TFormatSettings& formats = DefaultFormatSettings();
@@ -32,6 +76,11 @@ void InitFormats() {
 
 void GlobalInit() {
     VirtualTickCount();
+    CreateRunSheet();
+    CreateModeTabs();
+    CreateViewPlaceholder(TView::Interface);
+    CreateViewPlaceholder(TView::Terminal);
+    CreateViewPlaceholder(TView::Console);
 
     InitFileLoader();
     TOVPort::RegisterPortRecords();
@@ -49,6 +98,8 @@ void GlobalInit() {
 
     InitFormats();
 
+    MainForm->TabBar->SelectTab(miEdit);
+
     QTimer::singleShot(0, [] { TGlobal::SecondInit(); });
 }
 
@@ -57,7 +108,9 @@ void TGlobal::SecondInit() {
     TSettingLoad::LoadSettings();
 }
 
-int TGlobal::SecondInitRuns() { return secondInitRuns; }
+int TGlobal::SecondInitRuns() {
+    return secondInitRuns;
+}
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
