@@ -43,16 +43,17 @@ bool TRunSheet::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 bool TRunSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) previewedKey = nullptr;
+    if (event->type() == QEvent::KeyRelease) previewed = {};
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* target = static_cast<QWidget*>(watched);
     if (target != this && !isAncestorOf(target)) return false;
-    // A key its receiver ignored comes again for each parent, as the same event.
-    const bool passedUp = event == previewedKey && previewedAt && target->isAncestorOf(previewedAt);
-    previewedKey = event;
-    previewedAt = target;
-    if (passedUp) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // A key its receiver ignored comes again for each parent, as the same event.
+    const bool passedUp = event == previewed.event && keyEvent->timestamp() == previewed.timestamp &&
+                          keyEvent->key() == previewed.key && previewed.at && target != previewed.at &&
+                          target->isAncestorOf(previewed.at);
+    previewed = {event, keyEvent->timestamp(), keyEvent->key(), target};
+    if (passedUp) return false;
     int key = keyEvent->key();
     return FormKeyDown(key, keyEvent->modifiers());
 }

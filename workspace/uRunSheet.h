@@ -40,8 +40,13 @@ protected:
 private:
     int updateCount = 0;
     // The key press being passed up from a child to its parents, so it is seen only once.
-    const QEvent* previewedKey = nullptr;
-    const QWidget* previewedAt = nullptr;
+    struct TPreviewedKey {
+        const QEvent* event = nullptr;
+        quint64 timestamp = 0;
+        int key = 0;
+        const QWidget* at = nullptr;
+    };
+    TPreviewedKey previewed;
 };
 
 // The run sheet, created by GlobalInit.
