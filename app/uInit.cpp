@@ -7,11 +7,13 @@
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
 #include "instruments/uOVElementBasis.h"
+#include "interfaces/uComPort.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
+#include "platform/uHTTPSend.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
@@ -76,6 +78,7 @@ void InitFormats() {
 
 void GlobalInit() {
     VirtualTickCount();
+    InitHTTPClient();
     CreateRunSheet();
     CreateModeTabs();
     CreateViewPlaceholder(TView::Interface);
@@ -84,6 +87,7 @@ void GlobalInit() {
 
     InitFileLoader();
     TOVPort::RegisterPortRecords();
+    TComPort::PortCreate();
     TOVElement::InitRefreshList();
     InitSettingLoader();
     InitOperators();

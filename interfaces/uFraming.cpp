@@ -5,16 +5,23 @@
 
 #include <string>
 
+void TPortFramer::Deliver(std::string_view frame, bool notify, bool monitored) {
+    bool ok = false;
+    if (TTerminal* const terminal = Terminal) terminal->ParseFrame(frame, &port.Filter, notify, ok);
+    if (monitored) PortMonitor().AddReceivedCommand("'" + std::string(frame) + "'", ok);
+}
+
 void TPortFramer::Receive(std::string_view block) {
     const bool monitored = port.Monitored.load(std::memory_order_relaxed);
-    TTerminal* const terminal = Terminal;
-    const TChannelFilter* const filter = &port.Filter;
-    const std::size_t scanned = scanner.Scan(block, [&](std::string_view frame, bool notify) {
-        bool ok = false;
-        if (terminal) terminal->ParseFrame(frame, filter, notify, ok);
-        if (monitored) PortMonitor().AddReceivedCommand("'" + std::string(frame) + "'", ok);
-    });
+    const std::size_t scanned =
+        scanner.Scan(block, [&](std::string_view frame, bool notify) { Deliver(frame, notify, monitored); });
     if (monitored) PortMonitor().AddRawBytes(block.substr(0, scanned));
+}
+
+void TPortFramer::CompleteOpenFrame() {
+    const bool monitored = port.Monitored.load(std::memory_order_relaxed);
+    scanner.CompleteOpenFrame(
+        [&](std::string_view frame, bool notify) { Deliver(frame, notify, monitored); });
 }
 
 void TPortFramer::BlockEnd() {

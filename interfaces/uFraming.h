@@ -38,6 +38,16 @@ public:
     // over-long frame abandoned its rest).
     template <class OnFrame> std::size_t Scan(std::string_view block, OnFrame&& onFrame);
 
+    // The serial stream's reading stands for a read error, and for its own end, with ";": an
+    // open frame completes with what had arrived, and ";" is the character before the next one.
+    template <class OnFrame> void CompleteOpenFrame(OnFrame&& onFrame) {
+        before = ';';
+        if (!open) return;
+        open = false;
+        frame[length++] = ';';
+        onFrame(std::string_view(frame, std::size_t(length)), notify);
+    }
+
 private:
     const TFraming mode;
     bool open = false;
@@ -113,6 +123,8 @@ public:
     TPortFramer(TOVPort& port, TFraming mode) : port(port), scanner(mode) {}
 
     void Receive(std::string_view block);
+    // A read error or the end of the serial stream: an open frame is parsed with what had arrived.
+    void CompleteOpenFrame();
     // Marks the end of one received block in the terminal view.
     void BlockEnd();
     // Marks the end of the receive loop in the terminal view.
@@ -120,6 +132,8 @@ public:
     void Reset() { scanner.Reset(); }
 
 private:
+    void Deliver(std::string_view frame, bool notify, bool monitored);
+
     TOVPort& port;
     TFrameScanner scanner;
 };

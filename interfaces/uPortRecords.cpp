@@ -1,9 +1,15 @@
+#include "interfaces/uComPort.h"
 #include "interfaces/uOVPorts.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
+#include "interfaces/uUDPPort.h"
+#include "interfaces/uURLPort.h"
 
 // The project reader matches the port tags in this order.
 void TOVPort::RegisterPortRecords() {
+    TComPort::DefineSet();
+    TUDPPort::DefineSet();
+    TURLPort::DefineSet();
     TTCPServer::DefineSet();
     TTCPConnection::DefineSet();
 }

@@ -1,5 +1,6 @@
 #include "app/uInit.h"
 #include "channels/uTerminal.h"
+#include "interfaces/uOVPorts.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
 #include "tests/support/TestWait.h"
@@ -38,7 +39,11 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     EXPECT_EQ(FormatShortDate(when), "31.12.2024");
     EXPECT_EQ(DefaultFormatSettings().ThousandSeparator.load(), '\'');
 
-    Terminal->Connect(); // no interface enabled: connecting succeeds
+    // Start-up made one serial port; with it switched off no interface is enabled and
+    // connecting succeeds.
+    ASSERT_EQ(PortList.Count(), 1);
+    PortList[0]->Disabled = true;
+    Terminal->Connect();
     ASSERT_TRUE(Terminal->Connected());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(settings)));
 

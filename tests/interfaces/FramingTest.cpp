@@ -78,6 +78,23 @@ TEST(Framing, AnOverLongFrameEndsTheScanOfItsBlockAtIts255thCharacter) {
     EXPECT_EQ(stream.Scan(block, [](std::string_view, bool) {}), block.size());
 }
 
+// The serial stream stands for a read error with ";", which also becomes the character before.
+TEST(Framing, AReadErrorCompletesTheOpenFrameWithWhatHadArrived) {
+    TFrameScanner stream(TFraming::Stream);
+    std::vector<std::string> frames;
+    const auto collect = [&](std::string_view frame, bool notify) {
+        frames.push_back((notify ? "" : "!") + std::string(frame));
+    };
+    stream.Scan("x/#5F12", collect);
+    stream.CompleteOpenFrame(collect);
+    stream.CompleteOpenFrame(collect);
+    stream.Scan("ab/", collect);
+    stream.CompleteOpenFrame(collect);
+    stream.Scan("#6F1;#1S" + longBody + "b", collect);
+    stream.CompleteOpenFrame(collect);
+    EXPECT_EQ(frames, (std::vector<std::string>{"!#5F12;", "#6F1;"}));
+}
+
 TEST(Framing, DropCtrlCharKeepsOnlyCrAndALfNotAfterCr) {
     EXPECT_FALSE(DropCtrlChar('\r', 'a'));
     EXPECT_FALSE(DropCtrlChar('\n', 'a'));

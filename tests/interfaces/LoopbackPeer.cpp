@@ -27,16 +27,24 @@ int MsLeft(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
-} // namespace
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+int FreePortOfType(int type) {
+    const int fd = ::socket(AF_INET, type, 0);
     sockaddr_in a = Loopback(0);
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t size = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
     ::close(fd);
     return ntohs(a.sin_port);
+}
+
+} // namespace
+
+int FreePort() {
+    return FreePortOfType(SOCK_STREAM);
+}
+
+int FreeUdpPort() {
+    return FreePortOfType(SOCK_DGRAM);
 }
 
 TPeer::TPeer(TPeer&& other) noexcept : received(std::move(other.received)), fd(other.fd) {
@@ -101,6 +109,16 @@ std::string TPeer::ReadFor(int timeoutMs) {
     return received;
 }
 
+bool TPeer::ReadMore(int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    received.append(buffer, std::size_t(n));
+    return true;
+}
+
 void TPeer::Skip(int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return;
@@ -155,6 +173,40 @@ TPeer TListener::Accept(int timeoutMs) {
 void TListener::Close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+TDatagramPeer::~TDatagramPeer() {
+    if (fd >= 0) ::close(fd);
+}
+
+int TDatagramPeer::Bind(const char* ip) {
+    fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, ip, &a.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 0;
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    return ntohs(a.sin_port);
+}
+
+void TDatagramPeer::SendTo(int port, std::string_view text) {
+    const sockaddr_in a = Loopback(port);
+    ::sendto(fd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+}
+
+bool TDatagramPeer::Receive(TDatagram& datagram, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char buffer[65536];
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+    if (n < 0) return false;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+    datagram = {std::string(buffer, std::size_t(n)), text, ntohs(from.sin_port)};
+    return true;
 }
 
 } // namespace loopback

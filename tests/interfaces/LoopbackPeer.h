@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
-// The remote station's side of a TCP link on loopback, written straight on POSIX sockets so that
+// The remote station's side of a TCP or UDP link on loopback, written straight on POSIX sockets so that
 // it shares nothing with the code under test.
 namespace loopback {
 
 // A port that was free a moment ago (bound to 0, read back, released).
 int FreePort();
+int FreeUdpPort();
 
 class TPeer {
 public:
@@ -26,6 +27,8 @@ public:
     std::string ReadUntil(std::string_view expected, int timeoutMs = 3000);
     // What arrives within the time (for checking that nothing does).
     std::string ReadFor(int timeoutMs);
+    // Adds what one read brings within the time to received; false once the other side closed.
+    bool ReadMore(int timeoutMs);
     // Throws away what one read brings within the time.
     void Skip(int timeoutMs);
     // Waits for the end of the connection; true when the server reset it (rather than closed).
@@ -47,6 +50,26 @@ public:
     // The next connection, or a closed peer when none came in time.
     TPeer Accept(int timeoutMs = 3000);
     void Close();
+
+private:
+    int fd = -1;
+};
+
+// One datagram and where it came from.
+struct TDatagram {
+    std::string text;
+    std::string fromIp;
+    int fromPort = 0;
+};
+
+class TDatagramPeer {
+public:
+    ~TDatagramPeer();
+    // Binds to ip and a free port; returns the port, or 0 when the bind failed.
+    int Bind(const char* ip = "127.0.0.1");
+    void SendTo(int port, std::string_view text);
+    // The next datagram; false when none came in time.
+    bool Receive(TDatagram& datagram, int timeoutMs = 3000);
 
 private:
     int fd = -1;

@@ -99,13 +99,15 @@ public:
     std::atomic<int> notified{0};
 };
 
-// Records the connection notices the heartbeat shows.
+// Records the connection and send-loss notices the heartbeat shows.
 class Window : public TMainWindowHooks {
 public:
     void SetNoticeEnabled(TNotice notice, bool enabled) override {
         if (notice == TNotice::ConnLost && enabled) connectionLostShown = true;
+        if (notice == TNotice::SendLoss && enabled) sendLossShown = true;
     }
     bool connectionLostShown = false;
+    bool sendLossShown = false;
 };
 
 // A channel store of its own with the port routines installed as its port hooks.

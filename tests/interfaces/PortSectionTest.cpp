@@ -1,6 +1,9 @@
 #include "PortFixture.h"
+#include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
+#include "interfaces/uUDPPort.h"
+#include "interfaces/uURLPort.h"
 #include "persistence/uFileLoader.h"
 
 #include <QTemporaryDir>
@@ -42,7 +45,24 @@ protected:
     QTemporaryDir dir;
 };
 
-const std::string defaults = "OVTCPSERVER\r\n"
+const std::string defaults = "OVCOMPORT\r\n"
+                             "disabled false\r\n"
+                             "port \"COM5\"\r\n"
+                             "baudrate 115200\r\n"
+                             "databit 8\r\n"
+                             "parity \"N\"\r\n"
+                             "stopbit 0\r\n"
+                             "filterActive false\r\n"
+                             "filterBounds x=50 y=999\r\n"
+                             "OVUDPPORT\r\n"
+                             "disabled false\r\n"
+                             "ip \"192.168.2.8\"\r\n"
+                             "port \"15005\"\r\n"
+                             "clientIp \"192.168.2.7\"\r\n"
+                             "clientPort \"15005\"\r\n"
+                             "filterActive false\r\n"
+                             "filterBounds x=50 y=999\r\n"
+                             "OVTCPSERVER\r\n"
                              "disabled false\r\n"
                              "ip \"0.0.0.0\"\r\n"
                              "port \"8008\"\r\n"
@@ -59,9 +79,43 @@ const std::string defaults = "OVTCPSERVER\r\n"
                              "filterBounds x=50 y=999\r\n";
 
 TEST_F(PortSectionTest, NewPortsSaveTheirDefaults) {
+    EXPECT_EQ(TComPort::PortCreate()->GetDescription(), "COM5 | 115200");
+    EXPECT_EQ(TUDPPort::PortCreate()->GetDescription(), "UDP 192.168.2.7 /15005");
     TTCPServer::PortCreate();
     TTCPConnection::PortCreate();
     EXPECT_EQ(SaveAllPorts(), defaults);
+}
+
+TEST_F(PortSectionTest, SerialAndUdpSectionsLoadTheirKeysAndParityTakesOneCharacter) {
+    {
+        std::ofstream out(TFileLoad::ProjectFile, std::ios::binary);
+        out << "OVCOMPORT\r\nport \"ttyUSB0\"\r\nbaudrate 9600\r\ndatabit 7\r\nparity \"Even\"\r\n"
+               "stopbit 2\r\n"
+               "OVCOMPORT\r\nparity \"\"\r\n"
+               "OVUDPPORT\r\nip \"10.0.0.1\"\r\nclientIp \"10.0.0.2\"\r\nclientPort \"9000\"\r\n"
+               "filterActive true\r\n";
+    }
+    bool ok = false;
+    TFileLoad::ReadFile(ok);
+    ASSERT_TRUE(ok);
+    TFileLoad::LoadSections();
+    TFileLoad::ClearLines();
+    ASSERT_EQ(PortList.Count(), 3);
+    auto* com = dynamic_cast<TComPort*>(PortList[0]);
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->GetDescription(), "ttyUSB0 | 9600");
+    EXPECT_EQ(com->DataBits, 7);
+    EXPECT_EQ(com->Parity, 'E');
+    EXPECT_EQ(com->StopBits, 2);
+    auto* unchanged = dynamic_cast<TComPort*>(PortList[1]);
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(unchanged->Parity, 'N');
+    auto* udp = dynamic_cast<TUDPPort*>(PortList[2]);
+    ASSERT_NE(udp, nullptr);
+    EXPECT_EQ(udp->ip, "10.0.0.1");
+    EXPECT_EQ(udp->port, "15005");
+    EXPECT_EQ(udp->GetDescription(), "UDP 10.0.0.2 /9000");
+    EXPECT_TRUE(udp->GetFilterActive());
 }
 
 TEST_F(PortSectionTest, LoadingCreatesOnePortPerSectionWithItsValues) {
@@ -93,6 +147,38 @@ TEST_F(PortSectionTest, LoadingCreatesOnePortPerSectionWithItsValues) {
     auto* server = dynamic_cast<TTCPServer*>(PortList[1]);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->GetDescription(), "TCP Server on 0.0.0.0 /8100");
+    EXPECT_EQ(SaveAllPorts(), saved);
+}
+
+TEST_F(PortSectionTest, URLPortSavesItsDefaultsAndLoadsItsSettingsWithThePassword) {
+    TURLPort* written = TURLPort::PortCreate();
+    EXPECT_EQ(SaveAllPorts(), "OVURLPORT\r\n"
+                              "disabled false\r\n"
+                              "url \"\"\r\n"
+                              "timeout 60000\r\n"
+                              "username \"\"\r\n"
+                              "passwort \"\"\r\n"
+                              "filterActive false\r\n"
+                              "filterBounds x=50 y=999\r\n");
+    written->url = "http://10.0.0.5/io";
+    written->timeout = 2500;
+    written->username = "station";
+    written->password = "s3cret";
+    const std::string saved = SaveAllPorts();
+    TOVPort::FreeAllPorts();
+
+    bool ok = false;
+    TFileLoad::ReadFile(ok);
+    ASSERT_TRUE(ok);
+    TFileLoad::LoadSections();
+    TFileLoad::ClearLines();
+    ASSERT_EQ(PortList.Count(), 1);
+    auto* loaded = dynamic_cast<TURLPort*>(PortList[0]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->url, "http://10.0.0.5/io");
+    EXPECT_EQ(loaded->timeout, 2500);
+    EXPECT_EQ(loaded->username, "station");
+    EXPECT_EQ(loaded->password, "s3cret");
     EXPECT_EQ(SaveAllPorts(), saved);
 }
 

@@ -1,0 +1,160 @@
+#include "interfaces/uComPort.h"
+
+#include "channels/uTerminal.h"
+#include "interfaces/uFraming.h"
+#include "interfaces/uPortThread.h"
+#include "persistence/uFileLoader.h"
+#include "platform/uBlockSerial.h"
+#include "platform/uSerialPorts.h"
+
+#include <QThread>
+
+namespace {
+constexpr int SettleMs = 100;
+constexpr int ReadTimeoutMs = 10;
+// After a read error the device is tried again only after this, so a dead one does not spin.
+constexpr int ErrorPauseMs = 10;
+// A device that takes nothing for this long loses the frame instead of holding up the sender.
+constexpr int SendTimeoutMs = 1000;
+constexpr std::size_t ReceiveBlockSize = 4096;
+constexpr std::size_t MaxListedPorts = 100;
+} // namespace
+
+// The receive thread. It reads whatever has arrived at once instead of byte by byte; the frames
+// it cuts from the stream are the same.
+class TComPort::TComThread final : public TPortThread {
+public:
+    explicit TComThread(TComPort& port)
+        : framer(port, TFraming::Stream), buffer(std::make_unique<char[]>(ReceiveBlockSize)) {}
+    ~TComThread() override { Stop(); }
+
+    int Open(const TComPort& port) {
+        const int error = Serial.Connect(port.PortName);
+        return error ? error : Serial.Config(port.BaudRate, port.DataBits, port.Parity, port.StopBits);
+    }
+
+    // Transmit thread.
+    void Send(std::string_view text) {
+        if (!PortLock.Acquire(TPortLock::Sender, TPortLock::SenderPasses, [this] { return Terminated(); }))
+            return;
+        Serial.SendString(text, SendTimeoutMs);
+        PortLock.Release();
+    }
+
+    // The result of the last read; the main thread's loss check reads it.
+    std::atomic<int> LastError{0};
+    TBlockSerial Serial;
+
+private:
+    // The wait for data runs without the lock, which guards only the read itself: a loop that
+    // held it while waiting would take it back at once after every time-out, and a waiting
+    // sender would hardly ever get it.
+    void Execute() override {
+        while (!Terminated()) {
+            if (!Serial.CanRead(ReadTimeoutMs)) {
+                LastError.store(SerialTimeout);
+                continue;
+            }
+            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
+                                  [this] { return Terminated(); }))
+                break;
+            std::size_t received = 0;
+            const int error = Serial.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
+            LastError.store(error);
+            PortLock.Release();
+            if (error == SerialTimeout) continue;
+            if (error != 0) {
+                framer.CompleteOpenFrame();
+                Pause(ErrorPauseMs);
+                continue;
+            }
+            framer.Receive(std::string_view(buffer.get(), received));
+        }
+        framer.CompleteOpenFrame();
+        framer.StreamEnd();
+    }
+
+    TPortFramer framer;
+    std::unique_ptr<char[]> buffer;
+};
+
+TComPort::TComPort() {
+    Section = SectionSet;
+    CreateTile(TPortKind::Com);
+}
+
+TComPort::~TComPort() {
+    Disconnect();
+    Tile.reset();
+}
+
+TComPort* TComPort::PortCreate() {
+    return PortList.Add(std::make_unique<TComPort>());
+}
+
+void TComPort::DefineSet() {
+    SectionSet = &TFLSet::Create("OVCOMPORT", [] { return PortCreate(); });
+    DefineDisabledKey();
+    TFLEString::Create("port", &TComPort::PortName);
+    TFLEInteger::Create("baudrate", &TComPort::BaudRate);
+    TFLEInteger::Create("databit", &TComPort::DataBits);
+    TFLEString::Create("parity", &TComPort::GetParityText, &TComPort::SetParityText);
+    TFLEInteger::Create("stopbit", &TComPort::StopBits);
+    DefineFilterKeys();
+}
+
+void TComPort::ListSerialPorts(std::vector<std::string>& list) {
+    list = PresentSerialPorts();
+    if (list.size() > MaxListedPorts) list.resize(MaxListedPorts);
+    if (list.empty()) list.emplace_back("-");
+}
+
+void TComPort::SetParityText(const std::string& value) {
+    if (!value.empty()) Parity = value[0];
+}
+
+void TComPort::Connect() {
+    if (Connected) return;
+    auto thread = std::make_unique<TComThread>(*this);
+    const int error = thread->Open(*this);
+    {
+        std::lock_guard guard(threadLock);
+        ReceiveThread = std::move(thread);
+    }
+    QThread::msleep(SettleMs);
+    Connected = error == 0;
+    TOVPort::Connect();
+}
+
+void TComPort::StartReceive() {
+    if (ReceiveThread) ReceiveThread->start();
+}
+
+// The thread's reads wait at most 10 ms, so the stop flag alone ends it; the device closes with
+// the thread object, after the thread has ended.
+void TComPort::Disconnect() {
+    if (!ReceiveThread) return;
+    Connected = false;
+    ReceiveThread->Terminate();
+    std::unique_ptr<TComThread> thread;
+    {
+        std::lock_guard guard(threadLock);
+        thread = std::move(ReceiveThread);
+    }
+    thread.reset();
+}
+
+bool TComPort::ConnectionLost() {
+    if (!Terminal || !Terminal->Connected()) return true;
+    return ReceiveThread && ReceiveThread->LastError.load() == SerialDeviceGone;
+}
+
+void TComPort::Send(std::string_view text) {
+    if (!Connected) return;
+    std::lock_guard guard(threadLock);
+    if (ReceiveThread) ReceiveThread->Send(text);
+}
+
+std::string TComPort::GetDescription() const {
+    return PortName + " | " + std::to_string(BaudRate);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "interfaces/uOVPorts.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TFLSet;
+
+// Connects to the remote station over a serial device. Its receive thread reads the device and
+// cuts the byte stream into frames; sent frames are written to the device.
+class TComPort : public TOVPort {
+public:
+    class TComThread;
+
+    TComPort();
+    ~TComPort() override;
+
+    // A serial port with the defaults and its tile, appended to PortList. Start-up creates one.
+    static TComPort* PortCreate();
+    // Declares the section "OVCOMPORT".
+    static void DefineSet();
+    // Replaces the list with the names of the serial ports present, at most 100; "-" alone when
+    // there are none.
+    static void ListSerialPorts(std::vector<std::string>& list);
+
+    // Opens and configures the device, then blocks the main thread 100 ms while it settles.
+    void Connect() override;
+    void Disconnect() override;
+    void StartReceive() override;
+    // True when the program is not connected, or when the device can no longer be read.
+    bool ConnectionLost() override;
+    void Send(std::string_view text) override;
+    std::string GetDescription() const override;
+
+    // The section's parity key: written as the one character; a loaded value gives its first
+    // character, an empty one changes nothing.
+    std::string GetParityText() const { return std::string(1, Parity); }
+    void SetParityText(const std::string& value);
+
+    // A device path, or a bare name looked up under /dev.
+    std::string PortName = "COM5";
+    // "N" none, "E" even, "O" odd, "M" mark, "S" space.
+    char Parity = 'N';
+    std::int32_t BaudRate = 115200;
+    std::int32_t DataBits = 8;
+    // 0 one stop bit, 2 two (1 would be one and a half, which cannot be set).
+    std::int32_t StopBits = 0;
+
+private:
+    // Written by the main thread under threadLock; the transmit thread sends through it under
+    // the same lock, so Disconnect never frees it during a send.
+    std::unique_ptr<TComThread> ReceiveThread;
+    std::mutex threadLock;
+
+    static inline TFLSet* SectionSet = nullptr;
+};

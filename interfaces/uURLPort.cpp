@@ -1,0 +1,170 @@
+#include "interfaces/uURLPort.h"
+
+#include "channels/uBuffer.h"
+#include "channels/uNotifyFlags.h"
+#include "interfaces/uFraming.h"
+#include "interfaces/uPortThread.h"
+#include "persistence/uFileLoader.h"
+#include "platform/uHTTPSend.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+constexpr int ConnectTimeoutMs = 1000;
+constexpr int IdlePauseMs = 10;
+constexpr int SendFifoCapacity = 100;
+
+// Drops blanks and control characters at both ends.
+std::string Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+// Where host (or user:password@host) begins: after "scheme://", or at the start without one.
+std::size_t AuthorityStart(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos || scheme == 0) return 0;
+    for (std::size_t i = 0; i < scheme; ++i) {
+        const char c = address[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return 0;
+    }
+    return scheme + 3;
+}
+} // namespace
+
+// The POST thread: posts the queued frames one after another and frames the responses. It keeps
+// its own copy of the address and time-out, taken at Connect.
+class TURLPort::TURLThread final : public TPortThread {
+public:
+    explicit TURLThread(TURLPort& port)
+        : Client(TURLPort::ScannedResponseBytes), url(port.url), timeout(port.timeout),
+          framer(port, TFraming::Block) {
+        Client.SetCredentials(port.username, port.password);
+        SendFifo.SetOverflowCallback(OnSendLoss, &NotifyFlags);
+    }
+    ~TURLThread() override {
+        Abort();
+        Stop();
+    }
+
+    // Main thread, before the thread starts.
+    bool Probe() { return Client.Get(url, ConnectTimeoutMs); }
+
+    // Transmit thread.
+    void Send(std::string_view text) {
+        if (!Terminated()) SendFifo.Add(text);
+    }
+
+    // Any thread: ends the thread, aborting a request that is running.
+    void Abort() {
+        Terminate();
+        Client.Abort();
+    }
+
+private:
+    void Execute() override {
+        std::string text;
+        while (!Terminated()) {
+            if (!SendFifo.BeginRead()) {
+                Pause(IdlePauseMs);
+                continue;
+            }
+            while (!Terminated() && SendFifo.Get(text))
+                Post(text);
+            framer.BlockEnd();
+        }
+        framer.StreamEnd();
+    }
+
+    void Post(const std::string& text) {
+        if (!Client.Post(url, text, timeout)) {
+            // A frame aborted by Disconnect goes the way of the frames still queued.
+            if (!Client.Aborted()) NotifyFlags.SendLoss = true;
+            return;
+        }
+        if (!Client.Response().empty()) framer.Receive(Client.Response());
+    }
+
+    THTTPSend Client;
+    const std::string url;
+    const std::int32_t timeout;
+    TStringBuffer SendFifo{SendFifoCapacity};
+    TPortFramer framer;
+};
+
+TURLPort::TURLPort() {
+    Section = SectionSet;
+    CreateTile(TPortKind::Url);
+}
+
+TURLPort::~TURLPort() {
+    Disconnect();
+    Tile.reset();
+}
+
+TURLPort* TURLPort::PortCreate() {
+    return PortList.Add(std::make_unique<TURLPort>());
+}
+
+void TURLPort::DefineSet() {
+    SectionSet = &TFLSet::Create("OVURLPORT", [] { return PortCreate(); });
+    DefineDisabledKey();
+    TFLEString::Create("url", &TURLPort::url);
+    TFLEInteger::Create("timeout", &TURLPort::timeout);
+    TFLEString::Create("username", &TURLPort::username);
+    TFLEString::Create("passwort", &TURLPort::password);
+    DefineFilterKeys();
+}
+
+std::string TURLPort::HideCredentials(std::string_view address) {
+    const std::size_t start = AuthorityStart(address);
+    const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
+    const std::size_t at = address.substr(0, end).rfind('@');
+    if (at == std::string_view::npos || at < start) return std::string(address);
+    return std::string(address.substr(0, start)) + std::string(address.substr(at + 1));
+}
+
+void TURLPort::Connect() {
+    if (Connected) return;
+    url = Trimmed(url);
+    if (url.empty()) return;
+    auto thread = std::make_unique<TURLThread>(*this);
+    const bool answered = thread->Probe();
+    {
+        std::lock_guard guard(threadLock);
+        ReceiveThread = std::move(thread);
+    }
+    Connected = answered;
+    TOVPort::Connect();
+}
+
+void TURLPort::StartReceive() {
+    if (ReceiveThread) ReceiveThread->start();
+}
+
+void TURLPort::Disconnect() {
+    if (!ReceiveThread) return;
+    Connected = false;
+    ReceiveThread->Abort();
+    std::unique_ptr<TURLThread> thread;
+    {
+        std::lock_guard guard(threadLock);
+        thread = std::move(ReceiveThread);
+    }
+    thread.reset();
+}
+
+void TURLPort::Send(std::string_view text) {
+    if (!Connected) return;
+    std::lock_guard guard(threadLock);
+    if (ReceiveThread) ReceiveThread->Send(text);
+}
+
+std::string TURLPort::GetDescription() const {
+    return "URL " + HideCredentials(url);
+}

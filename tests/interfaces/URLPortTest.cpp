@@ -1,0 +1,244 @@
+#include "HTTPStation.h"
+#include "PortFixture.h"
+#include "interfaces/uURLPort.h"
+#include "platform/uHTTPSend.h"
+#include "tests/support/TestWait.h"
+
+#include <chrono>
+#include <map>
+
+namespace {
+
+using loopback::THTTPReply;
+using loopback::THTTPRequest;
+using loopback::THTTPStation;
+using ports::PortTest;
+using testsupport::WaitFor;
+using Clock = std::chrono::steady_clock;
+
+const std::string StationAuthorization = "Basic c3RhdGlvbjpzM2NyZXQ="; // station:s3cret
+const THTTPReply Stall{200, "", true};
+
+int MsSince(Clock::time_point start) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+class URLPortTest : public PortTest {
+protected:
+    void SetUp() override {
+        PortTest::SetUp();
+        InitHTTPClient();
+        port = TURLPort::PortCreate();
+    }
+
+    void SendFloat(int channel, double value) {
+        bool ok = false;
+        terminal->SendFloat(channel, value, ok);
+        EXPECT_TRUE(ok);
+    }
+    bool SendLossRaised() { return NotifyFlags.SendLoss || window.sendLossShown; }
+
+    TURLPort* port = nullptr;
+};
+
+TEST_F(URLPortTest, ConnectGetsTheTrimmedAddressWithBasicAuthenticationWhenAUserIsSet) {
+    struct Case {
+        std::string user, password;
+        int status;
+        std::string authorization; // empty: no header at all
+    };
+    for (const Case& c : {Case{"", "", 200, ""}, Case{"station", "s3cret", 200, StationAuthorization},
+                          Case{"", "ignored", 404, ""}}) {
+        SCOPED_TRACE(c.user + " " + std::to_string(c.status));
+        THTTPStation station([&](const THTTPRequest&) { return THTTPReply{c.status, "#9F1;"}; });
+        port->url = " \t" + station.Url("/io") + " \r\n";
+        port->username = c.user;
+        port->password = c.password;
+        port->Connect();
+        EXPECT_TRUE(port->Connected);
+        EXPECT_EQ(TileOf(port).indicator, 0x008000u);
+        EXPECT_EQ(port->url, station.Url("/io"));
+        const auto requests = station.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Method, "GET");
+        EXPECT_EQ(requests[0].Target, "/io");
+        EXPECT_EQ(requests[0].HasHeader("Authorization"), !c.authorization.empty());
+        EXPECT_EQ(requests[0].Header("Authorization"), c.authorization);
+        port->Disconnect();
+        // The answer to the GET is not taken as received.
+        EXPECT_EQ(Value(9), 0);
+    }
+}
+
+TEST_F(URLPortTest, EachFrameIsOnePostAndFramesInTheFirst256BytesOfTheAnswerAreReceived) {
+    const std::string pad(256, 'x');
+    // Answer to each posted frame, and the channel and value that answer leads to.
+    struct Case {
+        std::string posted;
+        THTTPReply reply;
+        int channel;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"#1F1;", {200, "#2F5;"}, 2, 5},
+        {"#1F2;", {200, pad.substr(0, 251) + "#3F7;" + pad.substr(0, 40)}, 3, 7}, // ends at byte 256
+        {"#1F3;", {200, pad.substr(0, 252) + "#4F9;" + pad.substr(0, 40)}, 4, 0}, // ends at byte 257
+        {"#1F4;", {200, pad + "#5F9;"}, 5, 0},                                    // starts at byte 257
+        {"#1F5;", {404, "#6F1;"}, 6, 1},                                          // any status
+    };
+    std::map<std::string, THTTPReply> replies;
+    for (const Case& c : cases)
+        replies[c.posted] = c.reply;
+    THTTPStation station([&](const THTTPRequest& r) {
+        const auto it = replies.find(r.Body);
+        return it == replies.end() ? THTTPReply{} : it->second;
+    });
+    port->url = station.Url("/io");
+    port->username = "station";
+    port->password = "s3cret";
+    terminal->Connect();
+    ASSERT_TRUE(terminal->Connected());
+    for (int i = 1; i <= 5; ++i)
+        SendFloat(1, i);
+
+    // Requests are made one after another, so the last answer comes after all the others.
+    ASSERT_TRUE(WaitFor([&] { return Value(6) == 1; }));
+    for (const Case& c : cases)
+        EXPECT_EQ(Value(c.channel), c.value) << c.posted;
+    const auto requests = station.Requests();
+    ASSERT_EQ(requests.size(), 1 + cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const THTTPRequest& post = requests[i + 1];
+        EXPECT_EQ(post.Method, "POST");
+        EXPECT_EQ(post.Target, "/io");
+        EXPECT_EQ(post.Body, cases[i].posted);
+        EXPECT_EQ(post.Header("Content-Type"), "text/html");
+        EXPECT_EQ(post.Header("Authorization"), StationAuthorization);
+    }
+    EXPECT_FALSE(SendLossRaised());
+}
+
+TEST_F(URLPortTest, AStalledPostIsAbortedAfterTheTimeOutWithANoticeAndTheNextFrameIsPosted) {
+    THTTPStation station([](const THTTPRequest& r) {
+        return r.Body == "#1F1;" ? Stall : THTTPReply{200, "#2F3;"};
+    });
+    port->url = station.Url();
+    port->timeout = 300;
+    terminal->Connect();
+    ASSERT_TRUE(terminal->Connected());
+    const auto start = Clock::now();
+    SendFloat(1, 1);
+    SendFloat(1, 2);
+    ASSERT_TRUE(WaitFor([&] { return Value(2) == 3; }));
+    const int elapsed = MsSince(start);
+    EXPECT_GE(elapsed, 290);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_TRUE(SendLossRaised());
+    ASSERT_EQ(station.RequestCount(), 3u);
+    EXPECT_EQ(station.Requests()[2].Body, "#1F2;");
+}
+
+TEST_F(URLPortTest, ATimeOutOfZeroAbortsEveryPostAtOnce) {
+    THTTPStation station;
+    port->url = station.Url();
+    port->timeout = 0;
+    terminal->Connect();
+    ASSERT_TRUE(terminal->Connected());
+    SendFloat(1, 1);
+    EXPECT_TRUE(WaitFor([&] { return SendLossRaised(); }));
+    EXPECT_EQ(station.RequestCount(), 1u);
+}
+
+TEST_F(URLPortTest, DisconnectAbortsARunningPostAtOnceAndAFullQueueRaisesTheNotice) {
+    THTTPStation station([](const THTTPRequest& r) { return r.Method == "POST" ? Stall : THTTPReply{}; });
+    port->url = station.Url();
+    terminal->Connect();
+    ASSERT_TRUE(terminal->Connected());
+    SendFloat(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return station.RequestCount() == 2; }));
+
+    for (int i = 0; i < 99; ++i)
+        port->Send("#1F2;");
+    EXPECT_FALSE(NotifyFlags.SendLoss);
+    port->Send("#1F3;");
+    EXPECT_TRUE(NotifyFlags.SendLoss);
+
+    NotifyFlags.SendLoss = false;
+    const auto start = Clock::now();
+    port->Disconnect();
+    EXPECT_LT(MsSince(start), 500);
+    // The aborted frame is dropped like the queued ones, without a notice.
+    EXPECT_FALSE(NotifyFlags.SendLoss);
+    EXPECT_EQ(station.RequestCount(), 2u);
+}
+
+TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) {
+    THTTPStation silent([](const THTTPRequest&) { return Stall; });
+    THTTPStation station;
+    struct Case {
+        std::string url;
+        bool indicatorShown;
+        int minMs;
+    };
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
+    const std::string secure = "https://127.0.0.1:" + std::to_string(station.Port()) + "/";
+    for (const Case& c : {Case{nobody, true, 0}, Case{silent.Url(), true, 900}, Case{secure, true, 0},
+                          Case{"file:///etc/hostname", true, 0}, Case{" \t ", false, 0}}) {
+        SCOPED_TRACE(c.url);
+        TOVPort::FreeAllPorts();
+        port = TURLPort::PortCreate();
+        port->url = c.url;
+        window.connectionLostShown = false;
+        const auto start = Clock::now();
+        terminal->Connect();
+        const int elapsed = MsSince(start);
+        EXPECT_GE(elapsed, c.minMs);
+        EXPECT_LT(elapsed, 1500);
+        EXPECT_FALSE(terminal->Connected());
+        EXPECT_FALSE(port->Connected);
+        EXPECT_TRUE(window.connectionLostShown);
+        EXPECT_EQ(TileOf(port).shown, c.indicatorShown);
+        if (c.indicatorShown) {
+            EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
+        }
+    }
+    EXPECT_EQ(station.RequestCount(), 0u);
+}
+
+TEST_F(URLPortTest, ThePasswordIsNeitherDescribedNorShownInTheTerminal) {
+    EXPECT_EQ(port->GetDescription(), "URL ");
+    THTTPStation station([](const THTTPRequest&) { return THTTPReply{200, "#2F5;"}; });
+    const std::string address = "127.0.0.1:" + std::to_string(station.Port()) + "/io";
+    port->url = "http://station:s3cret@" + address;
+    port->password = "s3cret";
+    EXPECT_EQ(port->GetDescription(), "URL http://" + address);
+
+    TOVPort::SetMonitoredPort(1);
+    terminal->Connect();
+    ASSERT_TRUE(terminal->Connected());
+    SendFloat(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return Value(2) == 5 && monitor.BlockEnds() > 0; }));
+    EXPECT_EQ(station.Requests()[1].Header("Authorization"), StationAuthorization);
+    std::string shown = monitor.Raw();
+    for (const auto& text : monitor.Sent())
+        shown += text;
+    for (const auto& text : monitor.Received())
+        shown += text;
+    EXPECT_NE(shown.find("#2F5;"), std::string::npos);
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos);
+}
+
+TEST(URLAddressTest, HidingCredentialsDropsOnlyTheUserPart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://u:p@host:8080/a@b?c", "http://host:8080/a@b?c"},
+        {"u:p@host/x", "host/x"},
+        {"http://a@b@host/", "http://host/"},
+        {"http://host/x?mail=a@b#c@d", "http://host/x?mail=a@b#c@d"},
+        {"host/next?to=http://u:p@other", "host/next?to=http://u:p@other"},
+        {"", ""},
+    };
+    for (const auto& [address, shown] : cases)
+        EXPECT_EQ(TURLPort::HideCredentials(address), shown) << address;
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "persistence/uLineFile.h"
+#include "tests/workspace/SheetTestSupport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+using testsupport::PixelAt;
+using testsupport::Shot;
+
+namespace {
+
+using SheetTest = SheetFixture;
+
+// Instruments are plain widgets here: the sheets only keep and hand over their addresses.
+TOVElement* AsElement(QWidget* w) {
+    return reinterpret_cast<TOVElement*>(w);
+}
+
+// A widget that, like an instrument, leaves its sheet's list when it is destroyed.
+QWidget* AddInstrument(TSheet* sheet, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    sheet->AddElement(AsElement(w));
+    QObject::connect(w, &QObject::destroyed, sheet, [sheet, w] { sheet->RemoveElement(AsElement(w)); });
+    return w;
+}
+
+std::string ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
+}
+
+void WriteText(const QString& path, const std::string& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), qint64(text.size()));
+}
+
+void SavePicture(const QString& path) {
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(path));
+}
+
+TEST_F(SheetTest, ThreeSheetSectionsLoadIntoAFreshStartAndSaveBack) {
+    QTemporaryDir dir;
+    SavePicture(dir.filePath("pic.png"));
+    TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+    TFileLoad::ProjectFile = dir.filePath("plant.visu").toStdString();
+    WriteText(QString::fromStdString(TFileLoad::ProjectFile), "OVSHEET\r\n"
+                                                              "name \"Anlage\"\r\n"
+                                                              "picFile \"pic.png\"\r\n"
+                                                              "picMode stretch\r\n"
+                                                              "picWidth 300\r\n"
+                                                              "picHeight 200\r\n"
+                                                              "bckColor $00112233\r\n"
+                                                              "OVSHEET\r\n"
+                                                              "name \"Pumpen\"\r\n"
+                                                              "name \"Zwei \"Pumpen\"\"\r\n"
+                                                              "bckColor $00445566\r\n"
+                                                              "OVSHEET\r\n"
+                                                              "name \"Kessel\"\r\n"
+                                                              "picMode ORIG\r\n"
+                                                              "picMode sideways\r\n"
+                                                              "picWidth 0\r\n"
+                                                              "picHeight 9001\r\n"
+                                                              "bckColor $00778899\r\n");
+    bool ok = false;
+    TFileLoad::ReadFile(ok);
+    ASSERT_TRUE(ok);
+    TFileLoad::LoadSections();
+
+    ASSERT_EQ(SheetList.Count(), 3);
+    EXPECT_FALSE(FirstLoadSheetPending);
+    EXPECT_EQ(SheetList[0]->geometry(), QRect(0, 0, 600, 300)) << "the start sheet was filled";
+    EXPECT_EQ(SheetList[2]->geometry(), QRect(0, 0, 600, 300));
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Anlage");
+    EXPECT_EQ(SheetTabs->GetTabCaption(1), "Pumpen") << "a name with a quote is refused";
+    EXPECT_EQ(SheetTabs->GetTabCaption(2), "Kessel");
+    EXPECT_EQ(CurrentSheet, SheetList[2]);
+    EXPECT_EQ(SheetTabs->Selected(), 2);
+    EXPECT_TRUE(SheetList[2]->isVisible());
+    EXPECT_FALSE(SheetList[0]->isVisible());
+    EXPECT_FALSE(SheetList[1]->isVisible());
+    EXPECT_EQ(SheetTabs->TabColor(), 0x00778899u);
+
+    const TSheetBckgnd& first = SheetList[0]->Background();
+    EXPECT_EQ(first.GetColor(), 0x00112233u);
+    EXPECT_EQ(first.GetPicMode(), TSheetBckgnd::pmStretch);
+    EXPECT_EQ(first.ScaledPicture().size(), QSize(300, 200));
+    const TSheetBckgnd& third = SheetList[2]->Background();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(third.GetPicMode(), TSheetBckgnd::pmOrig);
+    EXPECT_EQ(third.GetPicWidth(), screen.width());
+    EXPECT_EQ(third.GetPicHeight(), screen.height());
+    EXPECT_EQ(PixelAt(Shot(*SheetList[2]), 10, 10), 0x00778899u);
+
+    // Saved back in tab order, every sheet under its tab's caption.
+    TFileLoad::ProjectFile = dir.filePath("saved.visu").toStdString();
+    TFileLoad::OpenWrite(ok);
+    ASSERT_TRUE(ok);
+    TFLSet* section = TFileLoad::FindSection("OVSHEET");
+    ASSERT_NE(section, nullptr);
+    for (TSheet* sheet : SheetList.Items) {
+        TFileLoad::CurrentObject = sheet;
+        section->SaveSet();
+    }
+    ASSERT_TRUE(TFileLoad::CloseWrite());
+    const std::string w = std::to_string(screen.width());
+    const std::string h = std::to_string(screen.height());
+    EXPECT_EQ(ReadText(dir.filePath("saved.visu")), "OVSHEET\r\nname \"Anlage\"\r\npicFile \"pic.png\"\r\n"
+                                                    "picMode stretch\r\npicWidth 300\r\npicHeight 200\r\n"
+                                                    "bckColor $00112233\r\n"
+                                                    "OVSHEET\r\nname \"Pumpen\"\r\npicFile \"\"\r\n"
+                                                    "picMode fixWidth\r\npicWidth " +
+                                                        w + "\r\npicHeight " + h +
+                                                        "\r\nbckColor $00445566\r\n"
+                                                        "OVSHEET\r\nname \"Kessel\"\r\npicFile \"\"\r\n"
+                                                        "picMode orig\r\npicWidth " +
+                                                        w + "\r\npicHeight " + h +
+                                                        "\r\nbckColor $00778899\r\n");
+}
+
+TEST_F(SheetTest, SectionsBeyondTheLastPossibleSheetFillNothingAndTheLastSheetStaysShown) {
+    EXPECT_EQ(TSheet::NextLoadSheet(), SheetList[0]);
+    while (SheetList.Count() < TSheetTabs::MaxTabCount) {
+        TSheet* added = TSheet::NextLoadSheet();
+        ASSERT_EQ(added, SheetList[SheetList.Count() - 1]);
+    }
+    SheetTabs->SelectTab(0);
+
+    EXPECT_EQ(TSheet::NextLoadSheet(), nullptr);
+    EXPECT_EQ(SheetList.Count(), TSheetTabs::MaxTabCount);
+    EXPECT_EQ(CurrentSheet, SheetList[TSheetTabs::MaxTabCount - 1]) << "further instruments go here";
+    EXPECT_TRUE(CurrentSheet->isVisible());
+    SheetTabs->AddTab();
+    EXPECT_EQ(SheetTabs->TabCount(), TSheetTabs::MaxTabCount);
+}
+
+TEST_F(SheetTest, DeletingElementsFreesHostsFromTheLastAndLeavesAttachedOnesToThem) {
+    QWidget* host = AddInstrument(CurrentSheet, CurrentSheet);
+    QPointer<QWidget> attached = AddInstrument(CurrentSheet, host);
+    QWidget* button = AddInstrument(CurrentSheet, CurrentSheet);
+    SheetTabs->AddTab();
+    QPointer<QWidget> elsewhere = AddInstrument(SheetList[1], SheetList[1]);
+    EXPECT_EQ(TSheet::ElementCount(), 4);
+    EXPECT_EQ(TSheet::IndexOfControl(AsElement(button)), 0);
+    EXPECT_EQ(TSheet::IndexOfControl(AsElement(elsewhere)), 1);
+    EXPECT_EQ(TSheet::IndexOfControl(AsElement(runSheet.get())), -1);
+    EXPECT_EQ(CurrentSheet->Elements().Items,
+              (std::vector<TOVElement*>{AsElement(host), AsElement(attached), AsElement(button)}));
+
+    std::vector<TOVElement*> freed;
+    TSheet::IsAttachedElement = [&](TOVElement* e) { return e == AsElement(attached); };
+    TSheet::FreeElement = [&](TOVElement* e) {
+        freed.push_back(e);
+        delete reinterpret_cast<QWidget*>(e);
+    };
+    TSheet::DeleteElements(CurrentSheet);
+    EXPECT_EQ(freed, (std::vector<TOVElement*>{AsElement(button), AsElement(host)}));
+    EXPECT_TRUE(attached.isNull()) << "went with its host";
+    EXPECT_EQ(CurrentSheet->Elements().Count(), 0);
+    EXPECT_EQ(TSheet::ElementCount(), 1);
+
+    // Deleting a sheet through its tab frees its instruments.
+    ChooseFromMenu(1, 1);
+    EXPECT_TRUE(elsewhere.isNull());
+    EXPECT_EQ(TSheet::ElementCount(), 0);
+}
+
+TEST_F(SheetTest, WithoutTheInstrumentHooksDirectChildrenAreDeleted) {
+    QPointer<QWidget> host = AddInstrument(CurrentSheet, CurrentSheet);
+    QPointer<QWidget> attached = AddInstrument(CurrentSheet, host);
+    QWidget outside;
+    CurrentSheet->AddElement(AsElement(&outside));
+    TSheet::DeleteElements(CurrentSheet);
+    EXPECT_TRUE(host.isNull());
+    EXPECT_TRUE(attached.isNull());
+    EXPECT_EQ(CurrentSheet->Elements().Count(), 0);
+}
+
+TEST_F(SheetTest, ModeSwitchingAndSheetChangesRunTheEditSteps) {
+    std::vector<std::string> calls;
+    TSheet::EditHooks.SetActive = [&](bool on) { calls.push_back(on ? "on" : "off"); };
+    TSheet::EditHooks.RefreshImages = [&](TSheet& s) {
+        calls.push_back("refresh " + std::to_string(&s == SheetList[0] ? 0 : 1));
+    };
+    TSheet::EditHooks.BeforeSheetChange = [&] { calls.push_back("before"); };
+    SheetTabs->AddTab();
+    SheetList[1]->Background().SetColor(0x00204060);
+
+    Click(Tab(1));
+    EXPECT_EQ(calls, (std::vector<std::string>{"before", "refresh 1"}));
+    EXPECT_EQ(SheetTabs->TabColor(), 0x00204060u);
+    EXPECT_EQ(PixelAt(Shot(*Tab(1)), 60, 3), 0x00204060u);
+
+    calls.clear();
+    SheetTabs->SetTabColor(0);
+    TSheet::LeaveEditMode();
+    EXPECT_EQ(calls, std::vector<std::string>{"off"});
+    EXPECT_FALSE(SheetList[0]->EditModeActive());
+    EXPECT_EQ(SheetTabs->TabColor(), 0x00204060u);
+
+    calls.clear();
+    SheetTabs->SetTabColor(0);
+    runSheet->setFocus();
+    TSheet::EnterEditMode();
+    EXPECT_EQ(calls, (std::vector<std::string>{"on", "refresh 0", "on", "refresh 1"}));
+    EXPECT_TRUE(SheetList[0]->EditModeActive());
+    EXPECT_TRUE(SheetList[1]->EditModeActive());
+    EXPECT_TRUE(testsupport::WaitFor([] { return CurrentSheet->hasFocus(); }));
+    EXPECT_EQ(SheetTabs->TabColor(), 0x00204060u);
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+#include "workspace/uSheet.h"
+
+#include "persistence/uFileLoader.h"
+#include "platform/uAnchors.h"
+#include "workspace/uSheetTabs.h"
+
+#include <QPainter>
+#include <algorithm>
+
+TPtrList<TSheet> SheetList;
+TSheet* CurrentSheet = nullptr;
+bool FirstLoadSheetPending = false;
+
+namespace {
+
+// The room below the sheets that the 20-pixel tab row takes.
+constexpr int TabRowRoom = 21;
+
+void PlaceOnRunSheet(TSheet* sheet, QWidget* runSheet) {
+    sheet->setGeometry(0, 0, runSheet->width(), runSheet->height() - TabRowRoom);
+    SetAnchors(sheet, {.Left = true, .Top = true, .Right = true, .Bottom = true});
+}
+
+// Without the instrument base's hook: the element is deleted when it is a direct child of
+// the sheet. An instrument's QObject part starts at its own address (QWidget is its first
+// base); anything else is left alone.
+void FreeAsChild(TSheet* sheet, TOVElement* element) {
+    for (QObject* child : sheet->children())
+        if (static_cast<const void*>(child) == static_cast<const void*>(element)) {
+            delete child;
+            return;
+        }
+}
+
+void SetTabColorOfCurrentSheet() {
+    if (SheetTabs && CurrentSheet) SheetTabs->SetTabColor(CurrentSheet->Background().GetColor());
+}
+
+} // namespace
+
+TSheet::TSheet(QWidget* owner) : QWidget(owner), background(std::make_unique<TSheetBckgnd>(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    hide();
+    SheetList.Add(this);
+}
+
+TSheet::~TSheet() {
+    DeleteElements(this);
+    // What is left goes now, while the sheet is still whole for anything that looks at it.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+    std::erase(SheetList.Items, this);
+    if (CurrentSheet == this) CurrentSheet = nullptr;
+}
+
+int TSheet::Index() const {
+    const auto& items = SheetList.Items;
+    const auto it = std::find(items.begin(), items.end(), this);
+    return it == items.end() ? -1 : int(it - items.begin());
+}
+
+void TSheet::AddElement(TOVElement* element) {
+    if (element && !elements.Contains(element)) elements.Add(element);
+}
+
+void TSheet::RemoveElement(TOVElement* element) {
+    auto& items = elements.Items;
+    const auto it = std::find(items.begin(), items.end(), element);
+    if (it != items.end()) items.erase(it);
+}
+
+void TSheet::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(background->GetColor()));
+    const QImage& picture = background->ScaledPicture();
+    if (picture.isNull()) return;
+    // At the top-left corner, cut at the client area: no tiling, no centring.
+    const QRect shown(0, 0, std::min(picture.width(), width()), std::min(picture.height(), height()));
+    p.drawImage(shown.topLeft(), picture, shown);
+}
+
+void TSheet::CreateStartSheet(QWidget* runSheet) {
+    auto* sheet = new TSheet(runSheet);
+    PlaceOnRunSheet(sheet, runSheet);
+    sheet->show();
+    CurrentSheet = sheet;
+    FirstLoadSheetPending = true;
+}
+
+void TSheet::AddSheet() {
+    QWidget* runSheet = SheetList.Count() > 0 ? SheetList[0]->parentWidget() : nullptr;
+    if (!runSheet) return;
+    PlaceOnRunSheet(new TSheet(runSheet), runSheet);
+}
+
+void TSheet::SheetChange() {
+    if (!SheetTabs) return;
+    const int n = SheetTabs->Selected();
+    if (n < 0 || n >= SheetList.Count()) return;
+    if (EditHooks.BeforeSheetChange) EditHooks.BeforeSheetChange();
+    if (CurrentSheet) CurrentSheet->hide();
+    CurrentSheet = SheetList[n];
+    CurrentSheet->show();
+    if (EditHooks.RefreshImages) EditHooks.RefreshImages(*CurrentSheet);
+    SetTabColorOfCurrentSheet();
+}
+
+void TSheet::SheetDelete(int index) {
+    if (index < 0 || index >= SheetList.Count() || SheetList.Count() < 2) return;
+    delete SheetList[index];
+    // The tab row shows a neighbour before it deletes; should the shown sheet still have
+    // gone, the selected one takes its place.
+    if (!CurrentSheet) {
+        const int n = SheetTabs ? std::clamp(SheetTabs->Selected(), 0, SheetList.Count() - 1) : 0;
+        CurrentSheet = SheetList[n];
+        CurrentSheet->show();
+    }
+}
+
+void TSheet::MoveSheet(int from, int to) {
+    const int count = SheetList.Count();
+    if (from < 0 || to < 0 || from >= count || to >= count) return;
+    std::swap(SheetList.Items[std::size_t(from)], SheetList.Items[std::size_t(to)]);
+}
+
+void TSheet::DeleteElements(TSheet* sheet) {
+    if (!sheet) return;
+    // Freeing a host takes its attached elements along, and each leaves the list as it
+    // goes; the copy keeps the walk steady and the list tells who is still there.
+    const std::vector<TOVElement*> snapshot = sheet->elements.Items;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        TOVElement* element = *it;
+        if (!sheet->elements.Contains(element)) continue;
+        if (IsAttachedElement && IsAttachedElement(element)) continue;
+        sheet->RemoveElement(element);
+        if (FreeElement)
+            FreeElement(element);
+        else
+            FreeAsChild(sheet, element);
+    }
+    sheet->elements.Clear();
+}
+
+int TSheet::IndexOfControl(const TOVElement* control) {
+    for (int i = 0; i < SheetList.Count(); ++i)
+        if (SheetList[i]->elements.Contains(control)) return i;
+    return -1;
+}
+
+int TSheet::ElementCount() {
+    int count = 0;
+    for (const TSheet* sheet : SheetList.Items)
+        count += sheet->elements.Count();
+    return count;
+}
+
+TSheet* TSheet::NextLoadSheet() {
+    if (FirstLoadSheetPending) {
+        FirstLoadSheetPending = false;
+        return CurrentSheet;
+    }
+    if (!SheetTabs) return CurrentSheet;
+    if (SheetTabs->TabCount() >= TSheetTabs::MaxTabCount) {
+        // No further sheet: the section's keys are dropped and the instruments that follow
+        // join the last sheet.
+        SheetTabs->SelectTab(SheetList.Count() - 1);
+        return nullptr;
+    }
+    SheetTabs->AddTab();
+    SheetTabs->SelectTab(SheetList.Count() - 1);
+    CurrentSheet = SheetList[SheetList.Count() - 1];
+    return CurrentSheet;
+}
+
+void TSheet::LeaveEditMode() {
+    if (EditHooks.SetActive) EditHooks.SetActive(false);
+    for (TSheet* sheet : SheetList.Items)
+        sheet->editModeActive = false;
+    SetTabColorOfCurrentSheet();
+}
+
+void TSheet::EnterEditMode() {
+    for (TSheet* sheet : SheetList.Items) {
+        if (EditHooks.SetActive) EditHooks.SetActive(true);
+        sheet->editModeActive = true;
+        if (EditHooks.RefreshImages) EditHooks.RefreshImages(*sheet);
+    }
+    if (CurrentSheet) CurrentSheet->setFocus();
+    SetTabColorOfCurrentSheet();
+}
+
+void TSheet::DefineSection() {
+    TFLSet::Create("OVSHEET", [] { return static_cast<TPersistent*>(NextLoadSheet()); });
+    TFLEString::Create("name", &TSheet::GetName, &TSheet::SetName);
+    TFLEString::Create("picFile", &TSheet::GetPicFile, &TSheet::SetPicFile);
+    TFLEEnum::Create("picMode", &TSheet::GetPicMode, &TSheet::SetPicMode,
+                     {"stretch", "fixWidth", "fixHeight", "orig"});
+    TFLEInteger::Create("picWidth", &TSheet::GetPicWidth, &TSheet::SetPicWidth);
+    TFLEInteger::Create("picHeight", &TSheet::GetPicHeight, &TSheet::SetPicHeight);
+    TFLEColor::Create("bckColor", &TSheet::GetBckColor, &TSheet::SetBckColor);
+}
+
+std::string TSheet::GetName() const {
+    return SheetTabs ? SheetTabs->GetTabCaption(Index()) : "-";
+}
+
+void TSheet::SetName(const std::string& name) {
+    if (SheetTabs) SheetTabs->SetTabCaption(Index(), name);
+}
+
+std::string TSheet::GetPicFile() const {
+    return background->GetPicFile();
+}
+
+void TSheet::SetPicFile(const std::string& file) {
+    background->SetPicFile(file);
+}
+
+std::int32_t TSheet::GetPicMode() const {
+    return background->GetPicMode();
+}
+
+void TSheet::SetPicMode(std::int32_t mode) {
+    background->SetPicMode(mode);
+}
+
+std::int32_t TSheet::GetPicWidth() const {
+    return background->GetPicWidth();
+}
+
+void TSheet::SetPicWidth(std::int32_t width) {
+    background->SetPicWidth(width);
+}
+
+std::int32_t TSheet::GetPicHeight() const {
+    return background->GetPicHeight();
+}
+
+void TSheet::SetPicHeight(std::int32_t height) {
+    background->SetPicHeight(height);
+}
+
+TColor TSheet::GetBckColor() const {
+    return background->GetColor();
+}
+
+void TSheet::SetBckColor(TColor color) {
+    background->SetColor(color);
+    background->SetTabColorFromSheet(color);
+}
+
+TSheetTabs* CreateSheetTabs(QWidget* runSheet) {
+    auto* row = new TSheetTabs(runSheet);
+    row->setGeometry(0, runSheet->height() - TabRowRoom, runSheet->width(), 20);
+    SetAnchors(row, {.Left = true, .Top = false, .Right = true, .Bottom = true});
+    row->OnChange = [](TSheetTabs*) { TSheet::SheetChange(); };
+    row->OnAdd = [](TSheetTabs*) { TSheet::AddSheet(); };
+    row->OnDelete = [](TSheetTabs*, int index) { TSheet::SheetDelete(index); };
+    row->OnMove = [](TSheetTabs*, int from, int to) { TSheet::MoveSheet(from, to); };
+    row->show();
+    SheetTabs = row;
+    return row;
+}

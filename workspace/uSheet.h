@@ -1,0 +1,114 @@
+#pragma once
+
+#include "channels/uLists.h"
+#include "persistence/uPersistent.h"
+#include "workspace/uSheetBckgnd.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TOVElement;
+class TSheetTabs;
+
+// One drawing surface of the visualisation: a borderless surface on the run sheet that
+// holds instruments at fixed positions and paints its background. All sheets lie on top
+// of each other; only CurrentSheet is visible. Main thread only.
+class TSheet : public QWidget, public TPersistent {
+    Q_OBJECT
+public:
+    // Hidden, appended to SheetList.
+    explicit TSheet(QWidget* owner);
+    // Frees the sheet's instruments and leaves SheetList.
+    ~TSheet() override;
+
+    TSheetBckgnd& Background() { return *background; }
+    const TSheetBckgnd& Background() const { return *background; }
+
+    // The instruments in stacking order (attached ones included). Instruments add
+    // themselves when created and remove themselves when destroyed.
+    const TPtrList<TOVElement>& Elements() const { return elements; }
+    void AddElement(TOVElement* element);
+    void RemoveElement(TOVElement* element);
+
+    // Whether edit mode is on for this sheet.
+    bool EditModeActive() const { return editModeActive; }
+
+    // How instruments are freed, installed by the instrument base. IsAttachedElement tells
+    // the hidden elements that go with their host; FreeElement destroys one. Without them
+    // every element is taken as its own, and one that is a direct child of the sheet is
+    // deleted as a QObject.
+    static inline std::function<bool(TOVElement*)> IsAttachedElement;
+    static inline std::function<void(TOVElement*)> FreeElement;
+
+    // Where edit mode plugs in: switching it on and off, redrawing a sheet's edit images,
+    // and what happens before another sheet is shown (property panel hidden, selection
+    // cleared).
+    struct TEditHooks {
+        std::function<void(bool active)> SetActive;
+        std::function<void(TSheet& sheet)> RefreshImages;
+        std::function<void()> BeforeSheetChange;
+    };
+    static inline TEditHooks EditHooks;
+
+    // The first sheet, on the run sheet above the room of the tab row; it becomes current
+    // and the next loaded sheet section fills it.
+    static void CreateStartSheet(QWidget* runSheet);
+    // The tab row's callbacks.
+    static void AddSheet();
+    static void SheetChange();
+    static void SheetDelete(int index);
+    static void MoveSheet(int from, int to);
+    // Frees the sheet's instruments from the last to the first; attached ones go with
+    // their host.
+    static void DeleteElements(TSheet* sheet);
+    // The index of the first sheet whose element list holds the control; -1 when none.
+    static int IndexOfControl(const TOVElement* control);
+    // The number of elements on all sheets.
+    static int ElementCount();
+    // The sheet that the next OVSHEET section fills (the section's create-object routine);
+    // null once the tab row is full, and the last sheet is shown.
+    static TSheet* NextLoadSheet();
+    // The sheet steps of switching to run and to edit mode.
+    static void LeaveEditMode();
+    static void EnterEditMode();
+    // Declares the OVSHEET section.
+    static void DefineSection();
+
+    // Accessors of the OVSHEET section; they act on the sheet's tab and background.
+    std::string GetName() const;
+    void SetName(const std::string& name);
+    std::string GetPicFile() const;
+    void SetPicFile(const std::string& file);
+    std::int32_t GetPicMode() const;
+    void SetPicMode(std::int32_t mode);
+    std::int32_t GetPicWidth() const;
+    void SetPicWidth(std::int32_t width);
+    std::int32_t GetPicHeight() const;
+    void SetPicHeight(std::int32_t height);
+    TColor GetBckColor() const;
+    void SetBckColor(TColor color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int Index() const;
+
+    std::unique_ptr<TSheetBckgnd> background;
+    TPtrList<TOVElement> elements;
+    bool editModeActive = false;
+};
+
+// All sheets in tab order.
+extern TPtrList<TSheet> SheetList;
+// The sheet shown; new instruments are created on it.
+extern TSheet* CurrentSheet;
+// The next OVSHEET section of a project load fills CurrentSheet instead of adding a sheet.
+extern bool FirstLoadSheetPending;
+
+// Creates the sheet tab row on the run sheet below the sheets, anchored left, right and
+// bottom, with its four callbacks bound to the sheet routines.
+TSheetTabs* CreateSheetTabs(QWidget* runSheet);

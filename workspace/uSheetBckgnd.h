@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/uColors.h"
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+class TSheet;
+
+// The background of one sheet: a colour and an optional picture, scaled by the picture
+// mode and painted at the sheet's top-left corner. Main thread only.
+class TSheetBckgnd {
+public:
+    enum TPicMode : std::int32_t { pmStretch = 0, pmFixWidth = 1, pmFixHeight = 2, pmOrig = 3 };
+
+    static constexpr TColor DefaultColor = 0x00E9DCD1;
+    // Set sizes and sizes derived from a picture's aspect stay within 1..MaxPicSize.
+    static constexpr std::int32_t MaxPicSize = 9000;
+
+    explicit TSheetBckgnd(TSheet* owner);
+
+    // Back to a new project's background; the tab row's active tab takes the default colour.
+    void Reset();
+
+    TColor GetColor() const { return backgroundColor; }
+    // Both colours; the sheet repaints.
+    void SetColor(TColor c);
+    // The copy that the edit panel and the tab use; the tab row takes the current sheet's colour.
+    void SetTabColorFromSheet(TColor c);
+    TColor GetColorCopy() const { return backgroundColorCopy; }
+
+    const std::string& GetPicFile() const { return picFile; }
+    // Keeps the name even when no picture can be loaded from it.
+    void SetPicFile(const std::string& s);
+    std::int32_t GetPicMode() const { return picMode; }
+    // Modes outside 0..3 are refused; the current mode changes nothing.
+    void SetPicMode(std::int32_t m);
+    std::int32_t GetPicWidth() const { return picWidth; }
+    std::int32_t GetPicHeight() const { return picHeight; }
+    // Values outside 1..MaxPicSize are refused.
+    void SetPicWidth(std::int32_t v);
+    void SetPicHeight(std::int32_t v);
+    // The size the page shows: the scaled one where the mode derives it.
+    std::int32_t GetShownWidth() const;
+    std::int32_t GetShownHeight() const;
+
+    // Loads the picture file (a name without folder lies in the project folder); on any
+    // failure there is no picture.
+    void LoadPicture();
+    // Scales the loaded picture to the mode's size; without a picture nothing changes.
+    void ResizePicture();
+
+    const QImage& Picture() const { return picture; }
+    const QImage& ScaledPicture() const { return scaledPicture; }
+    std::int32_t ScaledWidth() const { return scaledWidth; }
+    std::int32_t ScaledHeight() const { return scaledHeight; }
+
+private:
+    void Repaint();
+    void ClearPictures();
+    void SetScreenSize();
+
+    QImage picture;
+    QImage scaledPicture;
+    TSheet* owner;
+    std::int32_t scaledWidth = 0;
+    std::int32_t scaledHeight = 0;
+    TColor backgroundColor = DefaultColor;
+    TColor backgroundColorCopy = DefaultColor;
+    std::string picFile;
+    std::int32_t picWidth = 0;
+    std::int32_t picHeight = 0;
+    std::int32_t picMode = pmFixWidth;
+};
