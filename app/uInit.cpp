@@ -17,6 +17,8 @@
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetLink.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
 
@@ -39,7 +41,23 @@ void CreateRunSheet() {
     font.setPixelSize(MainForm->font().pixelSize());
     RunSheet->setFont(font);
     MainForm->SetView(TView::RunSheet, RunSheet);
+    // Aligned to the whole client panel already now, so that the sheets placed on it next
+    // follow it from the right size.
+    RunSheet->setGeometry(MainForm->Panel1->rect());
     RunSheet->show();
+}
+
+void CreateSheets() {
+    InstallSheetLink();
+    TSheet::CreateStartSheet(RunSheet);
+    CreateSheetTabs(RunSheet);
+}
+
+// The current sheet's edit images drawn anew, and the keyboard on the sheet.
+void FocusCurrentSheet() {
+    if (!CurrentSheet) return;
+    if (TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
+    CurrentSheet->setFocus();
 }
 
 void CreateModeTabs() {
@@ -80,6 +98,7 @@ void GlobalInit() {
     VirtualTickCount();
     InitHTTPClient();
     CreateRunSheet();
+    CreateSheets();
     CreateModeTabs();
     CreateViewPlaceholder(TView::Interface);
     CreateViewPlaceholder(TView::Terminal);
@@ -103,13 +122,19 @@ void GlobalInit() {
     InitFormats();
 
     MainForm->TabBar->SelectTab(miEdit);
+    FocusCurrentSheet();
 
     QTimer::singleShot(0, [] { TGlobal::SecondInit(); });
 }
 
 void TGlobal::SecondInit() {
     ++secondInitRuns;
+    FocusCurrentSheet();
     TSettingLoad::LoadSettings();
+    // The stacking on screen follows the sheet's element list.
+    if (CurrentSheet)
+        for (TOVElement* element : CurrentSheet->Elements().Items)
+            element->raise();
 }
 
 int TGlobal::SecondInitRuns() {

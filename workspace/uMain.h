@@ -74,8 +74,12 @@ public:
     void ButtonHelpConsClick();
     void ButtonHelpTermClick();
     void ButtonHelpInterfClick();
+    // The interface buttons add an interface of their kind; not while connected.
+    void BitBtnComClick();
+    void BitBtnUDPClick();
     void BitBtnTCPServClick();
     void BitBtnTCPConnClick();
+    void BitBtnURLClick();
     void ButtonTestClick();
     void ButtonFWConnectClick();
     void ButtonFWDisconnectClick();

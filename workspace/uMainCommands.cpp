@@ -4,8 +4,11 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uSendAnim.h"
+#include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
+#include "interfaces/uUDPPort.h"
+#include "interfaces/uURLPort.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
@@ -68,8 +71,11 @@ void TMainForm::ConnectCommands() {
     connect(ButtonHelpTerm, &TRibbonButton::OnClick, this, &TMainForm::ButtonHelpTermClick);
     connect(ButtonHelpInterf, &TRibbonButton::OnClick, this, &TMainForm::ButtonHelpInterfClick);
 
+    connect(BitBtnCom, &TRibbonButton::OnClick, this, &TMainForm::BitBtnComClick);
+    connect(BitBtnUDP, &TRibbonButton::OnClick, this, &TMainForm::BitBtnUDPClick);
     connect(BitBtnTCPServ, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPServClick);
     connect(BitBtnTCPConn, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPConnClick);
+    connect(BitBtnURL, &TRibbonButton::OnClick, this, &TMainForm::BitBtnURLClick);
     connect(ButtonTest, &TRibbonButton::OnClick, this, &TMainForm::ButtonTestClick);
 
     for (TIconButton* b : {ButtonFWConnect, ButtonFSConnect})
@@ -198,12 +204,24 @@ void TMainForm::ButtonHelpInterfClick() {
     ShowMessageBox(RS(ulangstrings::shelp), RS(ulangstrings::shelpinterf));
 }
 
+void TMainForm::BitBtnComClick() {
+    if (!Terminal->Connected()) TComPort::PortCreate();
+}
+
+void TMainForm::BitBtnUDPClick() {
+    if (!Terminal->Connected()) TUDPPort::PortCreate();
+}
+
 void TMainForm::BitBtnTCPServClick() {
     if (!Terminal->Connected()) TTCPServer::PortCreate();
 }
 
 void TMainForm::BitBtnTCPConnClick() {
     if (!Terminal->Connected()) TTCPConnection::PortCreate();
+}
+
+void TMainForm::BitBtnURLClick() {
+    if (!Terminal->Connected()) TURLPort::PortCreate();
 }
 
 void TMainForm::ButtonTestClick() {

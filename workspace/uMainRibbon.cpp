@@ -445,9 +445,6 @@ void TMainForm::CreatePageInterface() {
     BitBtnTCPServ = b.Button("BitBtnTCPServ", sServer, TMainIcon::TcpServer, 254, Row1, 121);
     BitBtnTCPConn = b.Button("BitBtnTCPConn", sClient, TMainIcon::TcpClient, 254, Row2, 121);
     BitBtnURL = b.Button("BitBtnURL", sUrl, TMainIcon::UrlPort, 379, Row1, 121, TallHeight);
-    BitBtnCom->setEnabled(false);
-    BitBtnUDP->setEnabled(false);
-    BitBtnURL->setEnabled(false);
 
     b.Group("Label25", sGroupTools);
     const int w = std::max(b.TextButtonWidth(sHelp), b.TextButtonWidth(sTest));

@@ -6,6 +6,8 @@
 #include "interfaces/uOVPorts.h"
 #include "interfaces/uPortTile.h"
 #include "workspace/uMain.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetTabs.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -52,10 +54,12 @@ void TSheetSelect::ShowRunMode() {
     ModeHooks().HidePropertyPanel();
     ModeHooks().HideChannelTable();
     MainForm->ShowOnly(TView::RunSheet);
+    TSheet::LeaveEditMode();
     SetHiddenElementsVisible(false);
     CompileAndInit();
     TOVElement::ShowCompileStateAll();
     TOVPort::HideIndicators();
+    if (SheetTabs) SheetTabs->SetEditFlag(false);
 }
 
 void TSheetSelect::ShowEditMode() {
@@ -63,7 +67,9 @@ void TSheetSelect::ShowEditMode() {
     TOVElement::HideCompileStateAll();
     MainForm->ShowOnly(TView::RunSheet);
     SetHiddenElementsVisible(true);
+    TSheet::EnterEditMode();
     TOVPort::HideIndicators();
+    if (SheetTabs) SheetTabs->SetEditFlag(true);
 }
 
 void TSheetSelect::ShowConsoleMode() {

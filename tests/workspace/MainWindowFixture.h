@@ -14,7 +14,9 @@
 #include "workspace/uProjectCommands.h"
 #include "workspace/uRibbonButton.h"
 #include "workspace/uRunSheet.h"
+#include "workspace/uSheet.h"
 #include "workspace/uSheetSelect.h"
+#include "workspace/uSheetTabs.h"
 #include "workspace/uTabBar.h"
 
 #include <QCheckBox>
@@ -86,12 +88,18 @@ protected:
         MainForm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
         ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
+        // The start-up's serial port would fail every connect here.
+        TOVPort::FreeAllPorts();
     }
 
     void TearDown() override {
         Terminal->Disconnect();
         for (QPointer<TestDisplay>& d : displays)
             delete d.data();
+        SheetTabs->SelectTab(0);
+        while (SheetList.Count() > 1)
+            delete SheetList[SheetList.Count() - 1];
+        SheetTabs->Reset();
         TOVPort::FreeAllPorts();
         InitPorts();
         InstallProjectCommandHooks(nullptr);
@@ -106,7 +114,7 @@ protected:
     }
 
     TestDisplay* AddDisplay(std::string_view source) {
-        auto* d = new TestDisplay(RunSheet, source);
+        auto* d = new TestDisplay(CurrentSheet, source);
         displays.emplace_back(d);
         return d;
     }

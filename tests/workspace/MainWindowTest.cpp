@@ -1,3 +1,8 @@
+#include "interfaces/uComPort.h"
+#include "interfaces/uTCPConnectionPort.h"
+#include "interfaces/uTCPServerPort.h"
+#include "interfaces/uUDPPort.h"
+#include "interfaces/uURLPort.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uShape.h"
@@ -51,6 +56,8 @@ TEST_F(MainWindowTest, RunConsoleAndTerminalCompileOnTheWayInAndEditShowsNoCompi
     broken->move(20, 80);
 
     PressModeTab(miRun);
+    EXPECT_FALSE(CurrentSheet->EditModeActive());
+    EXPECT_FALSE(SheetTabs->EditFlag()) << "no sheet menu while running";
     EXPECT_TRUE(display->Compiled);
     EXPECT_FALSE(broken->Compiled);
     EXPECT_EQ(Pixel(display, 2, 2), CompiledFrameColor);
@@ -66,6 +73,8 @@ TEST_F(MainWindowTest, RunConsoleAndTerminalCompileOnTheWayInAndEditShowsNoCompi
 
     PressModeTab(miEdit);
     EXPECT_EQ(Pixel(display, 2, 2), InactiveFrameColor);
+    EXPECT_TRUE(CurrentSheet->EditModeActive());
+    EXPECT_TRUE(SheetTabs->EditFlag());
 
     // A source changed in edit mode takes effect on the way into the console and the terminal.
     for (int mode : {miConsole, miTerminal}) {
@@ -288,20 +297,25 @@ TEST_F(MainWindowTest, HelpButtonsShowTheirTextUnderTheTitleHilfe) {
 
 TEST_F(MainWindowTest, InterfaceButtonsCreatePortsOnlyWhileDisconnected) {
     PressModeTab(miInterface);
-    Click(MainForm->BitBtnTCPServ);
-    Click(MainForm->BitBtnTCPConn);
-    ASSERT_EQ(PortList.Count(), 2);
-    EXPECT_EQ(PortList[0]->GetDescription().empty(), false);
-    EXPECT_FALSE(MainForm->BitBtnCom->isEnabled());
+    TRibbonButton* buttons[] = {MainForm->BitBtnCom, MainForm->BitBtnUDP, MainForm->BitBtnTCPServ,
+                                MainForm->BitBtnTCPConn, MainForm->BitBtnURL};
+    for (TRibbonButton* b : buttons)
+        Click(b);
+    ASSERT_EQ(PortList.Count(), 5);
+    EXPECT_NE(dynamic_cast<TComPort*>(PortList[0]), nullptr);
+    EXPECT_NE(dynamic_cast<TUDPPort*>(PortList[1]), nullptr);
+    EXPECT_NE(dynamic_cast<TTCPServer*>(PortList[2]), nullptr);
+    EXPECT_NE(dynamic_cast<TTCPConnection*>(PortList[3]), nullptr);
+    EXPECT_NE(dynamic_cast<TURLPort*>(PortList[4]), nullptr);
     EXPECT_FALSE(MainForm->BitBtnWebVisu->isVisible());
 
     for (const auto& port : PortList)
         port->SetDisabled(true);
     Click(MainForm->ButtonConnect);
     ASSERT_TRUE(Terminal->Connected());
-    Click(MainForm->BitBtnTCPServ);
-    Click(MainForm->BitBtnTCPConn);
-    EXPECT_EQ(PortList.Count(), 2);
+    for (TRibbonButton* b : buttons)
+        Click(b);
+    EXPECT_EQ(PortList.Count(), 5);
 }
 
 TEST_F(MainWindowTest, WindowModeBarConnectSwitchesToRunFirst) {

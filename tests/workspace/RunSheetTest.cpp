@@ -1,3 +1,4 @@
+#include "instruments/uSendAnim.h"
 #include "tests/workspace/MainWindowFixture.h"
 
 namespace {
@@ -73,6 +74,27 @@ TEST_F(MainWindowTest, RunSheetDefersPaintingWhileAnUpdateIsOpen) {
     EXPECT_TRUE(RunSheet->updatesEnabled());
     RunSheet->EndUpdate();
     EXPECT_TRUE(RunSheet->updatesEnabled()) << "an unmatched end changes nothing";
+}
+
+TEST_F(MainWindowTest, SendAnimationMessagesReachOnlyInstrumentsOnTheShownSheet) {
+    mwtest::TestDisplay* shown = AddDisplay("#1");
+    SheetTabs->AddTab();
+    SheetTabs->SelectTab(1);
+    mwtest::TestDisplay* hidden = AddDisplay("#1");
+    mwtest::TestDisplay* gone = AddDisplay("#1");
+    SheetTabs->SelectTab(0);
+    ASSERT_EQ(TSheet::IndexOfControl(hidden), 1);
+    PressModeTab(miRun);
+
+    QueueSendAnim(hidden, AnimSent);
+    QueueSendAnim(gone, AnimSent);
+    delete gone;
+    QueueSendAnim(shown, AnimNotCompiled);
+    const int barX = shown->width() - 70;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Pixel(shown, barX, 2) == clRed; }));
+    SheetTabs->SelectTab(1);
+    EXPECT_NE(Pixel(hidden, barX, 2), clGreen) << "dropped while its sheet was not shown";
+    EXPECT_TRUE(hidden->findChildren<TAnim*>().isEmpty());
 }
 
 } // namespace
