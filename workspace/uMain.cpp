@@ -12,10 +12,12 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -53,6 +55,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     resize(DesignWidth, DesignHeight);
     form->resize(DesignWidth, DesignHeight);
     LayoutForm();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     windowHooks = std::make_unique<TMainWindowLink>(*this);
     InstallMainWindowHooks(windowHooks.get());
