@@ -75,7 +75,7 @@ public:
     }
     int TextWidth(const TResourceString& caption) const { return metrics.horizontalAdvance(RS(caption)); }
 
-    TRibbonButton* Button(const char* name, const TResourceString& caption, TMainIcon icon, int left, int top,
+    TRibbonButton* Button(const char* name, const QString& caption, TMainIcon icon, int left, int top,
                           int width, int height = RowHeight) {
         auto* button = new TRibbonButton(group);
         button->setObjectName(name);
@@ -94,7 +94,7 @@ public:
             button->SetPicTop(3);
             button->SetPicture(MainIcon(icon, std::min(24, height - 6)));
         }
-        button->SetCaption(RS(caption));
+        button->SetCaption(caption);
         button->setGeometry(left, top, width, height);
         return button;
     }
@@ -236,12 +236,12 @@ void TMainForm::CreatePageRun() {
 
     b.Group("Label1", sGroupInterface);
     int w = std::max(b.TextButtonWidth(sConnect), b.TextButtonWidth(sDisconnect));
-    ButtonConnect = b.Button("ButtonConnect", sConnect, TMainIcon::Connect, 4, Row1, w);
-    ButtonDisconnect = b.Button("ButtonDisconnect", sDisconnect, TMainIcon::Disconnect, 4, Row2, w);
+    ButtonConnect = b.Button("ButtonConnect", RS(sConnect), TMainIcon::Connect, 4, Row1, w);
+    ButtonDisconnect = b.Button("ButtonDisconnect", RS(sDisconnect), TMainIcon::Disconnect, 4, Row2, w);
 
     b.Group("Label2", sGroupInstruments);
-    ButtonValReset =
-        b.Button("ButtonValReset", sValReset, TMainIcon::ClearValues, 4, Row1, b.TextButtonWidth(sValReset));
+    ButtonValReset = b.Button("ButtonValReset", RS(sValReset), TMainIcon::ClearValues, 4, Row1,
+                              b.TextButtonWidth(sValReset));
 
     b.Group("Label3", sGroupManual);
     const int labelWidth = std::max(b.TextWidth(sIn), b.TextWidth(sOut)) + 8;
@@ -256,14 +256,15 @@ void TMainForm::CreatePageRun() {
     EditSimulateRecv->setObjectName("EditSimulateRecv");
     EditSimulateRecv->setGeometry(editRight - 129, Row1 + 5, 129, 25);
     ButtonValReset1 =
-        b.Button("ButtonValReset1", {"", ""}, TMainIcon::Receive, editRight + 4, Row1 + 1, 28, 28);
+        b.Button("ButtonValReset1", QString(), TMainIcon::Receive, editRight + 4, Row1 + 1, 28, 28);
     PanelSendSimu = new QWidget(b.Current());
     PanelSendSimu->setObjectName("PanelSendSimu");
     PanelSendSimu->setGeometry(editRight - 125, Row2, 125, 4);
     EditSimulateSend = new QLineEdit(RS(sSendText), b.Current());
     EditSimulateSend->setObjectName("EditSimulateSend");
     EditSimulateSend->setGeometry(editRight - 125, Row2 + 5, 125, 25);
-    ButtonValReset2 = b.Button("ButtonValReset2", {"", ""}, TMainIcon::Send, editRight + 4, Row2 + 1, 28, 28);
+    ButtonValReset2 =
+        b.Button("ButtonValReset2", QString(), TMainIcon::Send, editRight + 4, Row2 + 1, 28, 28);
 
     b.Group("Label6", sGroupDisplay);
     CheckBoxCompileState = b.FramedCheckBox("StatusFrame2", StatusFrame2, "CheckBoxCompileState",
@@ -272,8 +273,8 @@ void TMainForm::CreatePageRun() {
 
     b.Group("Label7", sGroupView);
     w = std::max(b.TextButtonWidth(sFullWindow), b.TextButtonWidth(sFullScreen));
-    ButtonFullWindow = b.Button("ButtonFullWindow", sFullWindow, TMainIcon::FullWindow, 4, Row1, w);
-    ButtonFullScreen = b.Button("ButtonFullScreen", sFullScreen, TMainIcon::FullScreen, 4, Row2, w);
+    ButtonFullWindow = b.Button("ButtonFullWindow", RS(sFullWindow), TMainIcon::FullWindow, 4, Row1, w);
+    ButtonFullScreen = b.Button("ButtonFullScreen", RS(sFullScreen), TMainIcon::FullScreen, 4, Row2, w);
     ButtonFullWindow->setEnabled(false);
     ButtonFullScreen->setEnabled(false);
 
@@ -310,24 +311,24 @@ void TMainForm::CreatePageEdit() {
     TPageBuilder b(PageEdit);
 
     b.Group("Label9", sGroupEdit);
-    ButtonDelete = b.Button("ButtonDelete", sDelete, TMainIcon::Delete, 4, Row1, 81, TallHeight);
+    ButtonDelete = b.Button("ButtonDelete", RS(sDelete), TMainIcon::Delete, 4, Row1, 81, TallHeight);
     ButtonDelete->setEnabled(false);
 
     b.Group("Label10", sGroupAdd);
     constexpr int instWidth = 152;
-    ButtonInstAD = b.Button("ButtonInstAD", sAD, TMainIcon::GroupAnalogDigital, 4, Row1, instWidth);
-    ButtonInstChart = b.Button("ButtonInstChart", sChart, TMainIcon::GroupCharts, 159, Row1, instWidth);
-    ButtonInstText = b.Button("ButtonInstText", sText, TMainIcon::GroupText, 314, Row1, instWidth);
+    ButtonInstAD = b.Button("ButtonInstAD", RS(sAD), TMainIcon::GroupAnalogDigital, 4, Row1, instWidth);
+    ButtonInstChart = b.Button("ButtonInstChart", RS(sChart), TMainIcon::GroupCharts, 159, Row1, instWidth);
+    ButtonInstText = b.Button("ButtonInstText", RS(sText), TMainIcon::GroupText, 314, Row1, instWidth);
     ButtonInstSwitches =
-        b.Button("ButtonInstSwitches", sSwitches, TMainIcon::GroupSwitches, 469, Row1, instWidth);
-    ButtonInstOpt = b.Button("ButtonInstOpt", sOpt, TMainIcon::GroupOptical, 4, Row2, instWidth);
-    ButtonInstExt = b.Button("ButtonInstExt", sExt, TMainIcon::GroupExtended, 159, Row2, instWidth);
-    ButtonInstBmp = b.Button("ButtonInstBmp", sBmp, TMainIcon::GroupBitmap, 314, Row2, instWidth);
+        b.Button("ButtonInstSwitches", RS(sSwitches), TMainIcon::GroupSwitches, 469, Row1, instWidth);
+    ButtonInstOpt = b.Button("ButtonInstOpt", RS(sOpt), TMainIcon::GroupOptical, 4, Row2, instWidth);
+    ButtonInstExt = b.Button("ButtonInstExt", RS(sExt), TMainIcon::GroupExtended, 159, Row2, instWidth);
+    ButtonInstBmp = b.Button("ButtonInstBmp", RS(sBmp), TMainIcon::GroupBitmap, 314, Row2, instWidth);
 
     b.Group("Label11", sGroupTools);
     const int w = std::max(b.TextButtonWidth(sChannelList), b.TextButtonWidth(sBackground));
-    ButtonKanalliste = b.Button("ButtonKanalliste", sChannelList, TMainIcon::ChannelList, 4, Row1, w);
-    ButtonHintergrund = b.Button("ButtonHintergrund", sBackground, TMainIcon::Background, 4, Row2, w);
+    ButtonKanalliste = b.Button("ButtonKanalliste", RS(sChannelList), TMainIcon::ChannelList, 4, Row1, w);
+    ButtonHintergrund = b.Button("ButtonHintergrund", RS(sBackground), TMainIcon::Background, 4, Row2, w);
     ButtonKanalliste->setEnabled(false);
     ButtonHintergrund->setEnabled(false);
 }
@@ -351,12 +352,12 @@ void TMainForm::CreatePageConsole() {
     b.Group("Label12", sGroupAction);
     CheckBoxConsActive =
         b.FramedCheckBox("StatusFrame1", StatusFrame1, "CheckBoxConsActive", sActive, 4, Row1, FrameWidth);
-    ButtonClear1 = b.Button("ButtonClear1", sClear, TMainIcon::ClearView, 4, Row2, FrameWidth);
+    ButtonClear1 = b.Button("ButtonClear1", RS(sClear), TMainIcon::ClearView, 4, Row2, FrameWidth);
 
     b.Group("Label13", sGroupInterface);
     const int w = std::max(b.TextButtonWidth(sConnect), b.TextButtonWidth(sDisconnect));
-    ButtonConnect2 = b.Button("ButtonConnect2", sConnect, TMainIcon::Connect, 4, Row1, w);
-    ButtonDisconnect2 = b.Button("ButtonDisconnect2", sDisconnect, TMainIcon::Disconnect, 4, Row2, w);
+    ButtonConnect2 = b.Button("ButtonConnect2", RS(sConnect), TMainIcon::Connect, 4, Row1, w);
+    ButtonDisconnect2 = b.Button("ButtonDisconnect2", RS(sDisconnect), TMainIcon::Disconnect, 4, Row2, w);
 
     b.Group("Label14", sGroupOptions);
     b.Label("Label15", sFont, 4, Row1);
@@ -367,13 +368,14 @@ void TMainForm::CreatePageConsole() {
     ConsBackColor = new TShape(b.Current(), 0x474747, FrameOutline);
     ConsBackColor->setObjectName("ConsBackColor");
     ConsBackColor->setGeometry(swatchLeft + 34, Row1, 30, 30);
-    ButtonConsFont = b.Button("ButtonConsFont", {"", ""}, TMainIcon::Font, swatchLeft + 68, Row1, 30, 30);
+    ButtonConsFont = b.Button("ButtonConsFont", QString(), TMainIcon::Font, swatchLeft + 68, Row1, 30, 30);
     CheckBoxConsRec = b.FramedCheckBox("StatusFrameConsRec", StatusFrameConsRec, "CheckBoxConsRec", sRecord,
                                        4, Row2, FrameWidth, FrameRecFill);
-    ButtonConsFile = b.Button("ButtonConsFile", {"", ""}, TMainIcon::File, 4 + FrameWidth + 4, Row2, 30, 30);
+    ButtonConsFile = b.Button("ButtonConsFile", QString(), TMainIcon::File, 4 + FrameWidth + 4, Row2, 30, 30);
 
     b.Group("Label16", sGroupHelp);
-    ButtonHelpCons = b.Button("ButtonHelpCons", sHelp, TMainIcon::Help, 4, Row1, b.TextButtonWidth(sHelp));
+    ButtonHelpCons =
+        b.Button("ButtonHelpCons", RS(sHelp), TMainIcon::Help, 4, Row1, b.TextButtonWidth(sHelp));
 
     for (QWidget* later :
          std::initializer_list<QWidget*>{CheckBoxConsActive, ButtonClear1, ConsFontColor, ConsBackColor,
@@ -398,12 +400,12 @@ void TMainForm::CreatePageTerm() {
 
     b.Group("Label18", sGroupAction);
     CheckBox1 = b.FramedCheckBox("StatusFrame", StatusFrame, "CheckBox1", sActive, 4, Row1, FrameWidth);
-    ButtonClear = b.Button("ButtonClear", sClear, TMainIcon::ClearView, 4, Row2, FrameWidth);
+    ButtonClear = b.Button("ButtonClear", RS(sClear), TMainIcon::ClearView, 4, Row2, FrameWidth);
 
     b.Group("Label19", sGroupInterface);
     const int w = std::max(b.TextButtonWidth(sConnect), b.TextButtonWidth(sDisconnect));
-    ButtonConnect3 = b.Button("ButtonConnect3", sConnect, TMainIcon::Connect, 4, Row1, w);
-    ButtonDisconnect3 = b.Button("ButtonDisconnect3", sDisconnect, TMainIcon::Disconnect, 4, Row2, w);
+    ButtonConnect3 = b.Button("ButtonConnect3", RS(sConnect), TMainIcon::Connect, 4, Row1, w);
+    ButtonDisconnect3 = b.Button("ButtonDisconnect3", RS(sDisconnect), TMainIcon::Disconnect, 4, Row2, w);
 
     b.Group("Label20", sGroupChoice);
     b.Label("Label21", sPort, 4, Row1);
@@ -412,7 +414,8 @@ void TMainForm::CreatePageTerm() {
     ComboPortChoice->setGeometry(4, Row2 + 1, 192, 28);
 
     b.Group("Label22", sGroupHelp);
-    ButtonHelpTerm = b.Button("ButtonHelpTerm", sHelp, TMainIcon::Help, 4, Row1, b.TextButtonWidth(sHelp));
+    ButtonHelpTerm =
+        b.Button("ButtonHelpTerm", RS(sHelp), TMainIcon::Help, 4, Row1, b.TextButtonWidth(sHelp));
 
     for (QWidget* later : std::initializer_list<QWidget*>{CheckBox1, ButtonClear, ComboPortChoice})
         later->setEnabled(false);
@@ -436,22 +439,22 @@ void TMainForm::CreatePageInterface() {
     TPageBuilder b(PageInterface);
 
     b.Group("Label23", sGroupEdit);
-    BitBtnEntf = b.Button("BitBtnEntf", sDelete, TMainIcon::Delete, 4, Row1, 89, TallHeight);
+    BitBtnEntf = b.Button("BitBtnEntf", RS(sDelete), TMainIcon::Delete, 4, Row1, 89, TallHeight);
     BitBtnEntf->setEnabled(false);
 
     b.Group("Label24", sGroupAdd);
-    BitBtnCom = b.Button("BitBtnCom", sCom, TMainIcon::SerialPort, 4, Row1, 121, TallHeight);
-    BitBtnUDP = b.Button("BitBtnUDP", sUdp, TMainIcon::UdpPort, 129, Row1, 121, TallHeight);
-    BitBtnTCPServ = b.Button("BitBtnTCPServ", sServer, TMainIcon::TcpServer, 254, Row1, 121);
-    BitBtnTCPConn = b.Button("BitBtnTCPConn", sClient, TMainIcon::TcpClient, 254, Row2, 121);
-    BitBtnURL = b.Button("BitBtnURL", sUrl, TMainIcon::UrlPort, 379, Row1, 121, TallHeight);
+    BitBtnCom = b.Button("BitBtnCom", RS(sCom), TMainIcon::SerialPort, 4, Row1, 121, TallHeight);
+    BitBtnUDP = b.Button("BitBtnUDP", RS(sUdp), TMainIcon::UdpPort, 129, Row1, 121, TallHeight);
+    BitBtnTCPServ = b.Button("BitBtnTCPServ", RS(sServer), TMainIcon::TcpServer, 254, Row1, 121);
+    BitBtnTCPConn = b.Button("BitBtnTCPConn", RS(sClient), TMainIcon::TcpClient, 254, Row2, 121);
+    BitBtnURL = b.Button("BitBtnURL", RS(sUrl), TMainIcon::UrlPort, 379, Row1, 121, TallHeight);
 
     b.Group("Label25", sGroupTools);
     const int w = std::max(b.TextButtonWidth(sHelp), b.TextButtonWidth(sTest));
-    ButtonHelpInterf = b.Button("ButtonHelpInterf", sHelp, TMainIcon::Help, 4, Row1, w);
-    ButtonTest = b.Button("ButtonTest", sTest, TMainIcon::ConnectionTest, 4, Row2, w);
+    ButtonHelpInterf = b.Button("ButtonHelpInterf", RS(sHelp), TMainIcon::Help, 4, Row1, w);
+    ButtonTest = b.Button("ButtonTest", RS(sTest), TMainIcon::ConnectionTest, 4, Row2, w);
 
-    BitBtnWebVisu = b.Button("BitBtnWebVisu", sWebVisu, TMainIcon::WebVisu, 4, Row1, 121, TallHeight);
+    BitBtnWebVisu = b.Button("BitBtnWebVisu", RS(sWebVisu), TMainIcon::WebVisu, 4, Row1, 121, TallHeight);
     BitBtnWebVisu->setParent(PageInterface);
     BitBtnWebVisu->hide();
     BitBtnWebVisu->setEnabled(false);
