@@ -19,8 +19,13 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
+#include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
+#include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+#include "workspace/uSheetLink.h"
+#include "workspace/uSheetSelect.h"
+#include "workspace/uTabBar.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,6 +33,62 @@
 namespace {
 
 int secondInitRuns = 0;
+
+constexpr int ModeTabCount = 5;
+constexpr int ModeTabWidth = 100;
+constexpr TColor ModeStripColor = 0xC0C0C0;
+constexpr TColor ModeTabColor = 0xFCF5EF;
+
+void CreateRunSheet() {
+    RunSheet = new TRunSheet(MainForm);
+    QFont font = RunSheet->font();
+    font.setFamily(MainForm->font().family());
+    font.setPixelSize(MainForm->font().pixelSize());
+    RunSheet->setFont(font);
+    MainForm->SetView(TView::RunSheet, RunSheet);
+    // Aligned to the whole client panel already now, so that the sheets placed on it next
+    // follow it from the right size.
+    RunSheet->setGeometry(MainForm->Panel1->rect());
+    RunSheet->show();
+}
+
+void CreateSheets() {
+    InstallSheetLink();
+    TSheet::CreateStartSheet(RunSheet);
+    CreateSheetTabs(RunSheet);
+}
+
+// The current sheet's edit images drawn anew, and the keyboard on the sheet.
+void FocusCurrentSheet() {
+    if (!CurrentSheet) return;
+    if (TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
+    CurrentSheet->setFocus();
+}
+
+void CreateModeTabs() {
+    auto* tabs = new TTabBar(MainForm->Menue, ModeTabCount);
+    tabs->setObjectName("ModeTabs");
+    tabs->setGeometry(120, 0, MainForm->centralWidget()->width() - 255, 30);
+    const TResourceString* captions[ModeTabCount] = {&ulangstrings::stabrun, &ulangstrings::stabedit,
+                                                     &ulangstrings::stabcons, &ulangstrings::stabterm,
+                                                     &ulangstrings::stabinterf};
+    for (int i = 0; i < ModeTabCount; ++i) {
+        tabs->SetCaption(i, RS(*captions[i]));
+        tabs->SetTabWidth(i, ModeTabWidth);
+    }
+    tabs->SetColor(ModeStripColor);
+    tabs->SetTabColor(ModeTabColor);
+    tabs->ApplyLayout();
+    QObject::connect(tabs, &TTabBar::OnChange, tabs,
+                     [](TTabBar* sender) { TSheetSelect::ModeChange(sender->Selected()); });
+    tabs->show();
+    MainForm->TabBar = tabs;
+}
+
+// Stands in for a view whose module does not exist yet, so that switching modes hides it.
+void CreateViewPlaceholder(TView view) {
+    MainForm->SetView(view, new QWidget);
+}
 
 void InitFormats() {
     TFormatSettings& formats = DefaultFormatSettings();
@@ -42,6 +103,12 @@ void GlobalInit() {
     TFileHandling::SetCaption(false);
     VirtualTickCount();
     InitHTTPClient();
+    CreateRunSheet();
+    CreateSheets();
+    CreateModeTabs();
+    CreateViewPlaceholder(TView::Interface);
+    CreateViewPlaceholder(TView::Terminal);
+    CreateViewPlaceholder(TView::Console);
 
     InitFileLoader();
     TSheet::DefineSection();
@@ -66,13 +133,21 @@ void GlobalInit() {
 
     InitFormats();
 
+    MainForm->TabBar->SelectTab(miEdit);
+    FocusCurrentSheet();
+
     QTimer::singleShot(0, [] { TGlobal::SecondInit(); });
 }
 
 void TGlobal::SecondInit() {
     ++secondInitRuns;
+    FocusCurrentSheet();
     TSettingLoad::LoadSettings();
     GlobalSettings()->ApplyStartOptions();
+    // The stacking on screen follows the sheet's element list.
+    if (CurrentSheet)
+        for (TOVElement* element : CurrentSheet->Elements().Items)
+            element->raise();
 }
 
 int TGlobal::SecondInitRuns() {

@@ -1,14 +1,170 @@
 #include "workspace/uMain.h"
 
 #include "app/uInit.h"
+#include "channels/uTerminalHooks.h"
+#include "platform/uColors.h"
+#include "workspace/uFontHeight.h"
+#include "workspace/uGreyedPictures.h"
+#include "workspace/uIconButton.h"
+#include "workspace/uMainWindowLink.h"
+#include "workspace/uShape.h"
+#include "workspace/uTabBar.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
 
 TMainForm* MainForm = nullptr;
 
+namespace {
+
+constexpr int DesignWidth = 954;
+constexpr int DesignHeight = 524;
+constexpr int FontHeight = 15;
+
+} // namespace
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Orvelan");
-    resize(954, 524);
+    QFont font = this->font();
+    SetFontHeight(font, FontHeight);
+    setFont(font);
+
+    form = new QWidget(this);
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, ToQColor(clSilver));
+    form->setPalette(palette);
+    form->setAutoFillBackground(true);
+    setCentralWidget(form);
+    form->installEventFilter(this);
+
+    CreateClientArea();
+    CreateRibbon();
+    CreateWindowModeBars();
+    CreateMenus();
+    ConnectCommands();
+    GreyPicturesWhileDisabled(this);
+
+    resize(DesignWidth, DesignHeight);
+    form->resize(DesignWidth, DesignHeight);
+    LayoutForm();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    windowHooks = std::make_unique<TMainWindowLink>(*this);
+    InstallMainWindowHooks(windowHooks.get());
+}
+
+TMainForm::~TMainForm() {
+    InstallMainWindowHooks(nullptr);
+}
+
+void TMainForm::CreateClientArea() {
+    Panel1 = new QWidget(form);
+    Panel1->setObjectName("Panel1");
+    QPalette palette = Panel1->palette();
+    palette.setColor(QPalette::Window, ToQColor(clSilver));
+    Panel1->setPalette(palette);
+    Panel1->setAutoFillBackground(true);
+    // Every view lies over the whole panel; only the shown one takes room.
+    auto* layout = new QGridLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    PanelProperties = new QWidget(form);
+    PanelProperties->setObjectName("PanelProperties");
+    PanelProperties->hide();
+    PanelProperties->installEventFilter(this);
+
+    PanelChannelArea = new QWidget(form);
+    PanelChannelArea->setObjectName("PanelChannelArea");
+    PanelChannelArea->hide();
+    ScrollBox1 = new QScrollArea(PanelChannelArea);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    palette = ScrollBox1->palette();
+    palette.setColor(QPalette::Window, ToQColor(0xF0F0F0));
+    ScrollBox1->setPalette(palette);
+    ScrollBox1->setAutoFillBackground(true);
+    auto* channelLayout = new QGridLayout(PanelChannelArea);
+    channelLayout->setContentsMargins(0, 0, 0, 0);
+    channelLayout->addWidget(ScrollBox1, 0, 0);
+}
+
+void TMainForm::SetView(TView view, QWidget* widget) {
+    QWidget*& slot = views[std::size_t(view)];
+    delete slot;
+    slot = widget;
+    if (!widget) return;
+    widget->hide();
+    static_cast<QGridLayout*>(Panel1->layout())->addWidget(widget, 0, 0);
+}
+
+void TMainForm::ShowOnly(TView view) {
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (views[i] && i != std::size_t(view)) views[i]->hide();
+    if (QWidget* shown = View(view)) shown->show();
+}
+
+QPoint TMainForm::PopupPoint(const QWidget* button, bool alignRight) {
+    const int x = alignRight ? button->x() + button->width() : button->x();
+    const QPoint point(x, button->y() + button->height() + 2);
+    return button->parentWidget() ? button->parentWidget()->mapToGlobal(point) : point;
+}
+
+void TMainForm::PopupBelow(QWidget* button, QMenu* menu, bool alignRight) {
+    QPoint point = PopupPoint(button, alignRight);
+    if (alignRight) point.rx() -= menu->sizeHint().width();
+    menu->popup(point);
+}
+
+void TMainForm::PanelPropertiesResize() {
+    const int height = form->height() - (MenueBar->y() + MenueBar->height()) + 1;
+    if (PanelProperties->height() != height) PanelProperties->resize(PanelProperties->width(), height);
+}
+
+void TMainForm::LayoutForm() {
+    const int w = form->width();
+    const int h = form->height();
+    Menue->setGeometry(0, 0, w, 121);
+    if (TabBar) TabBar->setGeometry(120, 0, w - 255, 30);
+    ConnectStatus3->setGeometry(w - 130, 4, 100, 22);
+    StatusLabel->setGeometry(w - 130, 4, 100, 22);
+    Alive->setGeometry(w - 36, 6, 4, 4);
+    IconButtonExtras->setGeometry(w - 29, 0, 29, 29);
+    Shape8->setGeometry(0, 29, w, 1);
+    MenueBar->setGeometry(0, 30, w, 90);
+    MenueLineBottom->setGeometry(0, 120, w, 1);
+    Panel1->setGeometry(0, 121, w, h - 121);
+    PanelProperties->setGeometry(w - 400, 120, 400, PanelProperties->height());
+    PanelPropertiesResize();
+    PanelChannelArea->setGeometry(w - 400, 120, 400, h - 119);
+    FullWindowMenu->setGeometry(w - 90, 130, 90, 29);
+    FullScreenMenu->setGeometry(w - 119, 170, 119, 29);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form && event->type() == QEvent::Resize) {
+        LayoutForm();
+    } else if (watched == PanelProperties && event->type() == QEvent::Resize) {
+        PanelPropertiesResize();
+    } else if ((watched == EditSimulateRecv || watched == EditSimulateSend) &&
+               event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (watched == EditSimulateRecv)
+            BitBtnRecvSimuClick();
+        else
+            BitBtnSendSimuClick();
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,12 @@
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uSendAnim.h"
 #include "platform/uColors.h"
+#include "workspace/uProjectCommands.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+TRunSheet* RunSheet = nullptr;
 
 namespace {
 constexpr TColor RunSheetColor = 0xD2EAEC;
@@ -16,10 +22,49 @@ TRunSheet::TRunSheet(QWidget* parent) : QWidget(parent) {
     setPalette(palette);
     setAutoFillBackground(true);
     SetMessageTarget(this);
+    // Keys go to the focused child first; only the application sees them before it does.
+    qApp->installEventFilter(this);
 }
 
 TRunSheet::~TRunSheet() {
     if (MessageTarget() == this) SetMessageTarget(nullptr);
+}
+
+bool TRunSheet::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if (KeyHook) KeyHook(key, shift);
+    if (key == 0) return true;
+    if (shift & Qt::ControlModifier) {
+        if (key == Qt::Key_S)
+            ProjectCommands().Save();
+        else if (key == Qt::Key_O)
+            ProjectCommands().Open();
+    }
+    return false;
+}
+
+bool TRunSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) previewed = {};
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target != this && !isAncestorOf(target)) return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // A key its receiver ignored comes again for each parent, as the same event.
+    const bool passedUp = event == previewed.event && keyEvent->timestamp() == previewed.timestamp &&
+                          keyEvent->key() == previewed.key && previewed.at && target != previewed.at &&
+                          target->isAncestorOf(previewed.at);
+    previewed = {event, keyEvent->timestamp(), keyEvent->key(), target};
+    if (passedUp) return false;
+    int key = keyEvent->key();
+    return FormKeyDown(key, keyEvent->modifiers());
+}
+
+void TRunSheet::BeginUpdate() {
+    if (updateCount++ == 0) setUpdatesEnabled(false);
+}
+
+void TRunSheet::EndUpdate() {
+    if (updateCount == 0) return;
+    if (--updateCount == 0) setUpdatesEnabled(true);
 }
 
 void TRunSheet::AnimMessage(const TElementMessage& message) {

@@ -1,14 +1,22 @@
 #include "app/uInit.h"
 #include "channels/uTerminal.h"
+#include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
 #include "tests/support/TestWait.h"
 #include "workspace/uMain.h"
+#include "workspace/uRunSheet.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetSelect.h"
+#include "workspace/uSheetTabs.h"
+#include "workspace/uTabBar.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,12 +34,31 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
 
     MainForm = new TMainForm();
     GlobalInit();
+    // Two instruments whose stacking differs from their list order until the first idle pass.
+    auto* first = new TOVElement(CurrentSheet);
+    auto* second = new TOVElement(CurrentSheet);
+    first->raise();
     MainForm->show();
     ASSERT_NE(Terminal, nullptr);
     EXPECT_FALSE(Terminal->Connected());
     ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
     testsupport::WaitFor([] { return false; }, 50);
     EXPECT_EQ(TGlobal::SecondInitRuns(), 1);
+    const QObjectList stacking = CurrentSheet->children();
+    EXPECT_LT(stacking.indexOf(first), stacking.indexOf(second)) << "the later in the list lies on top";
+
+    // Edit mode with one empty sheet, disconnected.
+    EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
+    EXPECT_EQ(MainForm->MenueBar->currentWidget(), MainForm->PageEdit);
+    ASSERT_EQ(SheetList.Count(), 1);
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Blatt 1");
+    EXPECT_TRUE(CurrentSheet->isVisible());
+    EXPECT_TRUE(CurrentSheet->EditModeActive());
+    EXPECT_TRUE(SheetTabs->EditFlag());
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Getrennt");
+    EXPECT_EQ(CurrentSheet->parentWidget(), RunSheet);
+    EXPECT_EQ(CurrentSheet->geometry(), QRect(0, 0, RunSheet->width(), RunSheet->height() - 21));
+    EXPECT_EQ(RunSheet->geometry(), MainForm->Panel1->rect());
 
     // The formats start-up sets: hours:minutes.seconds, day.month.year, apostrophe.
     const QDateTime when(QDate(2024, 12, 31), QTime(14, 5, 9));

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/uInit.h"
+#include "channels/uNotifyFlags.h"
+#include "channels/uTerminal.h"
+#include "channels/uTerminalHooks.h"
+#include "instruments/uOVElementBasis.h"
+#include "interfaces/uOVPorts.h"
+#include "persistence/uSettingLoader.h"
+#include "tests/support/TestWait.h"
+#include "tests/workspace/WidgetTestTools.h"
+#include "workspace/uIconButton.h"
+#include "workspace/uMain.h"
+#include "workspace/uProjectCommands.h"
+#include "workspace/uRibbonButton.h"
+#include "workspace/uRunSheet.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetSelect.h"
+#include "workspace/uSheetTabs.h"
+#include "workspace/uTabBar.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mwtest {
+
+// A display that draws its last shown number as a blue bar of that many pixels, 10 high at y 15.
+class TestDisplay : public TOVElement {
+public:
+    TestDisplay(QWidget* owner, std::string_view source) : TOVElement(owner) {
+        SourceKind = skNumber;
+        RefreshFlag = true;
+        InternalName = "OVTestDisplay";
+        SetSource(std::string(source));
+        setGeometry(20, 20, 200, 40);
+        MakeEditImage();
+        show();
+    }
+    ~TestDisplay() override { Unregister(); }
+
+    void UpdateDisplay() override {
+        TOVElement::UpdateDisplay();
+        shown = Value();
+        update();
+    }
+
+    double shown = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        TOVElement::paintEvent(event);
+        QPainter p(this);
+        p.fillRect(QRect(0, 15, int(std::clamp(shown, 0.0, 200.0)), 10), ToQColor(clBlue));
+    }
+};
+
+// The window as the program starts it: once per process, like the program; every test leaves it
+// disconnected in edit mode with no instruments and no interfaces.
+class MainWindowTest : public testing::Test {
+public:
+    static void TearDownProcess() {
+        if (!MainForm) return;
+        delete MainForm;
+        MainForm = nullptr;
+        TOVPort::FreeAllPorts();
+        delete Terminal;
+        Terminal = nullptr;
+    }
+
+protected:
+    static void SetUpTestSuite() {
+        if (MainForm) return;
+        static QTemporaryDir dir;
+        TSettingLoad::SetFileName(dir.filePath("orvelan.settings").toStdString());
+        MainForm = new TMainForm();
+        GlobalInit();
+        MainForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
+        // The start-up's serial port would fail every connect here.
+        TOVPort::FreeAllPorts();
+    }
+
+    void TearDown() override {
+        Terminal->Disconnect();
+        for (QPointer<TestDisplay>& d : displays)
+            delete d.data();
+        SheetTabs->SelectTab(0);
+        while (SheetList.Count() > 1)
+            delete SheetList[SheetList.Count() - 1];
+        SheetTabs->Reset();
+        TOVPort::FreeAllPorts();
+        InitPorts();
+        InstallProjectCommandHooks(nullptr);
+        RunSheet->KeyHook = nullptr;
+        MainForm->CheckBoxCompileState->setChecked(true);
+        MainForm->TabBar->SelectTab(miEdit);
+        MainForm->EditSimulateRecv->setText("#1F10;");
+        MainForm->EditSimulateSend->setText("#25STest;");
+        MainForm->resize(954, 524);
+        Terminal->ClearValues();
+        ResetNotifications();
+    }
+
+    TestDisplay* AddDisplay(std::string_view source) {
+        auto* d = new TestDisplay(CurrentSheet, source);
+        displays.emplace_back(d);
+        return d;
+    }
+
+    static void Click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    // The mode tab strip selects on the button going down.
+    static void PressModeTab(int n) {
+        QTest::mousePress(MainForm->TabBar->Tab(n), Qt::LeftButton, {}, {20, 10});
+    }
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static TColor Pixel(QWidget* w, int x, int y) {
+        return testsupport::PixelAt(testsupport::Shot(*w), x, y);
+    }
+
+    std::vector<QPointer<TestDisplay>> displays;
+};
+
+} // namespace mwtest

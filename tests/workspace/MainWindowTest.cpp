@@ -1,0 +1,332 @@
+#include "interfaces/uComPort.h"
+#include "interfaces/uTCPConnectionPort.h"
+#include "interfaces/uTCPServerPort.h"
+#include "interfaces/uUDPPort.h"
+#include "interfaces/uURLPort.h"
+#include "tests/workspace/MainWindowFixture.h"
+#include "workspace/uLangStrings.h"
+#include "workspace/uShape.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+class MainWindowEnvironment : public testing::Environment {
+public:
+    void TearDown() override { MainWindowTest::TearDownProcess(); }
+};
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+QWidget* View(TView v) {
+    return MainForm->View(v);
+}
+
+// The view of each mode; the interface mode shows the interface page.
+const TView modeViews[] = {TView::RunSheet, TView::RunSheet, TView::Console, TView::Terminal,
+                           TView::Interface};
+
+TEST_F(MainWindowTest, StartsInEditModeAndEachTabShowsItsPageAndOnlyItsView) {
+    EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
+    EXPECT_EQ(MainForm->MenueBar->currentWidget(), MainForm->PageEdit);
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Getrennt");
+    EXPECT_FALSE(MainForm->Alive->isVisible());
+
+    const QWidget* pages[] = {MainForm->PageRun, MainForm->PageEdit, MainForm->PageConsole,
+                              MainForm->PageTerm, MainForm->PageInterface};
+    for (int n : {miRun, miConsole, miTerminal, miInterface, miEdit}) {
+        PressModeTab(n);
+        EXPECT_EQ(MainForm->TabBar->Selected(), n);
+        EXPECT_EQ(MainForm->MenueBar->currentWidget(), pages[n]) << n;
+        for (TView v : {TView::RunSheet, TView::Console, TView::Terminal, TView::Interface})
+            EXPECT_EQ(View(v)->isVisible(), v == modeViews[n]) << "mode " << n << " view " << int(v);
+        EXPECT_EQ(View(modeViews[n])->geometry(), MainForm->Panel1->rect()) << "fills the client panel";
+    }
+}
+
+TEST_F(MainWindowTest, RunConsoleAndTerminalCompileOnTheWayInAndEditShowsNoCompileState) {
+    mwtest::TestDisplay* display = AddDisplay("#1");
+    mwtest::TestDisplay* broken = AddDisplay("#1 +");
+    broken->move(20, 80);
+
+    PressModeTab(miRun);
+    EXPECT_FALSE(CurrentSheet->EditModeActive());
+    EXPECT_FALSE(SheetTabs->EditFlag()) << "no sheet menu while running";
+    EXPECT_TRUE(display->Compiled);
+    EXPECT_FALSE(broken->Compiled);
+    EXPECT_EQ(Pixel(display, 2, 2), CompiledFrameColor);
+    EXPECT_EQ(Pixel(broken, 2, 2), ErrorFrameColor);
+    EXPECT_EQ(Terminal->Kanal[1].Receivers.Count(), 1);
+
+    // Unchecking the compile state shows the user's frames; checking it shows the state again.
+    Click(MainForm->CheckBoxCompileState);
+    EXPECT_FALSE(MainForm->CheckBoxCompileState->isChecked());
+    EXPECT_EQ(Pixel(display, 2, 2), InactiveFrameColor);
+    Click(MainForm->CheckBoxCompileState);
+    EXPECT_EQ(Pixel(display, 2, 2), CompiledFrameColor);
+
+    PressModeTab(miEdit);
+    EXPECT_EQ(Pixel(display, 2, 2), InactiveFrameColor);
+    EXPECT_TRUE(CurrentSheet->EditModeActive());
+    EXPECT_TRUE(SheetTabs->EditFlag());
+
+    // A source changed in edit mode takes effect on the way into the console and the terminal.
+    for (int mode : {miConsole, miTerminal}) {
+        const std::string channel = mode == miConsole ? "#7" : "#8";
+        PressModeTab(miEdit);
+        display->SetSource(channel);
+        PressModeTab(mode);
+        EXPECT_EQ(Terminal->Kanal[std::stoi(channel.substr(1))].Receivers.Count(), 1) << channel;
+    }
+}
+
+TEST_F(MainWindowTest, WhileConnectedTheEditTabIsDisabledAndModesKeepTheCompiledState) {
+    mwtest::TestDisplay* display = AddDisplay("#1");
+    PressModeTab(miRun);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    EXPECT_FALSE(MainForm->TabBar->Tab(miEdit)->isEnabled());
+    PressModeTab(miEdit);
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun) << "a disabled tab does not react";
+
+    // Switching among run, console and terminal compiles nothing and keeps receiving.
+    display->SetSource("#9");
+    for (int mode : {miConsole, miTerminal, miRun}) {
+        PressModeTab(mode);
+        EXPECT_TRUE(Terminal->Connected());
+        EXPECT_EQ(Terminal->Kanal[9].Receivers.Count(), 0);
+        EXPECT_EQ(Terminal->Kanal[1].Receivers.Count(), 1);
+    }
+
+    // Entering edit mode by other means disconnects first.
+    MainForm->TabBar->SelectTab(miEdit);
+    EXPECT_FALSE(Terminal->Connected());
+    EXPECT_TRUE(MainForm->TabBar->Tab(miEdit)->isEnabled());
+    EXPECT_EQ(MainForm->MenueBar->currentWidget(), MainForm->PageEdit);
+}
+
+// Records what the window shows while the interfaces connect.
+class SpyPorts : public TPortHooks {
+public:
+    bool ConnectAll() override {
+        caption = MainForm->StatusLabel->text();
+        shape = Pixel(MainForm->ConnectStatus3, 50, 11);
+        // A port that fails raises the connection-lost notice.
+        if (!succeed) NotifyFlags.ConnLost = true;
+        return succeed;
+    }
+    static TColor Pixel(QWidget* w, int x, int y) {
+        return testsupport::PixelAt(testsupport::Shot(*w), x, y);
+    }
+
+    bool succeed = true;
+    QString caption;
+    TColor shape = 0;
+};
+
+TEST_F(MainWindowTest, StatusShapeLabelAndAliveFollowTheConnection) {
+    EXPECT_EQ(Pixel(MainForm->ConnectStatus3, 50, 11), clSilver);
+
+    SpyPorts ports;
+    InstallPortHooks(&ports);
+    Click(MainForm->ButtonConnect);
+    EXPECT_EQ(ports.caption, "Verbinden...");
+    EXPECT_EQ(ports.shape, clYellow);
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Verbunden");
+    EXPECT_EQ(Pixel(MainForm->ConnectStatus3, 50, 11), clLime);
+    EXPECT_TRUE(MainForm->Alive->isVisible());
+
+    // The heartbeat blinks the indicator black and white.
+    const TColor first = MainForm->Alive->Brush();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return MainForm->Alive->Brush() != first; }, 2000));
+    EXPECT_TRUE(MainForm->Alive->Brush() == clBlack || MainForm->Alive->Brush() == clWhite);
+
+    Click(MainForm->ButtonDisconnect);
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Getrennt");
+    EXPECT_EQ(Pixel(MainForm->ConnectStatus3, 50, 11), clSilver);
+    EXPECT_FALSE(MainForm->Alive->isVisible());
+
+    // A failed connect goes back to disconnected and shows the interface page.
+    ports.succeed = false;
+    Click(MainForm->ButtonConnect2);
+    EXPECT_FALSE(Terminal->Connected());
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Getrennt");
+    EXPECT_EQ(MainForm->TabBar->Selected(), miInterface);
+    EXPECT_TRUE(View(TView::Interface)->isVisible());
+    EXPECT_TRUE(MainForm->LabelNotifyConnLost->isEnabled()) << "the last heartbeat shows the notice";
+    EXPECT_FALSE(MainForm->LabelNotifySendLoss->isEnabled());
+}
+
+TEST_F(MainWindowTest, NoticeLabelsAreGreyUntilRaisedAndRedAfterTheHeartbeat) {
+    PressModeTab(miRun);
+    QLabel* label = MainForm->LabelNotifyRecvLoss;
+    auto reddest = [&] {
+        const QImage img = testsupport::Shot(*label);
+        int best = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                best = std::max(best, qRed(c) - qGreen(c));
+            }
+        return best;
+    };
+    EXPECT_LT(reddest(), 40) << "grey while no loss was seen";
+    NotifyFlags.RecvLoss = true;
+    Terminal->HeartbeatTimer();
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_GT(reddest(), 150);
+    EXPECT_FALSE(NotifyFlags.RecvLoss);
+}
+
+TEST_F(MainWindowTest, InstrumentButtonsOpenTheirMenuBelowWithEveryCreateItemPresent) {
+    struct MenuCase {
+        TRibbonButton* button;
+        QMenu* menu;
+        std::vector<const char*> items;
+    };
+    const std::vector<MenuCase> cases = {
+        {MainForm->ButtonInstAD,
+         MainForm->Popup_AnalogDigital,
+         {"Numerische Anzeige", "Numerische Ausgabe", "Analoganzeige/-schieber", "Balkenanzeige"}},
+        {MainForm->ButtonInstChart, MainForm->Popup_Diagramme, {"Zeitdiagramm", "XY-Diagramm"}},
+        {MainForm->ButtonInstText, MainForm->Popup_Textinstrum, {"Fernanzeige", "Zeichenausgabe", "Konsole"}},
+        {MainForm->ButtonInstSwitches, MainForm->Popup_Schaltinstrum, {"Taster", "Schaltleiste"}},
+        {MainForm->ButtonInstOpt,
+         MainForm->Popup_Optische,
+         {"LED-Anzeige", "Blink-LED", "LED-Leiste", "Bildanzeige", "Tongeber"}},
+        {MainForm->ButtonInstExt,
+         MainForm->Popup_Erweitert,
+         {"E/A-Kanal", "Dateirekorder", "Getaktete Ausgabe", "Lookup-Tabelle", "Taskleistensymbol"}},
+        {MainForm->ButtonInstBmp, MainForm->Popup_BmpInstr, {"Taster", "Schalter", "Schieberegler"}},
+    };
+    for (const MenuCase& c : cases) {
+        Click(c.button);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return c.menu->isVisible(); }));
+        const QPoint below = c.button->mapToGlobal(QPoint(0, c.button->height() + 2));
+        EXPECT_EQ(TMainForm::PopupPoint(c.button, false), below);
+        EXPECT_EQ(c.menu->pos(), below) << c.button->objectName().toStdString();
+        const QList<QAction*> actions = c.menu->actions();
+        ASSERT_EQ(actions.size(), qsizetype(c.items.size()));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            EXPECT_EQ(actions[i]->text(), QString::fromUtf8(c.items[std::size_t(i)]));
+            EXPECT_FALSE(actions[i]->isEnabled()) << "the instruments come later";
+        }
+        c.menu->hide();
+    }
+}
+
+TEST_F(MainWindowTest, ExtrasMenuOpensRightAlignedBelowTheButtonAtTheRightEdge) {
+    // Narrower than the test screen, so the menu is not pushed back onto it.
+    MainForm->resize(700, 500);
+    ASSERT_TRUE(testsupport::WaitFor([] { return MainForm->centralWidget()->width() == 700; }));
+    EXPECT_EQ(MainForm->IconButtonExtras->geometry(), QRect(671, 0, 29, 29)) << "anchored to the right";
+    EXPECT_EQ(MainForm->Panel1->geometry(), QRect(0, 121, 700, 379)) << "anchored on all sides";
+    EXPECT_EQ(MainForm->TabBar->width(), 700 - 255);
+
+    Click(MainForm->IconButtonExtras);
+    QMenu* menu = MainForm->Popup_Extras;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return menu->isVisible(); }));
+    const QPoint point = MainForm->IconButtonExtras->mapToGlobal(QPoint(29, 31));
+    EXPECT_EQ(menu->geometry().right() + 1, point.x());
+    EXPECT_EQ(menu->y(), point.y());
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, QStringList({"Sprache", "Einstellungen", QString::fromUtf8("Über Orvelan")}));
+    QStringList languages;
+    for (QAction* a : MainForm->MenuItem_Lang->actions())
+        languages << a->text();
+    EXPECT_EQ(languages, QStringList({"Deutsch", "English", QString::fromUtf8("中文")}));
+    menu->hide();
+}
+
+TEST_F(MainWindowTest, PropertyPanelSpansFromTheRibbonToTheBottom) {
+    EXPECT_EQ(MainForm->PanelProperties->geometry(), QRect(554, 120, 400, 405));
+    MainForm->resize(1000, 600);
+    ASSERT_TRUE(testsupport::WaitFor([] { return MainForm->centralWidget()->height() == 600; }));
+    EXPECT_EQ(MainForm->PanelProperties->geometry(), QRect(600, 120, 400, 481));
+}
+
+// Closes the next message box and keeps its title and text.
+struct MessageCatcher {
+    QString title;
+    QString text;
+    QTimer timer;
+    MessageCatcher() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        timer.start(10);
+    }
+};
+
+TEST_F(MainWindowTest, HelpButtonsShowTheirTextUnderTheTitleHilfe) {
+    const struct {
+        int mode;
+        TRibbonButton* button;
+        const TResourceString& text;
+        const char* starts;
+    } cases[] = {
+        {miConsole, MainForm->ButtonHelpCons, ulangstrings::shelpcons, "Wenn aktiviert, zeigt die Konsole"},
+        {miTerminal, MainForm->ButtonHelpTerm, ulangstrings::shelpterm, "Wenn aktiviert, zeigt das Terminal"},
+        {miInterface, MainForm->ButtonHelpInterf, ulangstrings::shelpinterf, "Es können mehrere"},
+    };
+    for (const auto& c : cases) {
+        PressModeTab(c.mode);
+        MessageCatcher catcher;
+        Click(c.button);
+        EXPECT_EQ(catcher.title, "Hilfe");
+        QString shown = RS(c.text);
+        shown.replace('\r', '\n');
+        EXPECT_EQ(catcher.text, shown);
+        EXPECT_TRUE(catcher.text.startsWith(QString::fromUtf8(c.starts)));
+    }
+    EXPECT_TRUE(
+        RS(ulangstrings::shelpcons).contains(QString::fromUtf8("mit \"\\n\" erzeugt.\rBsp: \"#0F12,3;\"")));
+}
+
+TEST_F(MainWindowTest, InterfaceButtonsCreatePortsOnlyWhileDisconnected) {
+    PressModeTab(miInterface);
+    TRibbonButton* buttons[] = {MainForm->BitBtnCom, MainForm->BitBtnUDP, MainForm->BitBtnTCPServ,
+                                MainForm->BitBtnTCPConn, MainForm->BitBtnURL};
+    for (TRibbonButton* b : buttons)
+        Click(b);
+    ASSERT_EQ(PortList.Count(), 5);
+    EXPECT_NE(dynamic_cast<TComPort*>(PortList[0]), nullptr);
+    EXPECT_NE(dynamic_cast<TUDPPort*>(PortList[1]), nullptr);
+    EXPECT_NE(dynamic_cast<TTCPServer*>(PortList[2]), nullptr);
+    EXPECT_NE(dynamic_cast<TTCPConnection*>(PortList[3]), nullptr);
+    EXPECT_NE(dynamic_cast<TURLPort*>(PortList[4]), nullptr);
+    EXPECT_FALSE(MainForm->BitBtnWebVisu->isVisible());
+
+    for (const auto& port : PortList)
+        port->SetDisabled(true);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    for (TRibbonButton* b : buttons)
+        Click(b);
+    EXPECT_EQ(PortList.Count(), 5);
+}
+
+TEST_F(MainWindowTest, WindowModeBarConnectSwitchesToRunFirst) {
+    ASSERT_EQ(MainForm->TabBar->Selected(), miEdit);
+    MainForm->FullWindowMenu->show();
+    Click(MainForm->ButtonFWConnect);
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+    EXPECT_TRUE(Terminal->Connected());
+    Click(MainForm->ButtonFWDisconnect);
+    EXPECT_FALSE(Terminal->Connected());
+    MainForm->FullWindowMenu->hide();
+}
+
+} // namespace

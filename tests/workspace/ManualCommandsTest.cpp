@@ -1,0 +1,111 @@
+#include "interfaces/uTCPServerPort.h"
+#include "tests/workspace/MainWindowFixture.h"
+#include "tests/workspace/TcpTestPeer.h"
+
+#include <QLabel>
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+// The animation bar starts 80 pixels left of the panel's right edge.
+TColor AnimColor(QWidget* panel) {
+    return testsupport::PixelAt(testsupport::Shot(*panel), panel->width() - 70, 1);
+}
+
+TEST_F(MainWindowTest, ReceiveTestParsesTheTypedFrameAndFlashesItsOutcome) {
+    mwtest::TestDisplay* display = AddDisplay("#1");
+    AddDisplay("#2")->move(20, 80);
+    PressModeTab(miRun);
+
+    const struct {
+        const char* text;
+        TColor flash;
+        double stored1; // channel 1 afterwards
+        double shown;   // what the display on channel 1 shows afterwards
+    } cases[] = {
+        {"#1F10;", clGreen, 10, 10},    {"/#1F11;", clGreen, 11, 10}, // silent: stored, nobody told
+        {"#1F12", clRed, 11, 10},                                     // no closing ";"
+        {"ab #1F13;", clGreen, 13, 13}, {"no frame", clRed, 13, 13},  {"#1Fx;", clRed, 13, 13},
+        {"#2F5;", clGreen, 13, 13},     {"#3F5;", clRed, 13, 13}, // stored, but no instrument takes it
+    };
+    for (const auto& c : cases) {
+        Type(MainForm->EditSimulateRecv, c.text);
+        Click(MainForm->ButtonValReset1);
+        EXPECT_EQ(AnimColor(MainForm->PanelRecvSimu), c.flash) << c.text;
+        EXPECT_EQ(Terminal->Kanal[1].Value, c.stored1) << c.text;
+        // While disconnected one heartbeat runs, so the instrument shows the value at once.
+        EXPECT_EQ(display->shown, c.shown) << c.text;
+    }
+    EXPECT_EQ(Terminal->Kanal[3].Value, 5);
+    EXPECT_EQ(Pixel(display, 12, 20), clBlue) << "13 pixels of bar";
+    EXPECT_NE(Pixel(display, 14, 20), clBlue);
+
+    // Enter in the field runs the test too and stays in the field.
+    Type(MainForm->EditSimulateRecv, "#1F20;");
+    QTest::keyClick(MainForm->EditSimulateRecv, Qt::Key_Return);
+    EXPECT_EQ(display->shown, 20);
+    EXPECT_EQ(AnimColor(MainForm->PanelRecvSimu), clGreen);
+}
+
+TEST_F(MainWindowTest, SendTestWritesTheTypedTextExactlyToTheConnectedPeer) {
+    TTCPServer* server = TTCPServer::PortCreate();
+    server->ip = "127.0.0.1";
+    const int port = TcpTestPeer::FreePort();
+    server->port = std::to_string(port);
+    PressModeTab(miRun);
+
+    // Disconnected: nothing goes out, the flash is yellow.
+    Click(MainForm->ButtonValReset2);
+    EXPECT_EQ(AnimColor(MainForm->PanelSendSimu), clYellow);
+
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    TcpTestPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ClientCount() == 1; }));
+
+    const std::string typed = "no frame; #5 at all";
+    Type(MainForm->EditSimulateSend, QString::fromStdString(typed));
+    Click(MainForm->ButtonValReset2);
+    EXPECT_EQ(AnimColor(MainForm->PanelSendSimu), clGreen);
+    QTest::keyClick(MainForm->EditSimulateSend, Qt::Key_Enter);
+    std::string got;
+    testsupport::WaitFor([&] {
+        got += peer.ReadFor(20);
+        return got.size() >= 2 * typed.size();
+    });
+    EXPECT_EQ(got, typed + typed) << "nothing added, nothing stored";
+    EXPECT_EQ(Terminal->Kanal[1].Value, 0);
+    EXPECT_TRUE(Terminal->Kanal[25].Text.empty());
+}
+
+TEST_F(MainWindowTest, ResetValuesClearsChannelsInstrumentsMemoryFunctionsAndNotices) {
+    mwtest::TestDisplay* display = AddDisplay("seqmax(#1)");
+    display->SetInit(3);
+    PressModeTab(miRun);
+    ASSERT_TRUE(display->Compiled);
+    for (const char* frame : {"#1F10;", "#2F7;"}) {
+        Type(MainForm->EditSimulateRecv, frame);
+        Click(MainForm->ButtonValReset1);
+    }
+    ASSERT_EQ(display->shown, 10);
+    NotifyFlags.SendLoss = true;
+    Terminal->HeartbeatTimer();
+    ASSERT_TRUE(MainForm->LabelNotifySendLoss->isEnabled());
+
+    Click(MainForm->ButtonValReset);
+    EXPECT_EQ(Terminal->Kanal[1].Value, 0);
+    EXPECT_EQ(Terminal->Kanal[2].Value, 0);
+    EXPECT_EQ(display->shown, 3) << "the instrument's default value";
+    EXPECT_EQ(Pixel(display, 2, 20), clBlue);
+    EXPECT_NE(Pixel(display, 4, 20), clBlue);
+    EXPECT_FALSE(MainForm->LabelNotifySendLoss->isEnabled());
+
+    // The running maximum starts over.
+    Type(MainForm->EditSimulateRecv, "#1F5;");
+    Click(MainForm->ButtonValReset1);
+    EXPECT_EQ(display->shown, 5);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "instruments/uSendAnim.h"
+#include "tests/workspace/MainWindowFixture.h"
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+std::vector<std::string> calls;
+
+class RecordingProjectCommands : public TProjectCommandHooks {
+public:
+    void Open() override { calls.push_back("open"); }
+    void Save() override { calls.push_back("save"); }
+};
+
+// Records every key it sees but the modifier keys themselves.
+void Record(int key) {
+    if (key != Qt::Key_Control) calls.push_back("hook " + std::to_string(key));
+}
+
+// Consumes the keys "A" and "S".
+void ConsumingHook(int& key, Qt::KeyboardModifiers) {
+    Record(key);
+    if (key == Qt::Key_A || key == Qt::Key_S) key = 0;
+}
+
+void PassingHook(int& key, Qt::KeyboardModifiers) {
+    Record(key);
+}
+
+TEST_F(MainWindowTest, RunSheetSeesKeysOfItsChildrenFirstAndSavesOrOpensUnlessTheHookTookThem) {
+    RecordingProjectCommands commands;
+    InstallProjectCommandHooks(&commands);
+    auto* child = new QLineEdit(RunSheet);
+    std::unique_ptr<QLineEdit> owner(child);
+    child->show();
+
+    RunSheet->KeyHook = PassingHook;
+    calls.clear();
+    QTest::keyClick(child, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(child, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(child, Qt::Key_S);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hook 83", "save", "hook 79", "open", "hook 83"}));
+    QTest::keyClick(child, Qt::Key_A);
+    EXPECT_EQ(child->text(), "sa") << "keys the hook passes reach the child";
+
+    RunSheet->KeyHook = ConsumingHook;
+    calls.clear();
+    QTest::keyClick(child, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(child, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(child, Qt::Key_A);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hook 83", "hook 79", "open", "hook 65"}));
+    EXPECT_EQ(child->text(), "sa") << "a consumed key never reaches the child";
+
+    // A key the child passes up to its parents is seen once.
+    calls.clear();
+    QTest::keyClick(RunSheet, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(child, Qt::Key_F5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hook 79", "open", "hook " + std::to_string(Qt::Key_F5)}));
+
+    // Keys outside the run sheet are not its business.
+    calls.clear();
+    QTest::keyClick(MainForm->EditSimulateSend, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MainWindowTest, RunSheetDefersPaintingWhileAnUpdateIsOpen) {
+    RunSheet->BeginUpdate();
+    RunSheet->BeginUpdate();
+    EXPECT_FALSE(RunSheet->updatesEnabled());
+    RunSheet->EndUpdate();
+    EXPECT_FALSE(RunSheet->updatesEnabled()) << "nested updates count";
+    RunSheet->EndUpdate();
+    EXPECT_TRUE(RunSheet->updatesEnabled());
+    RunSheet->EndUpdate();
+    EXPECT_TRUE(RunSheet->updatesEnabled()) << "an unmatched end changes nothing";
+}
+
+TEST_F(MainWindowTest, SendAnimationMessagesReachOnlyInstrumentsOnTheShownSheet) {
+    mwtest::TestDisplay* shown = AddDisplay("#1");
+    SheetTabs->AddTab();
+    SheetTabs->SelectTab(1);
+    mwtest::TestDisplay* hidden = AddDisplay("#1");
+    mwtest::TestDisplay* gone = AddDisplay("#1");
+    SheetTabs->SelectTab(0);
+    ASSERT_EQ(TSheet::IndexOfControl(hidden), 1);
+    PressModeTab(miRun);
+
+    QueueSendAnim(hidden, AnimSent);
+    QueueSendAnim(gone, AnimSent);
+    delete gone;
+    QueueSendAnim(shown, AnimNotCompiled);
+    const int barX = shown->width() - 70;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Pixel(shown, barX, 2) == clRed; }));
+    SheetTabs->SelectTab(1);
+    EXPECT_NE(Pixel(hidden, barX, 2), clGreen) << "dropped while its sheet was not shown";
+    EXPECT_TRUE(hidden->findChildren<TAnim*>().isEmpty());
+}
+
+} // namespace

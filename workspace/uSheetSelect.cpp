@@ -1,0 +1,103 @@
+#include "workspace/uSheetSelect.h"
+
+#include "channels/uTerminal.h"
+#include "expression/uCompileDriver.h"
+#include "instruments/uOVElementBasis.h"
+#include "interfaces/uOVPorts.h"
+#include "interfaces/uPortTile.h"
+#include "workspace/uMain.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetTabs.h"
+
+#include <QCoreApplication>
+#include <QStackedWidget>
+
+namespace {
+
+TModeHooks* installedModeHooks = nullptr;
+
+} // namespace
+
+void InstallModeHooks(TModeHooks* hooks) {
+    installedModeHooks = hooks;
+}
+
+TModeHooks& ModeHooks() {
+    static TModeHooks neutral;
+    return installedModeHooks ? *installedModeHooks : neutral;
+}
+
+void TSheetSelect::ModeChange(int n) {
+    if (n >= 0 && n < MainForm->MenueBar->count()) MainForm->MenueBar->setCurrentIndex(n);
+    switch (n) {
+    case miRun:
+        ShowRunMode();
+        break;
+    case miEdit:
+        ShowEditMode();
+        break;
+    case miConsole:
+        ShowConsoleMode();
+        break;
+    case miTerminal:
+        ShowTerminalMode();
+        break;
+    case miInterface:
+        ShowInterfaceMode();
+        break;
+    default:
+        break;
+    }
+}
+
+void TSheetSelect::ShowRunMode() {
+    ModeHooks().HidePropertyPanel();
+    ModeHooks().HideChannelTable();
+    MainForm->ShowOnly(TView::RunSheet);
+    TSheet::LeaveEditMode();
+    SetHiddenElementsVisible(false);
+    CompileAndInit();
+    TOVElement::ShowCompileStateAll();
+    TOVPort::HideIndicators();
+    if (SheetTabs) SheetTabs->SetEditFlag(false);
+}
+
+void TSheetSelect::ShowEditMode() {
+    Terminal->Disconnect();
+    TOVElement::HideCompileStateAll();
+    MainForm->ShowOnly(TView::RunSheet);
+    SetHiddenElementsVisible(true);
+    TSheet::EnterEditMode();
+    TOVPort::HideIndicators();
+    if (SheetTabs) SheetTabs->SetEditFlag(true);
+}
+
+void TSheetSelect::ShowConsoleMode() {
+    ModeHooks().HidePropertyPanel();
+    ModeHooks().HideChannelTable();
+    MainForm->ShowOnly(TView::Console);
+    ModeHooks().ScrollConsoleToEnd();
+    CompileAndInit();
+    TOVPort::HideIndicators();
+}
+
+void TSheetSelect::ShowTerminalMode() {
+    ModeHooks().HidePropertyPanel();
+    ModeHooks().HideChannelTable();
+    MainForm->ShowOnly(TView::Terminal);
+    QCoreApplication::processEvents();
+    CompileAndInit();
+    TOVPort::HideIndicators();
+    ModeHooks().FillPortChoice();
+}
+
+void TSheetSelect::ShowInterfaceMode() {
+    ModeHooks().HidePropertyPanel();
+    ModeHooks().HideChannelTable();
+    for (TView view : {TView::RunSheet, TView::Terminal, TView::Console})
+        if (QWidget* shown = MainForm->View(view)) shown->hide();
+    PortPageHooks().ClearSelection();
+    ModeHooks().UpdateAllPortBoxes();
+    if (QWidget* page = MainForm->View(TView::Interface)) page->show();
+    ModeHooks().UpdateAdresses();
+}
