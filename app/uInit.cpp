@@ -14,6 +14,7 @@
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uGlobalSettings.h"
+#include "persistence/uProjectHooks.h"
 #include "persistence/uProjectsettings.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
@@ -28,6 +29,7 @@
 #include "workspace/uTabBar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTimer>
 
 namespace {
@@ -97,6 +99,13 @@ void InitFormats() {
     formats.SetShortDateFormat("DD.MM.YYYY");
 }
 
+// What loading a project asks of the run sheet and the main window.
+void LinkProjectHooks() {
+    ProjectHooks.BeginFormUpdate = [] { RunSheet->BeginUpdate(); };
+    ProjectHooks.EndFormUpdate = [] { RunSheet->EndUpdate(); };
+    ProjectHooks.ShowCompileStateChanged = [](bool on) { MainForm->CheckBoxCompileState->setChecked(on); };
+}
+
 } // namespace
 
 void GlobalInit() {
@@ -130,6 +139,7 @@ void GlobalInit() {
     Terminal = new TTerminal();
     InitPorts();
     TFileHandling::Create();
+    LinkProjectHooks();
 
     InitFormats();
 

@@ -50,6 +50,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateWindowModeBars();
     CreateMenus();
     ConnectCommands();
+    ConnectCreateCommands();
     GreyPicturesWhileDisabled(this);
 
     resize(DesignWidth, DesignHeight);

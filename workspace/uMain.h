@@ -220,6 +220,7 @@ private:
     void CreateWindowModeBars();
     void CreateMenus();
     void ConnectCommands();
+    void ConnectCreateCommands();
     // Keeps the controls anchored to the right and bottom edges in place.
     void LayoutForm();
     void StartAnim(QWidget* panel, int kind);

@@ -36,8 +36,6 @@ constexpr int SendTestChannel = 1;
 } // namespace
 
 void TMainForm::ConnectCommands() {
-    for (TIconButton* later : {IconButtonNeu, IconButtonOeffnen, IconButtonSaveAs, IconButtonSave})
-        later->setEnabled(false);
     connect(IconButtonNeu, &TIconButton::OnClick, this, &TMainForm::NewClick);
     connect(IconButtonOeffnen, &TIconButton::OnClick, this, &TMainForm::OpenClick);
     connect(IconButtonSaveAs, &TIconButton::OnClick, this, &TMainForm::SaveAsClick);

@@ -1,11 +1,17 @@
 #include "workspace/uProjectCommands.h"
 
+#include "persistence/uFileHandling.h"
+
 namespace {
 
-TProjectCommandHooks& Neutral() {
-    static TProjectCommandHooks neutral;
-    return neutral;
-}
+// Without anything installed the commands are the project file's own.
+class TFileCommands : public TProjectCommandHooks {
+public:
+    void New() override { TFileHandling::New(); }
+    void Open() override { TFileHandling::Open(); }
+    void SaveAs() override { TFileHandling::SaveAs(); }
+    void Save() override { TFileHandling::Save(); }
+};
 
 TProjectCommandHooks* installed = nullptr;
 
@@ -16,5 +22,6 @@ void InstallProjectCommandHooks(TProjectCommandHooks* hooks) {
 }
 
 TProjectCommandHooks& ProjectCommands() {
-    return installed ? *installed : Neutral();
+    static TFileCommands fileCommands;
+    return installed ? *installed : fileCommands;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The project commands as the main window's quick-access buttons and the run sheet's Ctrl+S and
-// Ctrl+O call them. The project-file module implements them and installs them once at start-up;
-// Install...(nullptr) puts the neutral behaviour back, which does nothing. Main thread only.
+// Ctrl+O call them: the project file's New, Open, SaveAs and Save unless tests install others;
+// Install...(nullptr) puts the project file's commands back. Main thread only.
 class TProjectCommandHooks {
 public:
     virtual ~TProjectCommandHooks() = default;

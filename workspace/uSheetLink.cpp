@@ -21,6 +21,7 @@ public:
             all.insert(all.end(), sheet->Elements().Items.begin(), sheet->Elements().Items.end());
         return all;
     }
+    QWidget* CurrentSheetWidget() override { return CurrentSheet; }
     bool OnCurrentSheet(const TOVElement* element) override {
         const int index = TSheet::IndexOfControl(element);
         return index >= 0 && SheetList[index] == CurrentSheet;

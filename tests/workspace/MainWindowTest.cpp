@@ -1,3 +1,8 @@
+#include "instruments/uOVButton.h"
+#include "instruments/uOVClock.h"
+#include "instruments/uOVInOut.h"
+#include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVRemoteLabel.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -13,8 +18,14 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
+#include <set>
+#include <string>
 
 namespace {
+
+// The create commands of the instrument kinds that are built.
+const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
+                                     "MenuItem_OVInOut", "MenuItem_OVClock"};
 
 using mwtest::MainWindowTest;
 
@@ -215,7 +226,8 @@ TEST_F(MainWindowTest, InstrumentButtonsOpenTheirMenuBelowWithEveryCreateItemPre
         ASSERT_EQ(actions.size(), qsizetype(c.items.size()));
         for (qsizetype i = 0; i < actions.size(); ++i) {
             EXPECT_EQ(actions[i]->text(), QString::fromUtf8(c.items[std::size_t(i)]));
-            EXPECT_FALSE(actions[i]->isEnabled()) << "the instruments come later";
+            EXPECT_EQ(actions[i]->isEnabled(), Built.count(actions[i]->objectName().toStdString()) == 1)
+                << actions[i]->objectName().toStdString();
         }
         c.menu->hide();
     }
@@ -327,6 +339,37 @@ TEST_F(MainWindowTest, WindowModeBarConnectSwitchesToRunFirst) {
     Click(MainForm->ButtonFWDisconnect);
     EXPECT_FALSE(Terminal->Connected());
     MainForm->FullWindowMenu->hide();
+}
+
+} // namespace
+
+namespace {
+
+template <class Kind> bool Is(TOVElement* element) {
+    return dynamic_cast<Kind*>(element) != nullptr;
+}
+
+TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
+    const struct {
+        const char* item;
+        bool (*isKind)(TOVElement*);
+    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>},
+                 {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
+                 {"MenuItem_OVButton", &Is<TOVButton>},
+                 {"MenuItem_OVInOut", &Is<TOVInOut>},
+                 {"MenuItem_OVClock", &Is<TOVClock>}};
+    for (const auto& c : cases) {
+        const int before = CurrentSheet->Elements().Count();
+        MainForm->findChild<QAction*>(c.item)->trigger();
+        // Hidden helper elements of the new instrument join the list after it.
+        ASSERT_GT(CurrentSheet->Elements().Count(), before) << c.item;
+        TOVElement* created = CurrentSheet->Elements()[before];
+        EXPECT_TRUE(c.isKind(created)) << c.item;
+        EXPECT_EQ(created->parentWidget(), CurrentSheet);
+        EXPECT_TRUE(created->isVisible());
+        delete created;
+        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it";
+    }
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "instruments/uOVButton.h"
+#include "instruments/uOVClock.h"
+#include "instruments/uOVInOut.h"
+#include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVRemoteLabel.h"
+#include "workspace/uMain.h"
+
+#include <QAction>
+
+// The create commands of the instrument menus: each makes a new instrument of its kind on the
+// current sheet. Items of kinds that are not built stay disabled.
+
+namespace {
+
+struct TCreateCommand {
+    const char* Item;
+    void (*Create)();
+};
+
+template <class Kind> void Create() {
+    Kind::ElemCreate();
+}
+
+constexpr TCreateCommand CreateCommands[] = {
+    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>},   {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
+    {"MenuItem_OVButton", &Create<TOVButton>},         {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVClock", &Create<TOVClock>},
+};
+
+} // namespace
+
+void TMainForm::ConnectCreateCommands() {
+    for (const TCreateCommand& command : CreateCommands) {
+        auto* item = findChild<QAction*>(command.Item);
+        if (!item) continue;
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, [create = command.Create] { create(); });
+    }
+}
