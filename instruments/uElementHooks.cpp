@@ -1,47 +1,28 @@
 #include "instruments/uElementHooks.h"
 
 #include "instruments/uOVElementBasis.h"
-
-namespace {
-
-// The installed implementation, or the neutral one. Main thread only.
-template <class Hooks> class THookSlot {
-public:
-    void Install(Hooks* hooks) { installed = hooks ? hooks : &neutral; }
-    Hooks& Get() { return *installed; }
-
-private:
-    Hooks neutral;
-    Hooks* installed = &neutral;
-};
-
-template <class Hooks> THookSlot<Hooks>& Slot() {
-    static THookSlot<Hooks> slot;
-    return slot;
-}
-
-} // namespace
+#include "platform/uHookSlot.h"
 
 std::vector<TOVElement*> TSheetHooks::Elements() {
     return TOVElement::AllElements();
 }
 
 void InstallSheetHooks(TSheetHooks* hooks) {
-    Slot<TSheetHooks>().Install(hooks);
+    HookSlot<TSheetHooks>().Install(hooks);
 }
 void InstallEditingHooks(TEditingHooks* hooks) {
-    Slot<TEditingHooks>().Install(hooks);
+    HookSlot<TEditingHooks>().Install(hooks);
 }
 void InstallWebVisuHooks(TWebVisuHooks* hooks) {
-    Slot<TWebVisuHooks>().Install(hooks);
+    HookSlot<TWebVisuHooks>().Install(hooks);
 }
 
 TSheetHooks& SheetHooks() {
-    return Slot<TSheetHooks>().Get();
+    return HookSlot<TSheetHooks>().Get();
 }
 TEditingHooks& EditingHooks() {
-    return Slot<TEditingHooks>().Get();
+    return HookSlot<TEditingHooks>().Get();
 }
 TWebVisuHooks& WebVisuHooks() {
-    return Slot<TWebVisuHooks>().Get();
+    return HookSlot<TWebVisuHooks>().Get();
 }

@@ -22,8 +22,8 @@ template <class Kind> void Create() {
 }
 
 constexpr TCreateCommand CreateCommands[] = {
-    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>},   {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
-    {"MenuItem_OVButton", &Create<TOVButton>},         {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
+    {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
     {"MenuItem_OVClock", &Create<TOVClock>},
 };
 
