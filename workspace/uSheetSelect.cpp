@@ -5,6 +5,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
 #include "interfaces/uPortTile.h"
+#include "platform/uHookSlot.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
@@ -12,19 +13,12 @@
 #include <QCoreApplication>
 #include <QStackedWidget>
 
-namespace {
-
-TModeHooks* installedModeHooks = nullptr;
-
-} // namespace
-
 void InstallModeHooks(TModeHooks* hooks) {
-    installedModeHooks = hooks;
+    HookSlot<TModeHooks>().Install(hooks);
 }
 
 TModeHooks& ModeHooks() {
-    static TModeHooks neutral;
-    return installedModeHooks ? *installedModeHooks : neutral;
+    return HookSlot<TModeHooks>().Get();
 }
 
 void TSheetSelect::ModeChange(int n) {
