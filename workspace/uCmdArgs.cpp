@@ -32,8 +32,9 @@ constexpr std::array<std::string_view, 3> Languages = {"de", "en", "zh"};
 constexpr std::array<std::string_view, 9> Options = {"-lang=de",         "-lang=en",         "-lang=zh",
                                                      "-windowmaximized", "-windowminimized", "-fullscreen",
                                                      "-fullwindow",      "-runmode",         "-connect"};
-// Long arguments are cut in the message so that it stays readable.
+// Long arguments, and long lists of them, are cut in the message so that it stays readable.
 constexpr int ShownArgumentLength = 100;
+constexpr int ShownArguments = 10;
 
 bool BeginsWith(std::string_view arg, std::string_view option) {
     if (arg.size() < option.size()) return false;
@@ -147,8 +148,11 @@ void TCmdArgs::ReportUnused(const std::vector<std::string>& args, bool projectFi
         if (i == 0 && projectFirst && IsProjectFile(arg)) continue;
         const std::string_view option = MatchingOption(arg);
         if (option.empty()) {
-            unknown << QLatin1Char('"') + QString::fromStdString(arg).left(ShownArgumentLength) +
-                           QLatin1Char('"');
+            if (unknown.size() < ShownArguments)
+                unknown << QLatin1Char('"') + QString::fromStdString(arg).left(ShownArgumentLength) +
+                               QLatin1Char('"');
+            else if (unknown.size() == ShownArguments)
+                unknown << QStringLiteral("...");
             misplaced = misplaced || (i > 0 && IsProjectFile(arg));
         } else if (!projectFirst && (option == "-runmode" || option == "-connect")) {
             misplaced = true;
@@ -156,6 +160,9 @@ void TCmdArgs::ReportUnused(const std::vector<std::string>& args, bool projectFi
     }
     std::string text;
     if (!unknown.isEmpty()) text = RSUtf8(sunknown) + unknown.join(QStringLiteral(", ")).toStdString();
-    if (misplaced) text += (text.empty() ? "" : "\n") + RSUtf8(sorder);
+    if (misplaced) {
+        if (!text.empty()) text += '\n';
+        text += RSUtf8(sorder);
+    }
     if (!text.empty()) ShowMessage(text);
 }

@@ -173,6 +173,18 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
         TCmdArgs::Proceed(c.args);
         c.check();
     }
+
+    // A long argument and a long list are cut in the message.
+    Reset();
+    Args many = {std::string(300, 'x')};
+    std::string listed = "\"" + std::string(100, 'x') + "\"";
+    for (int i = 2; i <= 12; ++i) {
+        many.push_back(std::to_string(i));
+        if (i <= 10) listed += ", \"" + std::to_string(i) + "\"";
+    }
+    TCmdArgs::Proceed(many);
+    EXPECT_EQ(messages.shown,
+              Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: " + listed + ", ..."});
 }
 
 // A bare file name, or one in a relative folder, is taken in the current folder.
