@@ -20,6 +20,7 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
+#include "workspace/uCmdArgs.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
@@ -27,6 +28,7 @@
 #include "workspace/uSheetLink.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
+#include "workspace/uWindowModes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +138,7 @@ void GlobalInit() {
     RegisterInstrumentRecords();
     TOVElement::RegisterElementRecords();
 
+    WindowModesInit();
     Terminal = new TTerminal();
     InitPorts();
     TFileHandling::Create();
@@ -154,6 +157,7 @@ void TGlobal::SecondInit() {
     FocusCurrentSheet();
     TSettingLoad::LoadSettings();
     GlobalSettings()->ApplyStartOptions();
+    TCmdArgs::Proceed();
     // The stacking on screen follows the sheet's element list.
     if (CurrentSheet)
         for (TOVElement* element : CurrentSheet->Elements().Items)

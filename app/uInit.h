@@ -9,7 +9,8 @@ void GlobalInit();
 class TGlobal {
 public:
     // The first idle pass, with the window on the screen: focuses the current sheet, loads the
-    // settings, and stacks the current sheet's instruments in the order of its element list.
+    // settings, processes the command line, and stacks the current sheet's instruments in the
+    // order of its element list.
     static void SecondInit();
     // How often SecondInit has run (once per program run).
     static int SecondInitRuns();

@@ -137,17 +137,21 @@ void TMainForm::LayoutForm() {
     if (TabBar) TabBar->setGeometry(120, 0, w - 255, 30);
     ConnectStatus3->setGeometry(w - 130, 4, 100, 22);
     StatusLabel->setGeometry(w - 130, 4, 100, 22);
-    Alive->setGeometry(w - 36, 6, 4, 4);
+    // In full window and full screen the indicator lies in the mode's bar.
+    if (Alive->parentWidget() == Menue) Alive->setGeometry(w - 36, 6, 4, 4);
     IconButtonExtras->setGeometry(w - 29, 0, 29, 29);
     Shape8->setGeometry(0, 29, w, 1);
     MenueBar->setGeometry(0, 30, w, 90);
     MenueLineBottom->setGeometry(0, 120, w, 1);
-    Panel1->setGeometry(0, 121, w, h - 121);
+    // Without the ribbon the client panel takes the whole window.
+    const int clientTop = Menue->isHidden() ? 0 : 121;
+    Panel1->setGeometry(0, clientTop, w, h - clientTop);
     PanelProperties->setGeometry(w - 400, 120, 400, PanelProperties->height());
     PanelPropertiesResize();
     PanelChannelArea->setGeometry(w - 400, 120, 400, h - 119);
-    FullWindowMenu->setGeometry(w - 90, 130, 90, 29);
-    FullScreenMenu->setGeometry(w - 119, 170, 119, 29);
+    // A shown bar lies at the top.
+    FullWindowMenu->setGeometry(w - 90, FullWindowMenu->isHidden() ? 130 : 0, 90, 29);
+    FullScreenMenu->setGeometry(w - 119, FullScreenMenu->isHidden() ? 170 : 0, 119, 29);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

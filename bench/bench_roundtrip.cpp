@@ -1,0 +1,223 @@
+#include "channels/uTerminal.h"
+#include "channels/uTerminalHooks.h"
+#include "expression/uBuiltinFunctions.h"
+#include "expression/uCompileDriver.h"
+#include "expression/uMemFunctions.h"
+#include "expression/uOperators.h"
+#include "instruments/uOVInOut.h"
+#include "interfaces/uOVPorts.h"
+#include "interfaces/uTCPServerPort.h"
+
+#include <QApplication>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The road of a forwarded value through the program: a station's frame arrives at the TCP server
+// port, its receive thread parses it into the channel store, the compiled forwarding element
+// #1 -> #2 queues the result, and the transmit thread (waking every 10 ms) sends it back to the
+// station. Measured from the station's send to its receipt of the forwarded frame, with up to
+// "window" frames in flight.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(std::uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// The program's start-up steps that the road needs, a TCP server on loopback and the forwarding
+// element, compiled and connected.
+class Road {
+public:
+    Road() {
+        InitOperators();
+        RegisterBuiltinFunctions();
+        RegisterMemFunctions();
+        terminal = std::make_unique<TTerminal>();
+        Terminal = terminal.get();
+        InstallCompileDriver();
+        TOVElement::InitRefreshList();
+        InitPorts();
+        sheet = std::make_unique<QWidget>();
+        auto* forward = new TOVInOut(sheet.get());
+        forward->SetInSource("#1");
+        forward->SetOutSource("#2");
+        port = FreePort();
+        server = TTCPServer::PortCreate();
+        server->ip = "127.0.0.1";
+        server->port = std::to_string(port);
+        CompileAndInit();
+        terminal->Connect();
+        connected = terminal->Connected() && forward->Compiled;
+    }
+    ~Road() {
+        terminal->Disconnect();
+        TOVPort::FreeAllPorts();
+        sheet.reset();
+        Terminal = nullptr;
+        terminal.reset();
+        FreeMemFunctions();
+        InstallEvaluationHooks(nullptr);
+        InstallInstrumentHooks(nullptr);
+        InstallPortHooks(nullptr);
+    }
+
+    int port = 0;
+    bool connected = false;
+    TTCPServer* server = nullptr;
+
+private:
+    std::unique_ptr<TTerminal> terminal;
+    std::unique_ptr<QWidget> sheet;
+};
+
+// The remote station: sends "#1F<n>;" and reads "#2F<n>;" back.
+class Station {
+public:
+    explicit Station(int port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in a = Loopback(port);
+        ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~Station() { ::close(fd); }
+
+    bool Send(long n) {
+        const std::string frame = "#1F" + std::to_string(n) + ";";
+        return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+    }
+
+    // The numbers of the frames that arrive within the time; empty when none.
+    std::vector<long> Receive(int timeoutMs) {
+        std::vector<long> numbers;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return numbers;
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) return numbers;
+        pending.append(buffer, std::size_t(got));
+        for (std::size_t end; (end = pending.find(';')) != std::string::npos;) {
+            const std::size_t f = pending.find('F');
+            if (f < end) numbers.push_back(std::stol(pending.substr(f + 1, end - f - 1)));
+            pending.erase(0, end + 1);
+        }
+        return numbers;
+    }
+
+    bool ok = false;
+
+private:
+    int fd = -1;
+    std::string pending;
+};
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const std::size_t i = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[i];
+}
+
+void BM_ForwardRoundTrip(benchmark::State& state) {
+    const long window = state.range(0);
+    const long frames = state.range(1);
+    Road road;
+    if (!road.connected) {
+        state.SkipWithError("the road did not connect");
+        return;
+    }
+    Station station(road.port);
+    if (!station.ok) {
+        state.SkipWithError("the station did not connect");
+        return;
+    }
+    // The server serves the station once its accept thread has taken it.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (road.server->ClientCount() < 1 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        latencies.clear();
+        std::deque<Clock::time_point> sentAt;
+        long sent = 0;
+        long back = 0;
+        const auto start = Clock::now();
+        while (back < frames) {
+            while (sent < frames && sent - back < window) {
+                sentAt.push_back(Clock::now());
+                if (!station.Send(sent++)) {
+                    state.SkipWithError("send failed");
+                    return;
+                }
+            }
+            const std::vector<long> numbers = station.Receive(2000);
+            if (numbers.empty()) {
+                state.SkipWithError("a forwarded frame did not come back");
+                return;
+            }
+            const auto now = Clock::now();
+            for (long n : numbers) {
+                if (n != back) {
+                    state.SkipWithError("frames came back out of order or were lost");
+                    return;
+                }
+                latencies.push_back(std::chrono::duration<double, std::milli>(now - sentAt.front()).count());
+                sentAt.pop_front();
+                ++back;
+            }
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["median_ms"] = Percentile(latencies, 0.5);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["frames_per_s"] = double(frames) / seconds;
+}
+// Window 1 is one frame at a time (pure latency); the send queue keeps at most 101 frames
+// between two transmit periods, so a window of 100 is the most that goes through without loss.
+BENCHMARK(BM_ForwardRoundTrip)
+    ->ArgNames({"window", "frames"})
+    ->Args({1, 200})
+    ->Args({10, 1000})
+    ->Args({100, 10000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "tests/support/TestWait.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Frames = std::vector<std::string>;
+
+// The clocked output's channel: its frames come on their own time and are kept apart.
+constexpr std::string_view ClockFrame = "#6F42;";
+constexpr double ClockInterval = 0.2;
+
+sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(std::uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int FreePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(probe);
+    return ntohs(a.sin_port);
+}
+
+// The remote station: a plain TCP client on POSIX sockets that cuts what arrives into frames.
+class Station {
+public:
+    ~Station() {
+        if (fd >= 0) ::close(fd);
+    }
+
+    bool Connect(int port) {
+        if (fd >= 0) ::close(fd);
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in a = Loopback(port);
+        return ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    }
+
+    void Send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            bytes.remove_prefix(std::size_t(n));
+        }
+    }
+
+    // The next n frames other than the clock's, waiting at most the time given.
+    Frames Next(std::size_t n, int timeoutMs = 5000) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (frames.size() < n && Receive(deadline)) {
+        }
+        const std::size_t taken = std::min(n, frames.size());
+        Frames next(frames.begin(), frames.begin() + long(taken));
+        frames.erase(frames.begin(), frames.begin() + long(taken));
+        return next;
+    }
+
+    // Waits until the clock has sent n frames since the station connected.
+    bool ClockFrames(std::size_t n, int timeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (clockTimes.size() < n && Receive(deadline)) {
+        }
+        return clockTimes.size() >= n;
+    }
+
+    std::vector<Clock::time_point> clockTimes;
+
+private:
+    bool Receive(Clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return false;
+        char buffer[1024];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        const auto at = Clock::now();
+        pending.append(buffer, std::size_t(n));
+        for (std::size_t end; (end = pending.find(';')) != std::string::npos;) {
+            std::string frame = pending.substr(0, end + 1);
+            pending.erase(0, end + 1);
+            if (frame == ClockFrame)
+                clockTimes.push_back(at);
+            else
+                frames.push_back(std::move(frame));
+        }
+        return true;
+    }
+
+    int fd = -1;
+    std::string pending;
+    Frames frames;
+};
+
+std::string Project(int port) {
+    return "OVGENERAL\r\nversion \"V1.8\"\r\n"
+           "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+           std::to_string(port) +
+           "\"\r\nfilterActive true\r\nfilterBounds x=100 y=199\r\n"
+           "OVSHEET\r\nname \"Blatt 1\"\r\n"
+           "OVINOUT\r\ninSource \"#1\"\r\noutSource \"#2\"\r\n"
+           "OVINOUT\r\ninSource \"#3 * 2 + 1\"\r\noutSource \"#4\"\r\n"
+           "OVINOUT\r\ninSource \"#10\"\r\noutSource \"#11\"\r\n"
+           // The port's filter takes channels 100..199 beside the always open 0..49.
+           "OVINOUT\r\ninSource \"#60\"\r\noutSource \"#12\"\r\n"
+           "OVINOUT\r\ninSource \"#13\"\r\noutSource \"#70\"\r\n"
+           "OVINOUT\r\ninSource \"#120\"\r\noutSource \"#130\"\r\n"
+           "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n";
+}
+
+// The built program started as a user starts it: a project, run mode and connect. A station on
+// the project's TCP server port sends frames and gets the forwarded ones back.
+TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
+    QTemporaryDir home;
+    const int port = FreePort();
+    const QString project = home.filePath("plant.visu");
+    std::ofstream(project.toStdString(), std::ios::binary) << Project(port);
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), {project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    Station station;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
+        << "the project's TCP server did not open";
+    const auto connectedAt = Clock::now();
+
+    struct Exchange {
+        const char* what;
+        std::string sent;
+        Frames back;
+    };
+    // Each exchange ends with a frame that does come back, so a frame that should not come back
+    // would arrive before it.
+    const std::vector<Exchange> exchanges = {
+        {"a number is forwarded", "#1F10;", {"#2F10;"}},
+        {"a silent frame is stored, not forwarded", "/#1F11;#1F12;", {"#2F12;"}},
+        {"an expression input", "#3F2;", {"#4F5;"}},
+        {"a text", "#10SHallo Welt;", {"#11SHallo Welt;"}},
+        {"an expression forwards no text; the filter stops channels outside it both ways",
+         "#3SText;#60F7;#13F8;#120F9;",
+         {"#130F9;"}},
+        {"frames split across packets and noise between them", "x#1F2", {}},
+        {"the rest of the split frame", "1;\r\n#1F22;", {"#2F21;", "#2F22;"}},
+    };
+    for (const Exchange& e : exchanges) {
+        SCOPED_TRACE(e.what);
+        station.Send(e.sent);
+        if (!e.back.empty()) {
+            EXPECT_EQ(station.Next(e.back.size()), e.back);
+        }
+    }
+
+    // The clocked output sends every 0.2 s while connected.
+    constexpr std::size_t ticks = 6;
+    ASSERT_TRUE(station.ClockFrames(ticks, 5000));
+    const auto& t = station.clockTimes;
+    const double period = std::chrono::duration<double>(t[ticks - 1] - t[0]).count() / double(ticks - 1);
+    EXPECT_GT(period, ClockInterval * 0.8);
+    EXPECT_LT(period, ClockInterval * 2.5);
+    EXPECT_LT(std::chrono::duration<double>(t[0] - connectedAt).count(), ClockInterval * 3);
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(station.Next(1, 1000), Frames{}) << "nothing more, and the connection ends";
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
+#include "persistence/uProjectHooks.h"
+#include "tests/workspace/WindowModeFixture.h"
+#include "workspace/uCmdArgs.h"
+
+#include <QDir>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class RecordingMessages : public TMessageSink {
+public:
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// The window as start-up leaves it, a project file "plant.visu" in a folder of the test's own,
+// and the messages and language switches recorded.
+class CmdArgsTest : public mwtest::WindowModeTest {
+protected:
+    void SetUp() override {
+        WindowModeTest::SetUp();
+        InstallMessageSink(&messages);
+        ProjectHooks.SetLanguage = [this](const std::string& code) { languages.push_back(code); };
+        std::ofstream(Path("plant.visu"), std::ios::binary)
+            << "OVSHEET\r\nname \"Halle\"\r\nOVNUMERICDISP\r\nsource \"#1\"\r\n";
+        savedFolder = QDir::currentPath();
+    }
+    void TearDown() override {
+        QDir::setCurrent(savedFolder);
+        TFileHandling::New();
+        ProjectHooks.SetLanguage = nullptr;
+        InstallMessageSink(nullptr);
+        WindowModeTest::TearDown();
+    }
+
+    // Back to the start: normal window, edit mode, disconnected, empty project, nothing recorded.
+    void Reset() {
+        WindowModeTest::TearDown();
+        ShowNormalAt(NormalBounds);
+        TFileHandling::New();
+        messages.shown.clear();
+        languages.clear();
+    }
+
+    std::string Path(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    static int Instruments() { return CurrentSheet->Elements().Count(); }
+
+    QTemporaryDir dir;
+    QString savedFolder;
+    RecordingMessages messages;
+    std::vector<std::string> languages;
+};
+
+struct Case {
+    Args args;
+    std::function<void()> check;
+};
+
+// Every option matches by prefix whatever its letter case; options act in a fixed order.
+TEST_F(CmdArgsTest, OptionsMatchByPrefixInAnyCase) {
+    const std::vector<Case> cases = {
+        {{"-LANG=EN"}, [this] { EXPECT_EQ(languages, Args{"en"}); }},
+        // Applied in the order de, en, zh: the last of that order wins.
+        {{"-lang=zh", "-Lang=De"},
+         [this] {
+             EXPECT_EQ(languages, (Args{"de", "zh"}));
+             EXPECT_EQ(TCmdArgs::Language(), "zh");
+         }},
+        {{"-WindowMaximizedPlease"}, [] { EXPECT_TRUE(MainForm->isMaximized()); }},
+        {{"-windowMINIMIZED"},
+         [] {
+             EXPECT_TRUE(MainForm->isMinimized());
+             EXPECT_EQ(MainForm->TabBar->Selected(), miEdit) << "run mode needs a non-option first";
+         }},
+        {{"-FullScreen"}, [] { EXPECT_EQ(WindowModeState.Mode, wmFullScreen); }},
+        {{"-FULLWINDOW"}, [] { EXPECT_EQ(WindowModeState.Mode, wmFullWindow); }},
+        {{"-fullscreen", "-fullwindow"},
+         [] {
+             EXPECT_EQ(WindowModeState.Mode, wmFullScreen);
+             EXPECT_FALSE(MainForm->FullWindowMenu->isVisible());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Reset();
+        TCmdArgs::Proceed(c.args);
+        c.check();
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+// A project file as first argument opens; run mode and connecting follow only a first argument
+// that is no option; anything that does nothing is named.
+TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
+    const std::string plant = Path("plant.visu");
+    const std::string order = "Eine Projektdatei (*.visu) wird nur als erstes Argument geöffnet, und "
+                              "\"-runmode\" und \"-connect\" wirken nur, wenn das erste Argument keine "
+                              "Option ist.";
+    const std::vector<Case> cases = {
+        {{plant},
+         [&] {
+             EXPECT_EQ(TFileLoad::ProjectFile, plant);
+             EXPECT_EQ(TFileLoad::ProjectPath, dir.path().toStdString() + "/");
+             EXPECT_EQ(MainForm->windowTitle(), "plant - Orvelan");
+             EXPECT_EQ(SheetTabs->GetTabCaption(0), "Halle");
+             EXPECT_EQ(Instruments(), 1);
+             EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
+             EXPECT_TRUE(messages.shown.empty());
+         }},
+        {{plant, "-RunMode"},
+         [] {
+             EXPECT_EQ(Instruments(), 1);
+             EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+             EXPECT_TRUE(CurrentSheet->Elements()[0]->Compiled);
+             EXPECT_FALSE(Terminal->Connected());
+         }},
+        {{plant, "-CONNECT"},
+         [] {
+             EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+             EXPECT_TRUE(Terminal->Connected());
+         }},
+        {{plant, "-windowminimized"},
+         [] {
+             EXPECT_TRUE(MainForm->isMinimized());
+             EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+         }},
+        {{"-connect"},
+         [&] {
+             EXPECT_FALSE(Terminal->Connected());
+             EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
+             EXPECT_EQ(messages.shown, Args{order});
+         }},
+        {{"-runmode", plant},
+         [&] {
+             EXPECT_EQ(Instruments(), 0);
+             EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
+             EXPECT_EQ(messages.shown, Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: \"" +
+                                            plant + "\"\n" + order});
+         }},
+        // Neither an option nor a project: named, and the options still act.
+        {{"notes.txt", "-connect", "-conect", ""},
+         [&] {
+             EXPECT_TRUE(Terminal->Connected());
+             EXPECT_EQ(TFileLoad::ProjectFile, "");
+             EXPECT_EQ(messages.shown, Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: "
+                                            "\"notes.txt\", \"-conect\", \"\""});
+         }},
+        {{Path("missing.visu"), "-runmode"},
+         [&] {
+             EXPECT_EQ(messages.shown, Args{"Fehler beim Öffnen der Datei \"" + Path("missing.visu") + "\""});
+             EXPECT_EQ(TFileLoad::ProjectFile, "") << "a later save must not go over the file";
+             EXPECT_EQ(MainForm->windowTitle(), "Orvelan");
+             EXPECT_EQ(Instruments(), 0);
+             EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+         }},
+        {{Path("box.visu")},
+         [&] {
+             EXPECT_EQ(messages.shown, Args{"Fehler beim Öffnen der Datei \"" + Path("box.visu") + "\""});
+         }},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("box.visu"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Reset();
+        TCmdArgs::Proceed(c.args);
+        c.check();
+    }
+
+    // A long argument and a long list are cut in the message.
+    Reset();
+    Args many = {std::string(300, 'x')};
+    std::string listed = "\"" + std::string(100, 'x') + "\"";
+    for (int i = 2; i <= 12; ++i) {
+        many.push_back(std::to_string(i));
+        if (i <= 10) listed += ", \"" + std::to_string(i) + "\"";
+    }
+    TCmdArgs::Proceed(many);
+    EXPECT_EQ(messages.shown,
+              Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: " + listed + ", ..."});
+}
+
+// A bare file name, or one in a relative folder, is taken in the current folder.
+TEST_F(CmdArgsTest, RelativeProjectNamesLieInTheCurrentFolder) {
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QDir().mkdir("sub");
+    std::ofstream(Path("sub/line.visu"), std::ios::binary) << "OVSHEET\nname \"Linie\"\n";
+    const std::string folder = QDir::currentPath().toStdString() + "/";
+    for (const auto& [arg, file] : {std::pair<std::string, std::string>{"plant.visu", "plant.visu"},
+                                    {"sub/line.visu", "sub/line.visu"},
+                                    {"./sub/../plant.visu", "plant.visu"}}) {
+        SCOPED_TRACE(arg);
+        Reset();
+        TCmdArgs::Proceed({arg});
+        EXPECT_EQ(TFileLoad::ProjectFile, folder + file);
+        EXPECT_EQ(TFileLoad::ProjectPath, TFileHandling::ExtractPath(folder + file));
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Halle");
+}
+
+} // namespace

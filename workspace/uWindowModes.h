@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <Qt>
+#include <cstdint>
+
+// The window modes of the main window: normal; full window, in which the ribbon is hidden and
+// a bar of three buttons (connect, disconnect, stop) lies at the top right; and full screen,
+// with no border over the whole monitor and a bar of four buttons (the same and close). Full
+// window and full screen are each entered only from normal and left by their own stop button.
+// Main thread only.
+
+enum TWindowMode : std::int32_t { wmNormal = 0, wmFullWindow = 1, wmFullScreen = 2 };
+
+struct TWindowModeState {
+    std::int32_t Mode = wmNormal;
+    // Tray mode, switched by the tray-icon instrument; full screen is refused while it is on.
+    bool Tray = false;
+    // The window's bounds and state before full screen.
+    QRect SavedBounds;
+    Qt::WindowStates SavedWindowState;
+};
+
+extern TWindowModeState WindowModeState;
+
+// Start-up, once the main window exists: the state back to normal, and the buttons that enter
+// and leave the modes connected and enabled.
+void WindowModesInit();
+
+void FullWindowOn();
+void FullWindowOff();
+void FullScreenOn();
+void FullScreenOff();
+
+// The ribbon hidden with the client panel over the whole window, and back.
+void HideRibbon();
+void ShowRibbon();
+// Bordered: remembers state and bounds, then covers the monitor without a border. Borderless:
+// the border and the remembered state (maximised) or bounds return.
+void SwapFullScreenBounds();
+
+void WindowMaximize();
+void WindowMinimize();
