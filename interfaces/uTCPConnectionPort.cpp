@@ -10,7 +10,6 @@ namespace {
 constexpr int ConnectTimeoutMs = 3000;
 constexpr int ReconnectPauseMs = 100;
 constexpr int ReceiveTimeoutMs = 20;
-constexpr int IdlePauseMs = 10;
 // A peer that takes nothing for this long loses the frame instead of holding up the sender.
 constexpr int SendTimeoutMs = 1000;
 constexpr std::size_t ReceiveBlockSize = 64 * 1024;
@@ -61,16 +60,16 @@ private:
                 Lost = false;
                 framer.Reset();
             }
+            // Wait for data without the lock, which guards only the read itself: holding it
+            // through the wait would keep a sender out for a whole receive time-out.
+            if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
             if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
                                   [this] { return Terminated(); }))
                 break;
             std::size_t received = 0;
-            const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, ReceiveTimeoutMs, received);
+            const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();
-            if (error == SockTimeout) {
-                Pause(IdlePauseMs);
-                continue;
-            }
+            if (error == SockTimeout) continue;
             if (error != 0) {
                 Lost = true;
                 if (!autoReconnect) break;

@@ -13,7 +13,6 @@ namespace {
 constexpr int AcceptWaitMs = 1000;
 constexpr int AcceptErrorPauseMs = 10;
 constexpr int ReceiveTimeoutMs = 20;
-constexpr int IdlePauseMs = 10;
 // A client that takes nothing for this long is dropped, so it cannot hold up the others.
 constexpr int ClientSendTimeoutMs = 1000;
 constexpr std::size_t ReceiveBlockSize = 64 * 1024;
@@ -79,16 +78,16 @@ public:
 private:
     void Execute() override {
         while (!Terminated()) {
+            // Wait for data without the lock, which guards only the read itself: holding it
+            // through the wait would keep a sender out for a whole receive time-out.
+            if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
             if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
                                   [this] { return Terminated(); }))
                 break;
             std::size_t received = 0;
-            const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, ReceiveTimeoutMs, received);
+            const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();
-            if (error == SockTimeout) {
-                Pause(IdlePauseMs);
-                continue;
-            }
+            if (error == SockTimeout) continue;
             if (error != 0) break;
             framer.Receive(std::string_view(buffer.get(), received));
             framer.BlockEnd();

@@ -152,7 +152,7 @@ int TTCPBlockSocket::Listen(int backlog) {
     return ::listen(fd, backlog) == 0 ? 0 : errno;
 }
 
-bool TTCPBlockSocket::CanRead(int timeoutMs) const {
+bool TBlockSocket::CanRead(int timeoutMs) const {
     return WaitFor(POLLIN, timeoutMs) == 0;
 }
 

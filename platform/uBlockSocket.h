@@ -44,6 +44,9 @@ public:
 
     std::string LocalAddress() const;
     int LocalPort() const;
+    // True when a connection waits to be accepted (listener), data or a datagram waits to be
+    // read, or the connection ended (the next receive tells).
+    bool CanRead(int timeoutMs) const;
 
 protected:
     int Create(int type);
@@ -57,8 +60,6 @@ class TTCPBlockSocket : public TBlockSocket {
 public:
     int CreateSocket();
     int Listen(int backlog = 16);
-    // True when a connection waits to be accepted (listener) or data waits to be read.
-    bool CanRead(int timeoutMs) const;
     int Accept(int& handle);
     // Takes over an accepted connection's descriptor.
     void Adopt(int handle);
