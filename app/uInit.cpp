@@ -20,6 +20,8 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
+#include "workspace/uAbout.h"
+#include "workspace/uEmbeddedDialogs.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
@@ -119,6 +121,7 @@ void GlobalInit() {
     CreateViewPlaceholder(TView::Terminal);
     CreateViewPlaceholder(TView::Console);
 
+    CreateEmbeddedDialogs();
     InitFileLoader();
     TSheet::DefineSection();
     TChannelComments::DefineSection();
@@ -152,6 +155,7 @@ void GlobalInit() {
 void TGlobal::SecondInit() {
     ++secondInitRuns;
     FocusCurrentSheet();
+    FormAbout->FillVersionTexts();
     TSettingLoad::LoadSettings();
     GlobalSettings()->ApplyStartOptions();
     // The stacking on screen follows the sheet's element list.
