@@ -136,6 +136,7 @@ TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget* owner) : QWidget(o
     Host = new QScrollArea(this);
     Host->setFrameShape(QFrame::NoFrame);
     Host->setWidgetResizable(true);
+    Host->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Fill(Host, BoxColor);
     hostContent = new QWidget;
     Fill(hostContent, BoxColor);
@@ -372,10 +373,13 @@ void TEmbeddedModalFormManager::Present() {
 }
 
 void TEmbeddedModalFormManager::Layout(int w, int h) {
-    if (height() < h + Margin) {
+    // A form taller than the room scrolls in a box widened by the scroll bar.
+    const bool scrolls = height() < h + Margin;
+    if (scrolls) {
         w += Host->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Host);
         h = height() - Margin;
     }
+    Host->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     w = std::max(w, 0);
     h = std::max(h, 0);
     const QRect box((width() - w) / 2, (height() - h) / 2, w, h);

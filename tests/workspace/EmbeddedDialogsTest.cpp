@@ -308,7 +308,7 @@ TEST_F(EmbeddedDialogsTest, AboutDialogShowsItsTextsAndScrollsInASmallWindow) {
         EXPECT_EQ(Manager().Host->geometry(),
                   QRect((954 - 720 - scrollBar) / 2, 80, 720 + scrollBar, 524 - 160));
         EXPECT_EQ(Manager().Host->verticalScrollBar()->maximum(), 616 - (524 - 160));
-        EXPECT_TRUE(testsupport::WaitFor([] { return Manager().Host->verticalScrollBar()->isVisible(); }));
+        EXPECT_TRUE(Manager().Host->verticalScrollBar()->isVisible());
         EXPECT_EQ(Manager().ButtonBar->geometry(), QRect(Manager().Host->x(), 444, 720 + scrollBar, 50));
         EXPECT_EQ(Manager().TitleBar->geometry().bottom(), 79);
         Click(Manager().OKButton);
