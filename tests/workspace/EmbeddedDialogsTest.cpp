@@ -12,10 +12,12 @@
 #include "workspace/uWebvisuWarning.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -124,6 +126,25 @@ TEST_F(EmbeddedDialogsTest, DialogEndsWithTheResultOfEachWayOut) {
         EXPECT_EQ(MainForm->maximumSize(), maxBefore);
     }
     EXPECT_FALSE(Terminal->Connected()) << "the click beside the box never reached the ribbon";
+}
+
+TEST_F(EmbeddedDialogsTest, ItemWithoutManagerOrFormIsNotMadeAndSaysWhy) {
+    QStringList messages;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&messages] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages << box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    QWidget form;
+    EXPECT_EQ(TEmbeddedModalFormItem::Create(nullptr, &form), nullptr);
+    EXPECT_EQ(TEmbeddedModalFormItem::Create(EmbeddedModalFormManager, nullptr), nullptr);
+    EXPECT_EQ(messages,
+              QStringList({"EmbeddedModalForm - ERROR: Missing reference to a EmbeddedModalFormManager.",
+                           "EmbeddedModalForm - ERROR: Create instance of embedded form before passing."}));
+    EXPECT_EQ(form.parentWidget(), nullptr);
 }
 
 TEST_F(EmbeddedDialogsTest, TimersHeartbeatAndReceivingGoOnWhileTheDialogIsOpen) {
