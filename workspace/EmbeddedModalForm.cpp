@@ -259,7 +259,6 @@ void TEmbeddedModalFormManager::ShowMessageBox(const QString& title, const QStri
 }
 
 void TEmbeddedModalFormManager::Close(TEmbeddedModalFormItem* item) {
-    if (!isVisible()) return;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         TLayer& layer = **it;
         if (layer.Item != item) continue;
@@ -440,7 +439,7 @@ bool TEmbeddedModalFormManager::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Close) {
             // The window closes as usual after its dialogs end with false.
             EndAllModal();
-        } else if (event->type() == QEvent::Resize && isVisible()) {
+        } else if (event->type() == QEvent::Resize && !layers.empty()) {
             Present();
         }
         return false;

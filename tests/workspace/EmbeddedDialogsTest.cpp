@@ -223,6 +223,10 @@ TEST_F(EmbeddedDialogsTest, ClosingTheMainWindowEndsEveryDialogAndClosesAsUsual)
     EXPECT_FALSE(Manager().isVisible());
     EXPECT_FALSE(Terminal->Connected());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(TSettingLoad::FileName()))) << "settings saved";
+    // A dialog shown and closed while the window is away leaves nothing behind.
+    FormLoadSave->Item->Show();
+    FormLoadSave->Item->Close();
+    EXPECT_EQ(Manager().CurrentItem(), nullptr);
 
     MainForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
