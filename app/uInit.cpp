@@ -20,7 +20,9 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
+#include "workspace/uAbout.h"
 #include "workspace/uCmdArgs.h"
+#include "workspace/uEmbeddedDialogs.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
@@ -121,6 +123,7 @@ void GlobalInit() {
     CreateViewPlaceholder(TView::Terminal);
     CreateViewPlaceholder(TView::Console);
 
+    CreateEmbeddedDialogs();
     InitFileLoader();
     TSheet::DefineSection();
     TChannelComments::DefineSection();
@@ -155,6 +158,7 @@ void GlobalInit() {
 void TGlobal::SecondInit() {
     ++secondInitRuns;
     FocusCurrentSheet();
+    FormAbout->FillVersionTexts();
     TSettingLoad::LoadSettings();
     GlobalSettings()->ApplyStartOptions();
     TCmdArgs::Proceed();

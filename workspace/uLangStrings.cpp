@@ -7,6 +7,9 @@ const TResourceString stabedit{"ulangstrings.stabedit", "Bearbeiten"};
 const TResourceString stabcons{"ulangstrings.stabcons", "Konsole"};
 const TResourceString stabterm{"ulangstrings.stabterm", "Terminal"};
 const TResourceString stabinterf{"ulangstrings.stabinterf", "Schnittstelle"};
+const TResourceString sok{"ulangstrings.sok", "OK"};
+const TResourceString sabbrechen{"ulangstrings.sabbrechen", "Abbrechen"};
+const TResourceString sglobaleeinst{"ulangstrings.sglobaleeinst", "Globale Einstellungen"};
 const TResourceString shelp{"ulangstrings.shelp", "Hilfe"};
 // "\\n" is the two characters the console reads as a line break; "\r" breaks the help text.
 const TResourceString shelpcons{

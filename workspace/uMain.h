@@ -52,6 +52,9 @@ public:
     void SaveAsClick();
     void SaveClick();
     void IconButtonExtrasClick();
+    // The Extras menu's global settings and about dialogs; not while connected.
+    void MenuItem_SettingsClick();
+    void MenuItem_AboutClick();
     void ButtonConnectClick();
     void ButtonDisconnectClick();
     // Channels, instruments, memory functions and notices back to their start.

@@ -9,13 +9,15 @@
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
 #include "tests/workspace/MainWindowFixture.h"
+#include "workspace/EmbeddedModalForm.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uShape.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <set>
@@ -265,18 +267,18 @@ TEST_F(MainWindowTest, PropertyPanelSpansFromTheRibbonToTheBottom) {
     EXPECT_EQ(MainForm->PanelProperties->geometry(), QRect(600, 120, 400, 481));
 }
 
-// Closes the next message box and keeps its title and text.
+// Closes the next embedded message box and keeps its title and text.
 struct MessageCatcher {
     QString title;
     QString text;
     QTimer timer;
     MessageCatcher() {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                title = box->windowTitle();
-                text = box->text();
-                box->accept();
-            }
+            TEmbeddedModalFormManager* manager = EmbeddedModalFormManager;
+            if (manager->CurrentItem() != manager->MessageItem()) return;
+            title = manager->TitleLabel->text();
+            text = manager->MessageMemo->toPlainText();
+            manager->OKButton->click();
         });
         timer.start(10);
     }

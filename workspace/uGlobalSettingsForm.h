@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/uResourceStrings.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class TEmbeddedModalFormItem;
+
+namespace uglobalsettingsform {
+
+extern const TResourceString sgssystem;
+extern const TResourceString sgspunkt;
+extern const TResourceString sgskomma;
+extern const TResourceString ssgbearb;
+extern const TResourceString ssgausf;
+
+} // namespace uglobalsettingsform
+
+// The global settings dialog: the decimal separator and the two start options. It edits the
+// global settings only when the user confirms with OK.
+class TFormGlobalSettings : public QWidget {
+public:
+    explicit TFormGlobalSettings(QWidget* owner);
+    ~TFormGlobalSettings() override;
+
+    // The fields take the global settings.
+    void LoadFromSettings();
+    // The global settings take the fields; the decimal mark changes at once.
+    void ApplyToSettings();
+    // Both lists anew in the current language; the selections come back at the next opening.
+    void LangUpdate();
+
+    QLabel* Label1;
+    QComboBox* ComboBoxDecSep;
+    QLabel* Label2;
+    QCheckBox* CheckBoxLoadLastProject;
+    QLabel* Label3;
+    QComboBox* ComboBoxModeOnStart;
+    // Its embedded dialog: OK and Cancel, with a title bar.
+    std::unique_ptr<TEmbeddedModalFormItem> Item;
+};
+
+// The settings form, made at start-up.
+extern TFormGlobalSettings* FormGlobalSettings;

@@ -1,0 +1,66 @@
+#include "workspace/uWebvisuWarning.h"
+
+#include "platform/uResourceStrings.h"
+#include "workspace/EmbeddedModalForm.h"
+#include "workspace/uMain.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+TDlgWebvisuWarning* DlgWebvisuWarning = nullptr;
+
+namespace {
+
+constexpr int DesignWidth = 722;
+constexpr int DesignHeight = 316;
+
+const TResourceString sCaption{"tdlgwebvisuwarning.caption", "Netzwerksicherheit"};
+const TResourceString sLabel1{"tdlgwebvisuwarning.label1.caption", "ACHTUNG:"};
+const TResourceString sMemo1{
+    "tdlgwebvisuwarning.memo1.lines.text",
+    "Die Orvelan-Webvisualisierung ist nur zur Verwendung in geschlossenen Netzwerken, ohne Zugriff über das "
+    "Internet, vorgesehen und darf entsprechend nur in diesem Rahmen eingesetzt werden.\n\nSie stellt "
+    "mithilfe "
+    "des Betriebssystems einen Zugriffspunkt im Netzwerk bereit, der durch Dritte für Angriffe auf den "
+    "Computer "
+    "benutzt werden könnte. Der Betreiber ist selbst dafür verantwortlich, jegliche Angriffsszenarien "
+    "auszuschließen.\n\nDie Datenübertragung erfolgt unverschlüsselt."};
+
+} // namespace
+
+TDlgWebvisuWarning::TDlgWebvisuWarning(QWidget* owner) : QWidget(owner) {
+    setObjectName("DlgWebvisuWarning");
+    setWindowTitle(RS(sCaption));
+    resize(DesignWidth, DesignHeight);
+
+    Label1 = new QLabel(RS(sLabel1), this);
+    QFont font = Label1->font();
+    font.setBold(true);
+    Label1->setFont(font);
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(palette);
+    Label1->move(16, 26);
+    Label1->adjustSize();
+
+    Memo1 = new QPlainTextEdit(RS(sMemo1), this);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setReadOnly(true);
+    DlgWebvisuWarning = this;
+}
+
+TDlgWebvisuWarning::~TDlgWebvisuWarning() {
+    if (DlgWebvisuWarning == this) DlgWebvisuWarning = nullptr;
+}
+
+void TDlgWebvisuWarning::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Anchored on all sides.
+    Memo1->setGeometry(16, 56, width() - (DesignWidth - 690), height() - (DesignHeight - 244));
+}
+
+void CreateWebvisuWarning() {
+    auto* form = new TDlgWebvisuWarning(MainForm);
+    form->Item = TEmbeddedModalFormItem::Create(EmbeddedModalFormManager, form);
+    form->Item->ShowTitleBar = true;
+}

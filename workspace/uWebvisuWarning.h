@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class TEmbeddedModalFormItem;
+
+// The network-security notice shown before a web visualisation interface is added.
+class TDlgWebvisuWarning : public QWidget {
+public:
+    explicit TDlgWebvisuWarning(QWidget* owner);
+    ~TDlgWebvisuWarning() override;
+
+    QLabel* Label1;
+    QPlainTextEdit* Memo1;
+    // Its embedded dialog: OK only, titled with the form's caption.
+    std::unique_ptr<TEmbeddedModalFormItem> Item;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// Start-up: the notice, owned by the main window, and its item.
+void CreateWebvisuWarning();
+
+extern TDlgWebvisuWarning* DlgWebvisuWarning;
