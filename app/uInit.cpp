@@ -20,6 +20,7 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
+#include "workspace/uConsoleSheet.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
@@ -27,6 +28,8 @@
 #include "workspace/uSheetLink.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
+#include "workspace/uTermSheet.h"
+#include "workspace/uViewModeHooks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,8 +119,9 @@ void GlobalInit() {
     CreateSheets();
     CreateModeTabs();
     CreateViewPlaceholder(TView::Interface);
-    CreateViewPlaceholder(TView::Terminal);
-    CreateViewPlaceholder(TView::Console);
+    TTerminalSheet::Create(*MainForm);
+    TConsoleSheet::Create(*MainForm);
+    InstallViewModeHooks();
 
     InitFileLoader();
     TSheet::DefineSection();
