@@ -69,6 +69,9 @@ public:
     static constexpr int QueueMaximum = 64;
     // The memo keeps the last lines, the current one included.
     static constexpr int MaxLines = 201;
+    // A longer line goes on in the next memo line, so that text without line breaks cannot
+    // grow the memo without end. The record file keeps the text as it came.
+    static constexpr int MaxLineLength = 2000;
 
     TCons(TConsoleSheet& sheet, const TConsControls& controls);
     ~TCons() override;
@@ -106,7 +109,7 @@ public:
     void RecStop();
 
     // As stored in the project: relative to the project folder when the file lies in it.
-    std::string RecordFileName = "ConsoleLog.txt";
+    std::string RecordFileName;
     const TFontData& Font() const { return font; }
     void SetFont(const TFontData& value);
     TColor BackColor() const { return backColor; }
@@ -136,8 +139,10 @@ private:
     // The folder the save dialog starts in: the current one when the console was made.
     std::string dialogFolder;
     TFontData font;
-    TColor backColor;
+    TColor backColor = clBlack;
     QString pending;
+    // Characters in the memo's last line, pending text included.
+    int lineLength = 0;
     std::atomic<bool> flushPosted{false};
 };
 

@@ -42,13 +42,16 @@ TColor IndicatorColor(bool on) {
 } // namespace
 
 TCons::TCons(TConsoleSheet& sheet, const TConsControls& controls)
-    : sheet(sheet), controls(controls),
-      dialogFolder(QDir::currentPath().toStdString()), font{"Lucida Console", 13,
-                                                            TConsoleSettings::DefaultTextColor},
-      backColor(TConsoleSettings::DefaultBackColor) {
+    : sheet(sheet), controls(controls), dialogFolder(QDir::currentPath().toStdString()) {
     queue.SetOverflowCallback(OnReceiveLoss, &NotifyFlags);
     queue.SetMaxCount(QueueMaximum);
-    ApplyMemoLook();
+    // Takes over the settings kept until the console existed.
+    const TConsoleSettings& kept = ConsoleSettings();
+    RecordFileName = kept.GetRecordFile();
+    SetFont(kept.GetFont());
+    SetBackColor(kept.GetBackColor());
+    SetActive(kept.GetActive());
+    SetRecording(kept.GetRecording());
     Cons = this;
     InstallConsoleHooks(this);
 }
@@ -113,12 +116,23 @@ void TCons::AppendText(std::string_view piece) {
     QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     // A line break inside a piece stays inside the memo's line.
     text.replace(QLatin1Char('\r'), QChar::LineSeparator).replace(QLatin1Char('\n'), QChar::LineSeparator);
-    pending += text;
+    qsizetype from = 0;
+    while (lineLength + (text.size() - from) > MaxLineLength) {
+        const qsizetype room = MaxLineLength - lineLength;
+        pending += QStringView(text).mid(from, room);
+        pending += QLatin1Char('\n');
+        from += room;
+        lineLength = 0;
+    }
+    pending += QStringView(text).mid(from);
+    lineLength += int(text.size() - from);
 }
 
 void TCons::NewLine() {
     if (recording && recordFile) std::fputs(LineEnd, recordFile.get());
-    if (active) pending += QLatin1Char('\n');
+    if (!active) return;
+    pending += QLatin1Char('\n');
+    lineLength = 0;
 }
 
 void TCons::ShowPending() {
@@ -137,6 +151,7 @@ void TCons::Clear() {
     sheet.MemoCons->clear();
     queue.Clear();
     pending.clear();
+    lineLength = 0;
 }
 
 void TCons::SetActive(bool on) {

@@ -153,6 +153,19 @@ TEST_F(ConsoleViewTest, TheMemoKeepsTheLast201LinesAndConsoleModeScrollsToTheEnd
     EXPECT_TRUE(Shown().startsWith("Line 50\nLine 51\n"));
     EXPECT_TRUE(Shown().endsWith("Line 249\n"));
 
+    // Text without line breaks goes on in the next line after the longest line the memo keeps.
+    Click(MainForm->ButtonClear1);
+    const std::string hundred(100, 'x');
+    for (int i = 1; i <= 70; ++i) {
+        Receive("#0S" + hundred + ";");
+        if (i % 35 == 0) {
+            ASSERT_TRUE(WaitFor([&] { return Shown().count('x') == 100 * i; }));
+        }
+    }
+    const QString line(TCons::MaxLineLength, 'x');
+    EXPECT_EQ(Shown(),
+              line + '\n' + line + '\n' + line + '\n' + QString(7000 - 3 * TCons::MaxLineLength, 'x'));
+
     Memo()->verticalScrollBar()->setValue(0);
     PressModeTab(miConsole);
     EXPECT_GT(Memo()->verticalScrollBar()->value(), 0);
