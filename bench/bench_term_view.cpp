@@ -129,6 +129,7 @@ void BM_TerminalViewTick(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             nextTick += std::chrono::milliseconds(TickMs);
+            // The monitor's work for the view, and the repaint it leads to.
             QElapsedTimer tick;
             tick.start();
             sheet->Term().Flush();
@@ -142,11 +143,10 @@ void BM_TerminalViewTick(benchmark::State& state) {
         TOVPort::FreeAllPorts();
     }
     if (!ticks.empty()) {
-        std::vector<double> sorted = ticks;
-        std::sort(sorted.begin(), sorted.end());
+        std::sort(ticks.begin(), ticks.end());
         state.counters["ticks"] = double(ticks.size());
-        state.counters["tick_max_ms"] = sorted.back();
-        state.counters["tick_median_ms"] = sorted[sorted.size() / 2];
+        state.counters["tick_max_ms"] = ticks.back();
+        state.counters["tick_median_ms"] = ticks[ticks.size() / 2];
     }
     state.counters["cells_shown"] = sheet->TermBox->Count();
     state.counters["frames_listed"] = sheet->Term().ReceivedCount();

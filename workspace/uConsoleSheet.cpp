@@ -100,7 +100,7 @@ void TConsoleSheet::resizeEvent(QResizeEvent*) {
 TConsoleSheet* TConsoleSheet::Create(TMainForm& form) {
     const TConsControls controls{form.CheckBoxConsActive, form.CheckBoxConsRec, form.StatusFrame1,
                                  form.StatusFrameConsRec, form.ConsFontColor,   form.ConsBackColor};
-    auto* sheet = new TConsoleSheet(nullptr, controls);
+    auto* sheet = new TConsoleSheet(form.Panel1, controls);
     form.SetView(TView::Console, sheet);
     TCons& cons = sheet->Cons();
     cons.Clear();

@@ -119,21 +119,17 @@ void TTermBox::AddStreamMarker() {
 
 void TTermBox::Append(const TTermChar& c) {
     chars.push_back(c);
-    bool newRow = false;
     if (chars.size() == 1) {
         rowCount = 1;
         xPosition = CellWidth;
     } else if (xPosition + CellWidth > CellsPerRow() * CellWidth) {
         ++rowCount;
         xPosition = CellWidth;
-        newRow = true;
-    } else {
-        xPosition += CellWidth;
-    }
-    if (newRow) {
         if (rowCount > MaxRows) DeleteFirstRow();
         // Wide rows reach the character limit before the row limit.
         if (Count() > MaxChars) DeleteFirstRow();
+    } else {
+        xPosition += CellWidth;
     }
     UpdateScrollBar();
     area->update();

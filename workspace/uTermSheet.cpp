@@ -151,7 +151,7 @@ void TTerminalSheet::resizeEvent(QResizeEvent*) {
 }
 
 TTerminalSheet* TTerminalSheet::Create(TMainForm& form) {
-    auto* sheet = new TTerminalSheet(nullptr, form.CheckBox1, form.StatusFrame, form.ComboPortChoice);
+    auto* sheet = new TTerminalSheet(form.Panel1, form.CheckBox1, form.StatusFrame, form.ComboPortChoice);
     form.SetView(TView::Terminal, sheet);
     TTerm& term = sheet->Term();
     term.ClearView();

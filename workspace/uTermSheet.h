@@ -81,7 +81,8 @@ private:
 // everything else runs on the main thread.
 class TTerm : public TTermViewHooks, public TPortMonitorHooks {
 public:
-    // Received bytes and markers between two flushes; the excess is lost (receive loss).
+    // What the buffers take between two flushes; the excess is lost and raises the receive-loss
+    // notice (for sent frames the send-loss notice).
     static constexpr int RawCapacity = 1000;
     static constexpr int ReceivedCapacity = 100;
     static constexpr int SentCapacity = 40;
@@ -92,8 +93,8 @@ public:
     TTerm(const TTerm&) = delete;
     TTerm& operator=(const TTerm&) = delete;
 
-    // Writers. A byte $FF is kept as $FF $FF; $FF $00 marks a block end, $FF $01 a stream end.
-    void AddRawByte(std::uint8_t value);
+    // Writers. Received bytes go in as they are, except that $FF is kept as $FF $FF; $FF $00
+    // marks a block end, $FF $01 a stream end. Raw bytes and markers are dropped while clearing.
     void AddRawBytes(std::string_view bytes) override;
     void AddBlockEnd() override;
     void AddStreamEnd() override;
@@ -118,7 +119,6 @@ public:
 
     int PortIndex() const { return portIndex; }
     int ReceivedCount() const { return receivedCount; }
-    int SentCount() const { return sentCount; }
 
 private:
     friend class TTerminalSheet;

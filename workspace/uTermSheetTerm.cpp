@@ -43,13 +43,6 @@ TTerm::~TTerm() {
     if (Term == this) Term = nullptr;
 }
 
-void TTerm::AddRawByte(std::uint8_t value) {
-    if (busy) return;
-    rawBytes.Add(value);
-    if (value == Escape) rawBytes.Add(Escape);
-    hasData = true;
-}
-
 void TTerm::AddRawBytes(std::string_view bytes) {
     if (busy) return;
     for (const char c : bytes) {
