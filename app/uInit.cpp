@@ -22,6 +22,7 @@
 #include "platform/uHTTPSend.h"
 #include "workspace/uAbout.h"
 #include "workspace/uCmdArgs.h"
+#include "workspace/uConsoleSheet.h"
 #include "workspace/uEmbeddedDialogs.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
@@ -30,6 +31,8 @@
 #include "workspace/uSheetLink.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
+#include "workspace/uTermSheet.h"
+#include "workspace/uViewModeHooks.h"
 #include "workspace/uWindowModes.h"
 
 #include <QApplication>
@@ -120,8 +123,9 @@ void GlobalInit() {
     CreateSheets();
     CreateModeTabs();
     CreateViewPlaceholder(TView::Interface);
-    CreateViewPlaceholder(TView::Terminal);
-    CreateViewPlaceholder(TView::Console);
+    TTerminalSheet::Create(*MainForm);
+    TConsoleSheet::Create(*MainForm);
+    InstallViewModeHooks();
 
     CreateEmbeddedDialogs();
     InitFileLoader();

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth python3 procps
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
 )
 
 missing=()

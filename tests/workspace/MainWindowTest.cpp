@@ -9,6 +9,7 @@
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
 #include "tests/workspace/MainWindowFixture.h"
+#include "tests/workspace/MessageCatcher.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uShape.h"
@@ -267,23 +268,6 @@ TEST_F(MainWindowTest, PropertyPanelSpansFromTheRibbonToTheBottom) {
     EXPECT_EQ(MainForm->PanelProperties->geometry(), QRect(600, 120, 400, 481));
 }
 
-// Closes the next embedded message box and keeps its title and text.
-struct MessageCatcher {
-    QString title;
-    QString text;
-    QTimer timer;
-    MessageCatcher() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            TEmbeddedModalFormManager* manager = EmbeddedModalFormManager;
-            if (manager->CurrentItem() != manager->MessageItem()) return;
-            title = manager->TitleLabel->text();
-            text = manager->MessageMemo->toPlainText();
-            manager->OKButton->click();
-        });
-        timer.start(10);
-    }
-};
-
 TEST_F(MainWindowTest, HelpButtonsShowTheirTextUnderTheTitleHilfe) {
     const struct {
         int mode;
@@ -299,11 +283,12 @@ TEST_F(MainWindowTest, HelpButtonsShowTheirTextUnderTheTitleHilfe) {
         PressModeTab(c.mode);
         MessageCatcher catcher;
         Click(c.button);
-        EXPECT_EQ(catcher.title, "Hilfe");
+        ASSERT_EQ(catcher.texts.size(), 1u);
+        EXPECT_EQ(catcher.titles[0], "Hilfe");
         QString shown = RS(c.text);
         shown.replace('\r', '\n');
-        EXPECT_EQ(catcher.text, shown);
-        EXPECT_TRUE(catcher.text.startsWith(QString::fromUtf8(c.starts)));
+        EXPECT_EQ(catcher.texts[0], shown);
+        EXPECT_TRUE(catcher.texts[0].startsWith(QString::fromUtf8(c.starts)));
     }
     EXPECT_TRUE(
         RS(ulangstrings::shelpcons).contains(QString::fromUtf8("mit \"\\n\" erzeugt.\rBsp: \"#0F12,3;\"")));

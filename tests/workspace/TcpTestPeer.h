@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 // The remote station's side of a TCP link on loopback, straight on POSIX sockets so that it
 // shares nothing with the code under test.
@@ -32,6 +33,21 @@ public:
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in a = Loopback(port);
         return ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    }
+
+    // Writes all of the bytes; false when the connection failed.
+    bool Send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            bytes.remove_prefix(std::size_t(n));
+        }
+        return true;
+    }
+
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
     }
 
     // Everything that arrives within the time.

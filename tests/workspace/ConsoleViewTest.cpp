@@ -1,0 +1,281 @@
+#include "interfaces/uTCPServerPort.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uProjectsettings.h"
+#include "tests/workspace/MainWindowFixture.h"
+#include "tests/workspace/MessageCatcher.h"
+#include "tests/workspace/TcpTestPeer.h"
+#include "workspace/uConsoleDialogs.h"
+#include "workspace/uConsoleSheet.h"
+#include "workspace/uShape.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <regex>
+
+namespace {
+
+using testsupport::WaitFor;
+
+// The dialogs answer as the test tells them to.
+class FakeDialogs : public TConsoleDialogs {
+public:
+    bool ChooseColor(TColor& c) override {
+        c = color;
+        return true;
+    }
+    bool ChooseFont(TFontData& f) override {
+        f.Name = "DejaVu Serif";
+        f.Size = 20;
+        return true;
+    }
+    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string& name) override {
+        startName = name;
+        return file;
+    }
+
+    TColor color = clRed;
+    std::string file;
+    std::string startName;
+};
+
+// Closes each message box as soon as it shows and keeps its text.
+std::string ReadFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+}
+
+class ConsoleViewTest : public mwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+        InstallConsoleDialogs(&dialogs);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        Click(MainForm->ButtonClear1);
+        ConsoleSettings().SetActive(false);
+        ConsoleSettings().SetRecording(false);
+        ConsoleSettings().SetRecordFile("ConsoleLog.txt");
+        InstallConsoleDialogs(nullptr);
+        TFileLoad::ProjectPath.clear();
+    }
+
+    static QPlainTextEdit* Memo() {
+        return static_cast<TConsoleSheet*>(MainForm->View(TView::Console))->MemoCons;
+    }
+    // The memo's lines joined by "\n"; a break inside a line stays U+2028.
+    static QString Shown() {
+        QStringList lines;
+        for (QTextBlock b = Memo()->document()->begin(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines.join('\n');
+    }
+    // A frame as if received; shown on the next pass of the event loop while disconnected.
+    static void Receive(const std::string& frame) {
+        bool ok = false;
+        Terminal->ParseFrame(frame, nullptr, true, ok);
+    }
+    std::string Path(const char* name) const { return TFileLoad::ProjectPath + name; }
+
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+};
+
+TEST_F(ConsoleViewTest, ChannelZeroTextShowsAsLinesBrokenWhereTheStationSays) {
+    // Neither shown nor recorded: not taken, and the receive test flashes red.
+    Type(MainForm->EditSimulateRecv, "#0F12,3;");
+    Click(MainForm->ButtonValReset1);
+    EXPECT_EQ(Pixel(MainForm->PanelRecvSimu, MainForm->PanelRecvSimu->width() - 70, 1), clRed);
+
+    PressModeTab(miConsole);
+    Click(MainForm->CheckBoxConsActive);
+    ASSERT_TRUE(Cons->Active());
+    EXPECT_EQ(MainForm->StatusFrame1->Pen(), clYellow);
+    EXPECT_EQ(Shown(), "") << "the design text is gone";
+    Type(MainForm->EditSimulateRecv, "#0SHello;");
+    Click(MainForm->ButtonValReset1);
+    EXPECT_EQ(Pixel(MainForm->PanelRecvSimu, MainForm->PanelRecvSimu->width() - 70, 1), clGreen);
+    ASSERT_TRUE(WaitFor([] { return Shown() == "Hello"; }));
+
+    const struct {
+        const char* frame;
+        const char* shown; // the whole memo afterwards
+    } cases[] = {
+        {"#0SEins\\n;", "HelloEins\n"},
+        {"#0F12,3;", "HelloEins\n12,3"},
+        {"#0S\\n;", "HelloEins\n12,3\n"},
+        // A line break before a later backslash-n stays inside its piece.
+        {"#0Sx\ry\\nz;", "HelloEins\n12,3\nx\u2028y\nz"},
+        {"#0Sp\nq\r;", "HelloEins\n12,3\nx\u2028y\nzp\nq\n"},
+        {"#0S<b>tag</b>;", "HelloEins\n12,3\nx\u2028y\nzp\nq\n<b>tag</b>"},
+    };
+    for (const auto& c : cases) {
+        Receive(c.frame);
+        EXPECT_TRUE(WaitFor([&] { return Shown() == QString::fromUtf8(c.shown); }))
+            << c.frame << " shows " << Shown().toStdString();
+    }
+}
+
+TEST_F(ConsoleViewTest, TheMemoKeepsTheLast201LinesAndConsoleModeScrollsToTheEnd) {
+    Cons->SetActive(true);
+    for (int i = 0; i < 250; ++i) {
+        Receive("#0SLine " + std::to_string(i) + "\\n;");
+        // Within what one pass takes.
+        if (i % 50 == 49) {
+            ASSERT_TRUE(WaitFor([&] { return Shown().contains(QString("Line %1").arg(i)); }));
+        }
+    }
+    EXPECT_EQ(Memo()->document()->blockCount(), 201);
+    EXPECT_TRUE(Shown().startsWith("Line 50\nLine 51\n"));
+    EXPECT_TRUE(Shown().endsWith("Line 249\n"));
+
+    // Text without line breaks goes on in the next line after the longest line the memo keeps.
+    Click(MainForm->ButtonClear1);
+    const std::string hundred(100, 'x');
+    for (int i = 1; i <= 70; ++i) {
+        Receive("#0S" + hundred + ";");
+        if (i % 35 == 0) {
+            ASSERT_TRUE(WaitFor([&] { return Shown().count('x') == 100 * i; }));
+        }
+    }
+    const QString line(TCons::MaxLineLength, 'x');
+    EXPECT_EQ(Shown(),
+              line + '\n' + line + '\n' + line + '\n' + QString(7000 - 3 * TCons::MaxLineLength, 'x'));
+
+    Memo()->verticalScrollBar()->setValue(0);
+    PressModeTab(miConsole);
+    EXPECT_GT(Memo()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(Memo()->verticalScrollBar()->value(), Memo()->verticalScrollBar()->maximum());
+}
+
+TEST_F(ConsoleViewTest, RecordingWritesAHeaderPerConnectAndTheTextWithItsLineBreaks) {
+    ConsoleSettings().SetRecordFile("rec.txt");
+    Click(MainForm->CheckBoxConsRec);
+    EXPECT_TRUE(Cons->Recording());
+    EXPECT_FALSE(Cons->FileOpen()) << "only while connected";
+    PressModeTab(miConsole);
+
+    for (const char* session : {"#0SEins\\n;|#0F12,3\\n;", "#0SZwei\\n;"}) {
+        Click(MainForm->ButtonConnect2);
+        ASSERT_TRUE(Terminal->Connected());
+        EXPECT_TRUE(Cons->FileOpen());
+        EXPECT_EQ(MainForm->StatusFrameConsRec->Pen(), clLime);
+        std::string frames = session;
+        for (std::size_t bar; (bar = frames.find('|')) != std::string::npos; frames.erase(0, bar + 1))
+            Receive(frames.substr(0, bar));
+        Receive(frames);
+        Click(MainForm->ButtonDisconnect2);
+        EXPECT_FALSE(Cons->FileOpen());
+        EXPECT_EQ(MainForm->StatusFrameConsRec->Pen(), clYellow);
+    }
+    const std::string header = R"(--- \d\d\.\d\d\.\d{4} \d\d:\d\d\.\d\d ---)";
+    const std::string written = ReadFile(Path("rec.txt"));
+    EXPECT_TRUE(std::regex_match(written, std::regex(header + "\nEins\n12,3\n\n" + header + "\nZwei\n")))
+        << written;
+    EXPECT_EQ(Shown(), "") << "recording alone shows nothing";
+
+    // A newly chosen file is created anew, and kept relative to the project folder.
+    dialogs.file = Path("rec.txt");
+    Click(MainForm->ButtonConsFile);
+    EXPECT_EQ(dialogs.startName, "rec.txt");
+    EXPECT_EQ(Cons->RecordFileName, "rec.txt");
+    Click(MainForm->ButtonConnect2);
+    Receive("#0SDrei;");
+    Click(MainForm->ButtonDisconnect2);
+    EXPECT_TRUE(std::regex_match(ReadFile(Path("rec.txt")), std::regex(header + "\nDrei")));
+
+    // No name: "record.dat" in the project folder; a later start of the run appends.
+    ConsoleSettings().SetRecordFile("");
+    Click(MainForm->ButtonConnect2);
+    Click(MainForm->ButtonDisconnect2);
+    EXPECT_TRUE(std::regex_match(ReadFile(Path("record.dat")), std::regex("\n" + header + "\n")));
+}
+
+TEST_F(ConsoleViewTest, ARecordFileThatCannotBeOpenedIsShownAndTheConnectionGoesOn) {
+    const std::string missing = Path("no-such-folder/rec.txt");
+    ConsoleSettings().SetRecordFile(missing);
+    Click(MainForm->CheckBoxConsRec);
+    MessageCatcher catcher;
+    Click(MainForm->ButtonConnect2);
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_FALSE(Cons->FileOpen());
+    ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
+    EXPECT_TRUE(catcher.texts[0].contains(QString::fromStdString(missing))) << catcher.texts[0].toStdString();
+
+    // Ticking the box while connected tries again, and shows it again.
+    Click(MainForm->CheckBoxConsRec);
+    Click(MainForm->CheckBoxConsRec);
+    ASSERT_TRUE(WaitFor([&] { return catcher.texts.size() == 2; }));
+}
+
+TEST_F(ConsoleViewTest, MoreTextsInOneMonitorPeriodThanTheQueueHoldsRaiseTheReceiveLoss) {
+    TTCPServer* server = TTCPServer::PortCreate();
+    server->ip = "127.0.0.1";
+    const int port = TcpTestPeer::FreePort();
+    server->port = std::to_string(port);
+    Cons->SetActive(true);
+    PressModeTab(miConsole);
+    Click(MainForm->ButtonConnect2);
+    ASSERT_TRUE(Terminal->Connected());
+    TcpTestPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
+    EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+
+    std::string burst;
+    for (int i = 0; i < 200; ++i)
+        burst += "#0Sx;";
+    ASSERT_TRUE(peer.Send(burst));
+    ASSERT_TRUE(WaitFor([] { return MainForm->LabelNotifyRecvLoss->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([] { return Shown().size() >= TCons::QueueMaximum + 1; }));
+    EXPECT_LT(Shown().size(), 200);
+    EXPECT_EQ(Shown(), QString(Shown().size(), 'x'));
+}
+
+TEST_F(ConsoleViewTest, TheProjectsConsoleSettingsAndTheChoicesActOnTheView) {
+    ConsoleSettings().SetActive(true);
+    EXPECT_TRUE(MainForm->CheckBoxConsActive->isChecked());
+    EXPECT_TRUE(Cons->Active());
+    ConsoleSettings().SetFont({"DejaVu Sans", 11, 0x00123456, true, false, false, false});
+    EXPECT_EQ(QFontInfo(Memo()->font()).family(), "DejaVu Sans");
+    EXPECT_TRUE(Memo()->font().bold());
+    EXPECT_EQ(MainForm->ConsFontColor->Brush(), 0x00123456u);
+    EXPECT_EQ(FromQColor(Memo()->palette().color(QPalette::Text)), 0x00123456u);
+    ConsoleSettings().SetBackColor(0x00654321);
+    EXPECT_EQ(MainForm->ConsBackColor->Brush(), 0x00654321u);
+    EXPECT_EQ(FromQColor(Memo()->palette().color(QPalette::Base)), 0x00654321u);
+    EXPECT_EQ(ConsoleSettings().GetFont().Color, 0x00123456u);
+
+    PressModeTab(miConsole);
+    dialogs.color = clRed;
+    Click(MainForm->ConsFontColor);
+    EXPECT_EQ(MainForm->ConsFontColor->Brush(), clRed);
+    EXPECT_EQ(ConsoleSettings().GetFont().Color, clRed);
+    dialogs.color = clNavy;
+    Click(MainForm->ConsBackColor);
+    EXPECT_EQ(ConsoleSettings().GetBackColor(), clNavy);
+    Click(MainForm->ButtonConsFont);
+    EXPECT_EQ(ConsoleSettings().GetFont().Name, "DejaVu Serif");
+    EXPECT_EQ(ConsoleSettings().GetFont().Color, clRed) << "the font dialog keeps the colour";
+
+    // What the console view shows: the text in the chosen colours.
+    Receive("#0SMMMM;");
+    ASSERT_TRUE(WaitFor([] { return Shown() == "MMMM"; }));
+    const QImage shot = testsupport::Shot(*Memo()->viewport());
+    EXPECT_EQ(testsupport::PixelAt(shot, shot.width() - 2, shot.height() - 2), clNavy);
+    bool red = false;
+    for (int y = 0; y < 40 && !red; ++y)
+        for (int x = 0; x < 80 && !red; ++x)
+            red = testsupport::PixelAt(shot, x, y) == clRed;
+    EXPECT_TRUE(red);
+}
+
+} // namespace

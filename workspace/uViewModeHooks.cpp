@@ -1,0 +1,29 @@
+#include "workspace/uViewModeHooks.h"
+
+#include "workspace/uConsoleSheet.h"
+#include "workspace/uSheetSelect.h"
+#include "workspace/uTermSheet.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace {
+
+class TViewModeHooks : public TModeHooks {
+public:
+    void ScrollConsoleToEnd() override {
+        if (!Cons) return;
+        QScrollBar* bar = Cons->Sheet().MemoCons->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    void FillPortChoice() override {
+        if (Term) Term->FillPortChoice();
+    }
+};
+
+} // namespace
+
+void InstallViewModeHooks() {
+    static TViewModeHooks hooks;
+    InstallModeHooks(&hooks);
+}
