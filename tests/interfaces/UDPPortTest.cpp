@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
 #include "PortFixture.h"
 #include "interfaces/uUDPPort.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
 
 namespace {
