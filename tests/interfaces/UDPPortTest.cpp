@@ -78,12 +78,7 @@ TEST_F(UDPPortTest, AnOwnAddressThatIsNotLocalOrAPortInUseFailsAndShowsRed) {
         SCOPED_TRACE(ip + " /" + ownPortText);
         port->ip = ip;
         port->port = ownPortText;
-        window.connectionLostShown = false;
-        terminal->Connect();
-        EXPECT_FALSE(terminal->Connected());
-        EXPECT_FALSE(port->Connected);
-        EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
-        EXPECT_TRUE(window.connectionLostShown);
+        ExpectConnectFails(port);
     }
 }
 
