@@ -1,11 +1,5 @@
+#include "bench/BenchSupport.h"
 #include "channels/uNumConvert.h"
-#include "channels/uTerminal.h"
-#include "channels/uTerminalHooks.h"
-#include "expression/uBuiltinFunctions.h"
-#include "expression/uCompileDriver.h"
-#include "expression/uMemFunctions.h"
-#include "expression/uOperators.h"
-#include "instruments/uOVElementBasis.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,34 +35,17 @@ private:
     QLabel label;
 };
 
-// The program's start-up steps for the tables, the store and the driver.
-class Setup {
+// The program's start-up steps with the instruments shown on the sheet and compiled.
+class Setup : public bench::ProgramCore {
 public:
     explicit Setup(int instruments, const char* source) {
-        InitOperators();
-        RegisterBuiltinFunctions();
-        RegisterMemFunctions();
-        terminal = std::make_unique<TTerminal>();
-        Terminal = terminal.get();
-        InstallCompileDriver();
-        TOVElement::InitRefreshList();
-        sheet = std::make_unique<QWidget>();
         sheet->resize(1000, 800);
         for (int i = 0; i < instruments; ++i)
             elements.push_back(new LabelDisplay(sheet.get(), source));
         sheet->show();
         CompileAndInit();
     }
-    ~Setup() {
-        sheet.reset();
-        Terminal = nullptr;
-        terminal.reset();
-        InstallEvaluationHooks(nullptr);
-        InstallInstrumentHooks(nullptr);
-    }
 
-    std::unique_ptr<TTerminal> terminal;
-    std::unique_ptr<QWidget> sheet;
     std::vector<LabelDisplay*> elements;
 };
 
@@ -114,10 +91,5 @@ BENCHMARK(BM_RefreshAllChanged)->Arg(1000)->UseManualTime()->Unit(benchmark::kMi
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,17 +1,8 @@
-#include "channels/uTerminal.h"
-#include "channels/uTerminalHooks.h"
-#include "expression/uBuiltinFunctions.h"
-#include "expression/uCompileDriver.h"
-#include "expression/uMemFunctions.h"
-#include "expression/uOperators.h"
+#include "bench/BenchSupport.h"
 #include "instruments/uOVInOut.h"
-#include "interfaces/uOVPorts.h"
-#include "interfaces/uTCPServerPort.h"
 
 #include <QApplication>
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,45 +25,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(std::uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // The program's start-up steps that the road needs, a TCP server on loopback and the forwarding
 // element, compiled and connected.
-class Road {
+class Road : public bench::ProgramCore {
 public:
     Road() {
-        InitOperators();
-        RegisterBuiltinFunctions();
-        RegisterMemFunctions();
-        terminal = std::make_unique<TTerminal>();
-        Terminal = terminal.get();
-        InstallCompileDriver();
-        TOVElement::InitRefreshList();
         InitPorts();
-        sheet = std::make_unique<QWidget>();
         auto* forward = new TOVInOut(sheet.get());
         forward->SetInSource("#1");
         forward->SetOutSource("#2");
-        port = FreePort();
-        server = TTCPServer::PortCreate();
-        server->ip = "127.0.0.1";
-        server->port = std::to_string(port);
+        port = bench::FreePort();
+        server = bench::LoopbackServer(port);
         CompileAndInit();
         terminal->Connect();
         connected = terminal->Connected() && forward->Compiled;
@@ -80,33 +43,22 @@ public:
     ~Road() {
         terminal->Disconnect();
         TOVPort::FreeAllPorts();
-        sheet.reset();
-        Terminal = nullptr;
-        terminal.reset();
-        FreeMemFunctions();
-        InstallEvaluationHooks(nullptr);
-        InstallInstrumentHooks(nullptr);
-        InstallPortHooks(nullptr);
     }
 
     int port = 0;
     bool connected = false;
     TTCPServer* server = nullptr;
-
-private:
-    std::unique_ptr<TTerminal> terminal;
-    std::unique_ptr<QWidget> sheet;
 };
 
 // The remote station: sends "#1F<n>;" and reads "#2F<n>;" back.
 class Station {
 public:
-    explicit Station(int port) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in a = Loopback(port);
-        ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    explicit Station(int port) : fd(bench::ConnectToLoopback(port)) {}
+    ~Station() {
+        if (fd >= 0) ::close(fd);
     }
-    ~Station() { ::close(fd); }
+
+    bool Connected() const { return fd >= 0; }
 
     bool Send(long n) {
         const std::string frame = "#1F" + std::to_string(n) + ";";
@@ -130,10 +82,8 @@ public:
         return numbers;
     }
 
-    bool ok = false;
-
 private:
-    int fd = -1;
+    const int fd;
     std::string pending;
 };
 
@@ -152,7 +102,7 @@ void BM_ForwardRoundTrip(benchmark::State& state) {
         return;
     }
     Station station(road.port);
-    if (!station.ok) {
+    if (!station.Connected()) {
         state.SkipWithError("the station did not connect");
         return;
     }
@@ -214,10 +164,5 @@ BENCHMARK(BM_ForwardRoundTrip)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,4 @@
-#include "channels/uTerminal.h"
-#include "channels/uTerminalHooks.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -26,15 +25,9 @@ std::vector<std::string> NumberFrames() {
     return frames;
 }
 
-// The cheapest evaluation: a receiver that only counts.
-class CountingEvaluation : public TEvaluationHooks {
-public:
-    void Calculate(TOVElement*) override { ++calls; }
-    long calls = 0;
-};
-
 void ParseFrames(benchmark::State& state, bool withReceiver) {
-    CountingEvaluation evaluation;
+    // The cheapest evaluation: a receiver that only counts.
+    bench::CountingEvaluation<long> evaluation;
     InstallEvaluationHooks(&evaluation);
     auto terminal = std::make_unique<TTerminal>();
     const std::vector<std::string> frames = NumberFrames();
@@ -109,9 +102,5 @@ BENCHMARK(BM_SendFloatQueued)->UseManualTime()->Iterations(200);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -14,8 +14,7 @@ void TBufferBase::SetOverflowCallback(TOverflowProc proc, void* context) {
 
 void TBufferBase::Clear() {
     std::lock_guard guard(lock);
-    count[0] = count[1] = 0;
-    ResetReader();
+    EmptyLocked();
 }
 
 bool TBufferBase::BeginRead() {
@@ -56,7 +55,8 @@ void TBufferBase::SwapLocked() {
     count[writer] = 0;
 }
 
-void TBufferBase::ResetReader() {
+void TBufferBase::EmptyLocked() {
+    count[0] = count[1] = 0;
     readCount = 0;
     readIndex = -1;
 }
@@ -84,8 +84,7 @@ int TExtendBufferBase::AllocatedB() {
 
 void TExtendBufferBase::Clear() {
     std::lock_guard guard(lock);
-    count[0] = count[1] = 0;
-    ResetReader();
+    EmptyLocked();
     ShrinkLocked(0);
     ShrinkLocked(1);
 }
@@ -143,20 +142,23 @@ bool TCharBuffer::Get(std::uint8_t& c) {
     return true;
 }
 
-bool TStringBuffer::Add(std::string_view text) {
-    std::lock_guard guard(lock);
-    WriteSlot().assign(text);
-    return CommitWrite();
+template <class Slots> bool TTextBuffer<Slots>::Add(std::string_view text) {
+    std::lock_guard guard(this->lock);
+    this->WriteSlot().assign(text);
+    return this->CommitWrite();
 }
 
-bool TStringBuffer::Get(std::string& text) {
-    if (!Next()) {
+template <class Slots> bool TTextBuffer<Slots>::Get(std::string& text) {
+    if (!this->Next()) {
         text.clear();
         return false;
     }
-    text = ReadSlot();
+    text = this->ReadSlot();
     return true;
 }
+
+template class TTextBuffer<TItemBuffer<std::string>>;
+template class TTextBuffer<TExtendItemBuffer<std::string>>;
 
 bool TStringBoolBuffer::Add(std::string_view text, bool flag) {
     std::lock_guard guard(lock);
@@ -174,21 +176,6 @@ bool TStringBoolBuffer::Get(std::string& text, bool& flag) {
     }
     text = ReadSlot().Text;
     flag = ReadSlot().Flag;
-    return true;
-}
-
-bool TStringExtendBuffer::Add(std::string_view text) {
-    std::lock_guard guard(lock);
-    WriteSlot().assign(text);
-    return CommitWrite();
-}
-
-bool TStringExtendBuffer::Get(std::string& text) {
-    if (!Next()) {
-        text.clear();
-        return false;
-    }
-    text = ReadSlot();
     return true;
 }
 
@@ -222,8 +209,7 @@ void TRealArrayBuffer::SetColumns(int n) {
     n = std::max(n, 0);
     std::lock_guard guard(lock);
     if (n == columns) return;
-    count[0] = count[1] = 0;
-    ResetReader();
+    EmptyLocked();
     columns = n;
     for (auto& b : bank) {
         b.assign(std::size_t(capacity * columns), 0.0);
@@ -279,8 +265,7 @@ void TKombiArrayExtendBuffer::SetColumns(int n) {
     n = std::max(n, 0);
     std::lock_guard guard(lock);
     if (n == columns) return;
-    count[0] = count[1] = 0;
-    ResetReader();
+    EmptyLocked();
     columns = n;
     for (int b = 0; b < 2; ++b) {
         bank[b].clear();

@@ -40,7 +40,8 @@ protected:
     void Overflow();
     // The swap itself; the caller holds the lock and has seen items in the writers' bank.
     void SwapLocked();
-    void ResetReader();
+    // Drops the items of both banks; the caller holds the lock.
+    void EmptyLocked();
 
     std::mutex lock;
     const int capacity;
@@ -121,6 +122,15 @@ private:
     }
 };
 
+// One text per slot, over the fixed or the growing slots.
+template <class Slots> class TTextBuffer : public Slots {
+public:
+    explicit TTextBuffer(int capacity) : Slots(capacity) {}
+    bool Add(std::string_view text);
+    // Empty text at the end.
+    bool Get(std::string& text);
+};
+
 class TCharBuffer : public TItemBuffer<std::uint8_t> {
 public:
     explicit TCharBuffer(int capacity) : TItemBuffer(capacity) {}
@@ -128,11 +138,9 @@ public:
     bool Get(std::uint8_t& c);
 };
 
-class TStringBuffer : public TItemBuffer<std::string> {
+class TStringBuffer : public TTextBuffer<TItemBuffer<std::string>> {
 public:
-    explicit TStringBuffer(int capacity) : TItemBuffer(capacity) {}
-    bool Add(std::string_view text);
-    bool Get(std::string& text);
+    using TTextBuffer::TTextBuffer;
 };
 
 struct TStringBoolItem {
@@ -169,11 +177,9 @@ public:
     using TRealArrayBuffer::TRealArrayBuffer;
 };
 
-class TStringExtendBuffer : public TExtendItemBuffer<std::string> {
+class TStringExtendBuffer : public TTextBuffer<TExtendItemBuffer<std::string>> {
 public:
-    explicit TStringExtendBuffer(int capacity) : TExtendItemBuffer(capacity) {}
-    bool Add(std::string_view text);
-    bool Get(std::string& text);
+    using TTextBuffer::TTextBuffer;
 };
 
 struct TStringIntItem {

@@ -76,7 +76,8 @@ void TTerminal::ParseFrame(std::string_view frame, const TChannelFilter* filter,
 
 // The walk stops at the list's length when it began, so receivers registered meanwhile are
 // not reached; no copy of the list is made on this hot path.
-void TTerminal::NotifyFloat(int channel, bool& reached) {
+template <void (TEvaluationHooks::*Evaluate)(TOVElement*)>
+void TTerminal::NotifyReceivers(int channel, bool& reached) {
     reached = false;
     if (!ValidChannel(channel)) return;
     CurrentChannel = channel;
@@ -84,22 +85,17 @@ void TTerminal::NotifyFloat(int channel, bool& reached) {
     const int n = receivers.Count();
     TEvaluationHooks& evaluation = EvaluationHooks();
     for (int i = 0; i < n && i < receivers.Count(); ++i) {
-        evaluation.Calculate(receivers[i]);
+        (evaluation.*Evaluate)(receivers[i]);
         reached = true;
     }
 }
 
+void TTerminal::NotifyFloat(int channel, bool& reached) {
+    NotifyReceivers<&TEvaluationHooks::Calculate>(channel, reached);
+}
+
 void TTerminal::NotifyString(int channel, bool& reached) {
-    reached = false;
-    if (!ValidChannel(channel)) return;
-    CurrentChannel = channel;
-    const TPtrList<TOVElement>& receivers = Kanal[channel].Receivers;
-    const int n = receivers.Count();
-    TEvaluationHooks& evaluation = EvaluationHooks();
-    for (int i = 0; i < n && i < receivers.Count(); ++i) {
-        evaluation.CalculateString(receivers[i]);
-        reached = true;
-    }
+    NotifyReceivers<&TEvaluationHooks::CalculateString>(channel, reached);
 }
 
 void TTerminal::CalculateLocked(TOVElement* element) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+class TEvaluationHooks;
 class TOVElement;
 
 constexpr int ChannelCount = 1000;
@@ -99,6 +100,9 @@ public:
 
 private:
     static bool ValidChannel(int channel) { return channel >= 0 && channel < ChannelCount; }
+    // NotifyFloat and NotifyString: each receiver of the channel goes to the evaluation's step.
+    template <void (TEvaluationHooks::*Evaluate)(TOVElement*)>
+    void NotifyReceivers(int channel, bool& reached);
 
     std::atomic<bool> connected{false};
     int status = 0; // 0 disconnected, 1 connecting, 2 connected; main thread only

@@ -35,15 +35,6 @@ std::uint64_t NextElementId() {
     return ++last;
 }
 
-// At most maxBytes bytes of s, never ending inside a UTF-8 sequence.
-std::string CutText(const std::string& s, std::size_t maxBytes) {
-    if (s.size() <= maxBytes) return s;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
-        --cut;
-    return s.substr(0, cut);
-}
-
 void SpinLock(std::atomic<int>& lock) {
     int expected = 0;
     while (!lock.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
@@ -72,6 +63,14 @@ bool StoreConnected() {
 }
 
 } // namespace
+
+std::string CutText(const std::string& s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut;
+    return s.substr(0, cut);
+}
 
 TOVElement::TOVElement(QWidget* owner) : QWidget(owner), elementId(NextElementId()) {
     setAttribute(Qt::WA_OpaquePaintEvent);

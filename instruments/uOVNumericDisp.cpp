@@ -13,15 +13,6 @@ constexpr int StartWidth = 200;
 constexpr int StartHeight = 40;
 constexpr int StartFontSize = 12;
 
-// At most maxBytes bytes of s, never ending inside a UTF-8 sequence.
-std::string CutText(const std::string& s, std::size_t maxBytes) {
-    if (s.size() <= maxBytes) return s;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
-        --cut;
-    return s.substr(0, cut);
-}
-
 } // namespace
 
 TOVNumericDisp::TOVNumericDisp(QWidget* owner) : TOVElement(owner) {

@@ -46,18 +46,13 @@ public:
     TBlockSerial Serial;
 
 private:
-    // The wait for data runs without the lock, which guards only the read itself: a loop that
-    // held it while waiting would take it back at once after every time-out, and a waiting
-    // sender would hardly ever get it.
     void Execute() override {
         while (!Terminated()) {
             if (!Serial.CanRead(ReadTimeoutMs)) {
                 LastError.store(SerialTimeout);
                 continue;
             }
-            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
-                                  [this] { return Terminated(); }))
-                break;
+            if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Serial.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             LastError.store(error);
@@ -117,17 +112,14 @@ void TComPort::Connect() {
     if (Connected) return;
     auto thread = std::make_unique<TComThread>(*this);
     const int error = thread->Open(*this);
-    {
-        std::lock_guard guard(threadLock);
-        ReceiveThread = std::move(thread);
-    }
+    ReceiveThread.Keep(std::move(thread));
     QThread::msleep(SettleMs);
     Connected = error == 0;
     TOVPort::Connect();
 }
 
 void TComPort::StartReceive() {
-    if (ReceiveThread) ReceiveThread->start();
+    ReceiveThread.Start();
 }
 
 // The thread's reads wait at most 10 ms, so the stop flag alone ends it; the device closes with
@@ -136,12 +128,7 @@ void TComPort::Disconnect() {
     if (!ReceiveThread) return;
     Connected = false;
     ReceiveThread->Terminate();
-    std::unique_ptr<TComThread> thread;
-    {
-        std::lock_guard guard(threadLock);
-        thread = std::move(ReceiveThread);
-    }
-    thread.reset();
+    ReceiveThread.Free();
 }
 
 bool TComPort::ConnectionLost() {
@@ -151,8 +138,7 @@ bool TComPort::ConnectionLost() {
 
 void TComPort::Send(std::string_view text) {
     if (!Connected) return;
-    std::lock_guard guard(threadLock);
-    if (ReceiveThread) ReceiveThread->Send(text);
+    ReceiveThread.Send(text);
 }
 
 std::string TComPort::GetDescription() const {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "interfaces/uOVPorts.h"
+#include "interfaces/uPortThreadSlot.h"
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,10 +50,7 @@ public:
     std::int32_t StopBits = 0;
 
 private:
-    // Written by the main thread under threadLock; the transmit thread sends through it under
-    // the same lock, so Disconnect never frees it during a send.
-    std::unique_ptr<TComThread> ReceiveThread;
-    std::mutex threadLock;
+    TPortThreadSlot<TComThread> ReceiveThread;
 
     static inline TFLSet* SectionSet = nullptr;
 };

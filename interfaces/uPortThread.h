@@ -24,6 +24,15 @@ public:
     TPortLock PortLock;
 
 protected:
+    // The receive loop takes PortLock for one read or to replace the socket; false, without the
+    // lock, once terminated. The loop waits for data before, without the lock: the lock guards
+    // only the read itself, since holding it through the wait would keep a sender out for a whole
+    // receive time-out and take it back at once after every one.
+    bool AcquireAsReceiver() {
+        return PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
+                                [this] { return Terminated(); });
+    }
+
     virtual void Execute() = 0;
     // Sleeps ms, returning early once terminated.
     void Pause(int ms) const;

@@ -60,12 +60,8 @@ private:
                 Lost = false;
                 framer.Reset();
             }
-            // Wait for data without the lock, which guards only the read itself: holding it
-            // through the wait would keep a sender out for a whole receive time-out.
             if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
-            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
-                                  [this] { return Terminated(); }))
-                break;
+            if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();
@@ -84,9 +80,7 @@ private:
     // Replaces the socket under the lock, so a sender never writes to one being replaced.
     void DoReconnect(bool& ok) {
         ok = false;
-        if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
-                              [this] { return Terminated(); }))
-            return;
+        if (!AcquireAsReceiver()) return;
         Socket.Abort();
         ok = Open();
         PortLock.Release();
@@ -132,16 +126,13 @@ void TTCPConnection::Connect() {
     auto thread = std::make_unique<TTCPThread>(*this);
     const bool opened = thread->Open();
     thread->Lost = !opened;
-    {
-        std::lock_guard guard(threadLock);
-        ReceiveThread = std::move(thread);
-    }
+    ReceiveThread.Keep(std::move(thread));
     Connected = opened || autoReconnect;
     TOVPort::Connect();
 }
 
 void TTCPConnection::StartReceive() {
-    if (ReceiveThread) ReceiveThread->start();
+    ReceiveThread.Start();
 }
 
 // Every wait of the thread is short (20 ms receive, connect slices of 20 ms, pauses in 10 ms
@@ -151,12 +142,7 @@ void TTCPConnection::Disconnect() {
     if (!ReceiveThread) return;
     Connected = false;
     ReceiveThread->Terminate();
-    std::unique_ptr<TTCPThread> thread;
-    {
-        std::lock_guard guard(threadLock);
-        thread = std::move(ReceiveThread);
-    }
-    thread.reset();
+    ReceiveThread.Free();
 }
 
 bool TTCPConnection::ConnectionLost() {
@@ -165,8 +151,7 @@ bool TTCPConnection::ConnectionLost() {
 
 void TTCPConnection::Send(std::string_view text) {
     if (!Connected) return;
-    std::lock_guard guard(threadLock);
-    if (ReceiveThread) ReceiveThread->Send(text);
+    ReceiveThread.Send(text);
 }
 
 std::string TTCPConnection::GetDescription() const {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "interfaces/uOVPorts.h"
+#include "interfaces/uPortThreadSlot.h"
 
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,7 @@ public:
     bool autoReconnect = false;
 
 private:
-    // Written by the main thread under threadLock; the transmit thread sends through it under
-    // the same lock, so Disconnect never frees it during a send.
-    std::unique_ptr<TTCPThread> ReceiveThread;
-    std::mutex threadLock;
+    TPortThreadSlot<TTCPThread> ReceiveThread;
 
     static inline TFLSet* SectionSet = nullptr;
 };

@@ -78,12 +78,8 @@ public:
 private:
     void Execute() override {
         while (!Terminated()) {
-            // Wait for data without the lock, which guards only the read itself: holding it
-            // through the wait would keep a sender out for a whole receive time-out.
             if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
-            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
-                                  [this] { return Terminated(); }))
-                break;
+            if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();

@@ -39,12 +39,8 @@ public:
 private:
     void Execute() override {
         while (!Terminated()) {
-            // Wait for data without the lock, which guards only the read itself: holding it
-            // through the wait would keep a sender out for a whole receive time-out.
             if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
-            if (!PortLock.Acquire(TPortLock::Receiver, TPortLock::ReceiverPasses,
-                                  [this] { return Terminated(); }))
-                break;
+            if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Socket.RecvDatagram(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();
@@ -94,16 +90,13 @@ void TUDPPort::Connect() {
     if (Connected) return;
     auto thread = std::make_unique<TUDPThread>(*this);
     const bool opened = thread->Open(*this);
-    {
-        std::lock_guard guard(threadLock);
-        ReceiveThread = std::move(thread);
-    }
+    ReceiveThread.Keep(std::move(thread));
     Connected = opened;
     TOVPort::Connect();
 }
 
 void TUDPPort::StartReceive() {
-    if (ReceiveThread) ReceiveThread->start();
+    ReceiveThread.Start();
 }
 
 // The thread's waits last at most 10 ms, so the stop flag alone ends it; the socket closes with
@@ -112,18 +105,12 @@ void TUDPPort::Disconnect() {
     if (!ReceiveThread) return;
     Connected = false;
     ReceiveThread->Terminate();
-    std::unique_ptr<TUDPThread> thread;
-    {
-        std::lock_guard guard(threadLock);
-        thread = std::move(ReceiveThread);
-    }
-    thread.reset();
+    ReceiveThread.Free();
 }
 
 void TUDPPort::Send(std::string_view text) {
     if (!Connected) return;
-    std::lock_guard guard(threadLock);
-    if (ReceiveThread) ReceiveThread->Send(text);
+    ReceiveThread.Send(text);
 }
 
 std::string TUDPPort::GetDescription() const {

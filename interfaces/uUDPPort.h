@@ -1,9 +1,8 @@
 #pragma once
 
 #include "interfaces/uOVPorts.h"
+#include "interfaces/uPortThreadSlot.h"
 
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,10 +37,7 @@ public:
     std::string clientPort = "15005";
 
 private:
-    // Written by the main thread under threadLock; the transmit thread sends through it under
-    // the same lock, so Disconnect never frees it during a send.
-    std::unique_ptr<TUDPThread> ReceiveThread;
-    std::mutex threadLock;
+    TPortThreadSlot<TUDPThread> ReceiveThread;
 
     static inline TFLSet* SectionSet = nullptr;
 };

@@ -135,34 +135,25 @@ void TURLPort::Connect() {
     if (url.empty()) return;
     auto thread = std::make_unique<TURLThread>(*this);
     const bool answered = thread->Probe();
-    {
-        std::lock_guard guard(threadLock);
-        ReceiveThread = std::move(thread);
-    }
+    ReceiveThread.Keep(std::move(thread));
     Connected = answered;
     TOVPort::Connect();
 }
 
 void TURLPort::StartReceive() {
-    if (ReceiveThread) ReceiveThread->start();
+    ReceiveThread.Start();
 }
 
 void TURLPort::Disconnect() {
     if (!ReceiveThread) return;
     Connected = false;
     ReceiveThread->Abort();
-    std::unique_ptr<TURLThread> thread;
-    {
-        std::lock_guard guard(threadLock);
-        thread = std::move(ReceiveThread);
-    }
-    thread.reset();
+    ReceiveThread.Free();
 }
 
 void TURLPort::Send(std::string_view text) {
     if (!Connected) return;
-    std::lock_guard guard(threadLock);
-    if (ReceiveThread) ReceiveThread->Send(text);
+    ReceiveThread.Send(text);
 }
 
 std::string TURLPort::GetDescription() const {

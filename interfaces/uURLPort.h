@@ -1,10 +1,9 @@
 #pragma once
 
 #include "interfaces/uOVPorts.h"
+#include "interfaces/uPortThreadSlot.h"
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -48,10 +47,7 @@ public:
     std::string password;
 
 private:
-    // Written by the main thread under threadLock; the transmit thread queues through it under
-    // the same lock, so Disconnect never frees it during a Send.
-    std::unique_ptr<TURLThread> ReceiveThread;
-    std::mutex threadLock;
+    TPortThreadSlot<TURLThread> ReceiveThread;
 
     static inline TFLSet* SectionSet = nullptr;
 };

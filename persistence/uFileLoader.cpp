@@ -82,7 +82,7 @@ const std::vector<std::unique_ptr<TFLSet>>& TFileLoad::Sections() {
 
 TFLSet* TFileLoad::FindSection(std::string_view line) {
     for (const auto& set : ProjectSections())
-        if (!set->Tag.empty() && line.starts_with(set->Tag)) return set.get();
+        if (set->TagBegins(line)) return set.get();
     return nullptr;
 }
 
@@ -98,7 +98,7 @@ void TFileLoad::LoadSections(const std::function<void()>& onTag) {
     for (;;) {
         ReadLine(line, got);
         if (!got) break;
-        if (line.empty() || line.front() != 'O') continue;
+        if (!TFLSet::IsTagLine(line)) continue;
         if (onTag) onTag();
         if (TFLSet* set = FindSection(line)) set->LoadSet();
     }
@@ -204,7 +204,7 @@ void TFLSet::LoadLines() {
     expectedEntry = 0;
     while (GetLine(lineBuffer)) {
         if (lineBuffer.empty()) continue;
-        if (lineBuffer.front() == 'O') {
+        if (IsTagLine(lineBuffer)) {
             UngetLine();
             return;
         }

@@ -124,6 +124,10 @@ public:
     void MatchEntry(std::string_view line);
     // Copies every entry's value from source to target (write flags do not matter).
     void ValueCopy(TPersistent* target, TPersistent* source);
+    // Whether the line is a tag line, which begins a section: tags start with "O".
+    static bool IsTagLine(std::string_view line) { return !line.empty() && line.front() == 'O'; }
+    // Whether the line is this section's tag line: the tag begins it.
+    bool TagBegins(std::string_view line) const { return !Tag.empty() && line.starts_with(Tag); }
 
     std::string Tag;
     std::vector<std::unique_ptr<TFLEintrag>> Entries;

@@ -129,9 +129,9 @@ void TSettingLoad::LoadSettings() {
     for (;;) {
         ReadLine(line, got);
         if (!got) break;
-        if (line.empty() || line.front() != 'O') continue;
+        if (!TFLSet::IsTagLine(line)) continue;
         for (const auto& set : SectionList()) {
-            if (set->Tag.empty() || !line.starts_with(set->Tag)) continue;
+            if (!set->TagBegins(line)) continue;
             set->LoadSet();
             break;
         }

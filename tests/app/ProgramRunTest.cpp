@@ -1,13 +1,9 @@
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -24,45 +20,11 @@ using Frames = std::vector<std::string>;
 constexpr std::string_view ClockFrame = "#6F42;";
 constexpr double ClockInterval = 0.2;
 
-sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(std::uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-int FreePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Loopback(0);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(probe);
-    return ntohs(a.sin_port);
-}
-
-// The remote station: a plain TCP client on POSIX sockets that cuts what arrives into frames.
+// The remote station: a plain TCP client that cuts what arrives into frames.
 class Station {
 public:
-    ~Station() {
-        if (fd >= 0) ::close(fd);
-    }
-
-    bool Connect(int port) {
-        if (fd >= 0) ::close(fd);
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in a = Loopback(port);
-        return ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    }
-
-    void Send(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            bytes.remove_prefix(std::size_t(n));
-        }
-    }
+    bool Connect(int port) { return peer.Connect(port); }
+    void Send(std::string_view bytes) { peer.Send(bytes); }
 
     // The next n frames other than the clock's, waiting at most the time given.
     Frames Next(std::size_t n, int timeoutMs = 5000) {
@@ -86,15 +48,14 @@ public:
     std::vector<Clock::time_point> clockTimes;
 
 private:
+    // Reads until a frame is complete; false when none completed in time or the connection ended.
     bool Receive(Clock::time_point deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return false;
-        char buffer[1024];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) return false;
+        if (left.count() <= 0) return false;
+        peer.ReadUntil(";", int(left.count()));
         const auto at = Clock::now();
-        pending.append(buffer, std::size_t(n));
+        std::string& pending = peer.received;
+        bool any = false;
         for (std::size_t end; (end = pending.find(';')) != std::string::npos;) {
             std::string frame = pending.substr(0, end + 1);
             pending.erase(0, end + 1);
@@ -102,12 +63,12 @@ private:
                 clockTimes.push_back(at);
             else
                 frames.push_back(std::move(frame));
+            any = true;
         }
-        return true;
+        return any;
     }
 
-    int fd = -1;
-    std::string pending;
+    loopback::TPeer peer;
     Frames frames;
 };
 
@@ -131,7 +92,7 @@ std::string Project(int port) {
 // the project's TCP server port sends frames and gets the forwarded ones back.
 TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     QTemporaryDir home;
-    const int port = FreePort();
+    const int port = loopback::FreePort();
     const QString project = home.filePath("plant.visu");
     std::ofstream(project.toStdString(), std::ios::binary) << Project(port);
 

@@ -13,16 +13,8 @@ void CountOverflow(void* counter) {
     ++*static_cast<std::atomic<int>*>(counter);
 }
 
-std::vector<std::string> ReadAll(TStringBuffer& b) {
-    std::vector<std::string> out;
-    std::string s;
-    if (b.BeginRead())
-        while (b.Get(s))
-            out.push_back(s);
-    return out;
-}
-
-std::vector<std::string> ReadAll(TStringExtendBuffer& b) {
+// Everything a text buffer holds, fixed or growing.
+template <class Buffer> std::vector<std::string> ReadAll(Buffer& b) {
     std::vector<std::string> out;
     std::string s;
     if (b.BeginRead())

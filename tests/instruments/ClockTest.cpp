@@ -11,6 +11,7 @@ namespace {
 using insttest::Lines;
 using insttest::PixelAt;
 using insttest::SheetTest;
+using insttest::StateCase;
 
 class ClockTest : public SheetTest {
 protected:
@@ -131,30 +132,13 @@ TEST_F(ClockTest, LayoutFollowsWhatIsShown) {
     EXPECT_TRUE(e->NameLabel().isHidden());
 }
 
-struct StateCase {
-    const char* in;
-    const char* out;
-    bool disabled;
-    TColor frame;
-};
-
 TEST_F(ClockTest, CompileStateCountsTheExpression) {
     const StateCase cases[] = {
         {"#1 + 1", "#2", false, CompiledFrameColor}, {"", "", false, InactiveFrameColor},
         {"#1", "#2", true, InactiveFrameColor},      {"#1", "", false, ErrorFrameColor},
         {"#1 +", "#2", false, ErrorFrameColor},      {"", "#2", false, ErrorFrameColor},
     };
-    std::vector<TOVClock*> elements;
-    for (const StateCase& c : cases) {
-        elements.push_back(Add(c.in, c.out, 1));
-        elements.back()->SetDisabled(c.disabled);
-    }
-    CompileAndInit();
-    TOVElement::ShowCompileStateAll();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        SCOPED_TRACE(std::string(cases[i].in) + " / " + cases[i].out);
-        EXPECT_EQ(PixelAt(*elements[i], 1, 30), cases[i].frame);
-    }
+    ExpectCompileStates(cases, [&](const char* in, const char* out) { return Add(in, out, 1); });
 }
 
 TEST_F(ClockTest, SavesItsDefaultsAndRoundTrips) {

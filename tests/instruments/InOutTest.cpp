@@ -12,6 +12,7 @@ namespace {
 using insttest::Lines;
 using insttest::PixelAt;
 using insttest::SheetTest;
+using insttest::StateCase;
 
 class InOutTest : public SheetTest {
 protected:
@@ -148,13 +149,6 @@ TEST_F(InOutTest, ForwardsFromSeveralReceiveThreads) {
     EXPECT_TRUE(BarShows(*e, clGreen));
 }
 
-struct StateCase {
-    const char* in;
-    const char* out;
-    bool disabled;
-    TColor frame;
-};
-
 TEST_F(InOutTest, CompileStateCountsTheOutput) {
     const StateCase cases[] = {
         {"#1", "#2", false, CompiledFrameColor},  {"#1 * 2", "", false, CompiledFrameColor},
@@ -162,17 +156,7 @@ TEST_F(InOutTest, CompileStateCountsTheOutput) {
         {"#1", "#2 + 1", false, ErrorFrameColor}, {"#1 +", "#2", false, ErrorFrameColor},
         {"", "#2", false, ErrorFrameColor},
     };
-    std::vector<TOVInOut*> elements;
-    for (const StateCase& c : cases) {
-        elements.push_back(Add(c.in, c.out));
-        elements.back()->SetDisabled(c.disabled);
-    }
-    CompileAndInit();
-    TOVElement::ShowCompileStateAll();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        SCOPED_TRACE(std::string(cases[i].in) + " / " + cases[i].out);
-        EXPECT_EQ(PixelAt(*elements[i], 1, 30), cases[i].frame);
-    }
+    ExpectCompileStates(cases, [&](const char* in, const char* out) { return Add(in, out); });
 }
 
 TEST_F(InOutTest, LabelsFollowTheNameSwitch) {

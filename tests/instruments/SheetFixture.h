@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <mutex>
+#include <span>
 #include <sstream>
 
 namespace insttest {
@@ -48,6 +49,15 @@ public:
     QWidget* widget = nullptr;
 };
 
+// An element's input and output sources, whether it is disabled, and the frame colour the compile
+// state gives it.
+struct StateCase {
+    const char* in;
+    const char* out;
+    bool disabled;
+    TColor frame;
+};
+
 // The instrument fixture with the instruments' sections declared, a shown current sheet, a run
 // sheet for messages from other threads, and ports that record what is sent.
 class SheetTest : public InstrumentTest {
@@ -74,6 +84,22 @@ protected:
         CompileAndInit();
         terminal->Connect();
         ASSERT_TRUE(terminal->Connected());
+    }
+
+    // Makes an element for each case with add(in, out), compiles them all, shows the compile state
+    // and checks the frame each one shows.
+    template <class Add> void ExpectCompileStates(std::span<const StateCase> cases, Add add) {
+        std::vector<TOVElement*> elements;
+        for (const StateCase& c : cases) {
+            elements.push_back(add(c.in, c.out));
+            elements.back()->SetDisabled(c.disabled);
+        }
+        CompileAndInit();
+        TOVElement::ShowCompileStateAll();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            SCOPED_TRACE(std::string(cases[i].in) + " / " + cases[i].out);
+            EXPECT_EQ(PixelAt(*elements[i], 1, 30), cases[i].frame);
+        }
     }
 
     // Waits until at least n frames went out, then a little longer for any unexpected extra.

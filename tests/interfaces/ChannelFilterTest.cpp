@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
 #include "PortFixture.h"
-#include "interfaces/uTCPServerPort.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
 
 namespace {
@@ -15,9 +15,7 @@ protected:
     void SetUp() override {
         PortTest::SetUp();
         const int port = FreePort();
-        server = TTCPServer::PortCreate();
-        server->ip = "127.0.0.1";
-        server->port = std::to_string(port);
+        server = testsupport::LoopbackServer(port);
         server->SetFilterActive(true);
         server->SetFilterLow(100);
         server->SetFilterHigh(200);

@@ -112,12 +112,7 @@ TEST_F(ComPortTest, AMissingDeviceOrAnUnsettableLineFailsToConnectAndShowsRed) {
         port = TComPort::PortCreate();
         port->PortName = pair.Device();
         c.set(*port);
-        window.connectionLostShown = false;
-        terminal->Connect();
-        EXPECT_FALSE(terminal->Connected());
-        EXPECT_FALSE(port->Connected);
-        EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
-        EXPECT_TRUE(window.connectionLostShown);
+        ExpectConnectFails(port);
     }
     // A new port names COM5, which is no device here.
     EXPECT_EQ(TComPort::PortCreate()->GetDescription(), "COM5 | 115200");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 #include <atomic>
 #include <functional>

@@ -147,6 +147,16 @@ protected:
     }
     void AddReceiver(int channel) { terminal->AddReceiver(channel, reinterpret_cast<TOVElement*>(this)); }
     static Tile& TileOf(TOVPort* port) { return static_cast<Tile&>(*port->Tile); }
+    // Connecting with the port as the only one fails: the program stays disconnected, the port's
+    // tile turns red and the connection-lost notice shows.
+    void ExpectConnectFails(TOVPort* port) {
+        window.connectionLostShown = false;
+        terminal->Connect();
+        EXPECT_FALSE(terminal->Connected());
+        EXPECT_FALSE(port->Connected);
+        EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
+        EXPECT_TRUE(window.connectionLostShown);
+    }
 
     Evaluation evaluation;
     Page page;

@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
 #include "PortFixture.h"
-#include "interfaces/uTCPServerPort.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
 
 namespace {
@@ -8,21 +8,14 @@ namespace {
 using loopback::FreePort;
 using loopback::TPeer;
 using ports::PortTest;
+using testsupport::LoopbackServer;
 using testsupport::WaitFor;
 
-class PortListTest : public PortTest {
-protected:
-    TTCPServer* Server(int port) {
-        TTCPServer* server = TTCPServer::PortCreate();
-        server->ip = "127.0.0.1";
-        server->port = std::to_string(port);
-        return server;
-    }
-};
+using PortListTest = PortTest;
 
 TEST_F(PortListTest, WithNoEnabledPortConnectAllSucceedsWithoutOpeningAnything) {
     EXPECT_TRUE(TOVPort::ConnectAll());
-    TTCPServer* disabled = Server(FreePort());
+    TTCPServer* disabled = LoopbackServer(FreePort());
     disabled->SetDisabled(true);
     EXPECT_TRUE(TOVPort::ConnectAll());
     EXPECT_FALSE(disabled->Connected);
@@ -34,7 +27,7 @@ TEST_F(PortListTest, WhenEveryEnabledPortFailsAllAreDisconnected) {
     const int port = FreePort();
     loopback::TListener occupied;
     ASSERT_TRUE(occupied.Listen(port));
-    TTCPServer* failing = Server(port);
+    TTCPServer* failing = LoopbackServer(port);
     EXPECT_FALSE(TOVPort::ConnectAll());
     EXPECT_FALSE(PortsConnected);
     EXPECT_FALSE(failing->Connected);
@@ -43,11 +36,11 @@ TEST_F(PortListTest, WhenEveryEnabledPortFailsAllAreDisconnected) {
 
 TEST_F(PortListTest, OnlyTheOpenPortIsStartedAndAcceptsClients) {
     const int openPort = FreePort();
-    TTCPServer* open = Server(openPort);
+    TTCPServer* open = LoopbackServer(openPort);
     const int busyPort = FreePort();
     loopback::TListener occupied;
     ASSERT_TRUE(occupied.Listen(busyPort));
-    Server(busyPort);
+    LoopbackServer(busyPort);
     terminal->Connect();
     ASSERT_TRUE(terminal->Connected());
     EXPECT_TRUE(NotifyFlags.ConnLost);
@@ -57,7 +50,7 @@ TEST_F(PortListTest, OnlyTheOpenPortIsStartedAndAcceptsClients) {
 }
 
 TEST_F(PortListTest, SetMonitoredPortMonitorsTheNthPortOnly) {
-    TTCPServer* ports[3] = {Server(1), Server(2), Server(3)};
+    TTCPServer* ports[3] = {LoopbackServer(1), LoopbackServer(2), LoopbackServer(3)};
     TOVPort::SetMonitoredPort(2);
     EXPECT_FALSE(ports[0]->Monitored);
     EXPECT_TRUE(ports[1]->Monitored);
@@ -68,8 +61,8 @@ TEST_F(PortListTest, SetMonitoredPortMonitorsTheNthPortOnly) {
 
 TEST_F(PortListTest, ConnectionTestOpensAndClosesEachPortAndLeavesItsResult) {
     const int port = FreePort();
-    TTCPServer* good = Server(port);
-    TTCPServer* clash = Server(port);
+    TTCPServer* good = LoopbackServer(port);
+    TTCPServer* clash = LoopbackServer(port);
     TOVPort::ConnectionTest();
     EXPECT_FALSE(good->Connected);
     EXPECT_FALSE(clash->Connected);

@@ -42,6 +42,16 @@ protected:
         return text.str();
     }
 
+    // Reads the project file and loads its sections; false when it could not be read.
+    static bool LoadAllPorts() {
+        bool ok = false;
+        TFileLoad::ReadFile(ok);
+        if (!ok) return false;
+        TFileLoad::LoadSections();
+        TFileLoad::ClearLines();
+        return true;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -95,11 +105,7 @@ TEST_F(PortSectionTest, SerialAndUdpSectionsLoadTheirKeysAndParityTakesOneCharac
                "OVUDPPORT\r\nip \"10.0.0.1\"\r\nclientIp \"10.0.0.2\"\r\nclientPort \"9000\"\r\n"
                "filterActive true\r\n";
     }
-    bool ok = false;
-    TFileLoad::ReadFile(ok);
-    ASSERT_TRUE(ok);
-    TFileLoad::LoadSections();
-    TFileLoad::ClearLines();
+    ASSERT_TRUE(LoadAllPorts());
     ASSERT_EQ(PortList.Count(), 3);
     auto* com = dynamic_cast<TComPort*>(PortList[0]);
     ASSERT_NE(com, nullptr);
@@ -131,11 +137,7 @@ TEST_F(PortSectionTest, LoadingCreatesOnePortPerSectionWithItsValues) {
     const std::string saved = SaveAllPorts();
     TOVPort::FreeAllPorts();
 
-    bool ok = false;
-    TFileLoad::ReadFile(ok);
-    ASSERT_TRUE(ok);
-    TFileLoad::LoadSections();
-    TFileLoad::ClearLines();
+    ASSERT_TRUE(LoadAllPorts());
     ASSERT_EQ(PortList.Count(), 2);
     auto* connection = dynamic_cast<TTCPConnection*>(PortList[0]);
     ASSERT_NE(connection, nullptr);
@@ -167,11 +169,7 @@ TEST_F(PortSectionTest, URLPortSavesItsDefaultsAndLoadsItsSettingsWithThePasswor
     const std::string saved = SaveAllPorts();
     TOVPort::FreeAllPorts();
 
-    bool ok = false;
-    TFileLoad::ReadFile(ok);
-    ASSERT_TRUE(ok);
-    TFileLoad::LoadSections();
-    TFileLoad::ClearLines();
+    ASSERT_TRUE(LoadAllPorts());
     ASSERT_EQ(PortList.Count(), 1);
     auto* loaded = dynamic_cast<TURLPort*>(PortList[0]);
     ASSERT_NE(loaded, nullptr);

@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
 #include "PortFixture.h"
 #include "interfaces/uTCPConnectionPort.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
 
 #include <chrono>

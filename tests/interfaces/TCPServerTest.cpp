@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
 #include "PortFixture.h"
-#include "interfaces/uTCPServerPort.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
 
 #include <chrono>
@@ -11,20 +11,15 @@ namespace {
 using loopback::FreePort;
 using loopback::TPeer;
 using ports::PortTest;
+using testsupport::LoopbackServer;
 using testsupport::WaitFor;
 
 class TCPServerTest : public PortTest {
 protected:
-    TTCPServer* Server(int port) {
-        TTCPServer* server = TTCPServer::PortCreate();
-        server->ip = "127.0.0.1";
-        server->port = std::to_string(port);
-        return server;
-    }
     // Connects the program with the server as its interface.
     TTCPServer* Run() {
         listenPort = FreePort();
-        TTCPServer* server = Server(listenPort);
+        TTCPServer* server = LoopbackServer(listenPort);
         terminal->Connect();
         EXPECT_TRUE(terminal->Connected());
         return server;
@@ -119,8 +114,8 @@ TEST_F(TCPServerTest, AClientThatDoesNotReadIsDroppedWithoutStallingTheOthers) {
 
 TEST_F(TCPServerTest, ASecondServerOnTheSamePortFailsAndShowsRed) {
     const int port = FreePort();
-    TTCPServer* first = Server(port);
-    TTCPServer* second = Server(port);
+    TTCPServer* first = LoopbackServer(port);
+    TTCPServer* second = LoopbackServer(port);
     EXPECT_TRUE(TOVPort::ConnectAll());
     EXPECT_TRUE(first->Connected);
     EXPECT_FALSE(second->Connected);

@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
 #include "PortFixture.h"
 #include "interfaces/uUDPPort.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
 
 namespace {
@@ -78,12 +78,7 @@ TEST_F(UDPPortTest, AnOwnAddressThatIsNotLocalOrAPortInUseFailsAndShowsRed) {
         SCOPED_TRACE(ip + " /" + ownPortText);
         port->ip = ip;
         port->port = ownPortText;
-        window.connectionLostShown = false;
-        terminal->Connect();
-        EXPECT_FALSE(terminal->Connected());
-        EXPECT_FALSE(port->Connected);
-        EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
-        EXPECT_TRUE(window.connectionLostShown);
+        ExpectConnectFails(port);
     }
 }
 

@@ -1,9 +1,9 @@
-#include "interfaces/uTCPServerPort.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uProjectsettings.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "tests/workspace/MessageCatcher.h"
-#include "tests/workspace/TcpTestPeer.h"
 #include "workspace/uConsoleDialogs.h"
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uShape.h"
@@ -217,15 +217,13 @@ TEST_F(ConsoleViewTest, ARecordFileThatCannotBeOpenedIsShownAndTheConnectionGoes
 }
 
 TEST_F(ConsoleViewTest, MoreTextsInOneMonitorPeriodThanTheQueueHoldsRaiseTheReceiveLoss) {
-    TTCPServer* server = TTCPServer::PortCreate();
-    server->ip = "127.0.0.1";
-    const int port = TcpTestPeer::FreePort();
-    server->port = std::to_string(port);
+    const int port = loopback::FreePort();
+    TTCPServer* server = testsupport::LoopbackServer(port);
     Cons->SetActive(true);
     PressModeTab(miConsole);
     Click(MainForm->ButtonConnect2);
     ASSERT_TRUE(Terminal->Connected());
-    TcpTestPeer peer;
+    loopback::TPeer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
     EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());

@@ -6,11 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using testsupport::MouseMove;
-using testsupport::MousePress;
-using testsupport::MouseRelease;
-using testsupport::PixelAt;
-using testsupport::Shot;
+using namespace testsupport;
 
 namespace {
 
@@ -18,10 +14,9 @@ constexpr TColor panelColor = 0xF0E9E3;
 constexpr TColor hoverColor = 0xFBEBD2;
 constexpr TColor pressColor = 0xFAE6C2;
 
-class IconButtonTest : public ::testing::Test {
+class IconButtonTest : public WindowTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<QWidget>();
         window->resize(100, 60);
         button = new TIconButton(window.get());
         button->setGeometry(10, 10, 29, 29);
@@ -31,14 +26,9 @@ protected:
         picture.setPixel(0, 0, qRgb(255, 0, 0));
         picture.setPixel(1, 0, qRgb(0, 255, 0));
         button->SetPicture(picture);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(ShowWindow());
     }
 
-    // The next window opens under the pointer: leave it on an empty spot.
-    void TearDown() override { MouseMove(window.get(), {90, 50}); }
-
-    std::unique_ptr<QWidget> window;
     TIconButton* button = nullptr;
 };
 

@@ -1,6 +1,6 @@
-#include "interfaces/uTCPServerPort.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/workspace/MainWindowFixture.h"
-#include "tests/workspace/TcpTestPeer.h"
 
 #include <QLabel>
 
@@ -49,10 +49,8 @@ TEST_F(MainWindowTest, ReceiveTestParsesTheTypedFrameAndFlashesItsOutcome) {
 }
 
 TEST_F(MainWindowTest, SendTestWritesTheTypedTextExactlyToTheConnectedPeer) {
-    TTCPServer* server = TTCPServer::PortCreate();
-    server->ip = "127.0.0.1";
-    const int port = TcpTestPeer::FreePort();
-    server->port = std::to_string(port);
+    const int port = loopback::FreePort();
+    TTCPServer* server = testsupport::LoopbackServer(port);
     PressModeTab(miRun);
 
     // Disconnected: nothing goes out, the flash is yellow.
@@ -61,7 +59,7 @@ TEST_F(MainWindowTest, SendTestWritesTheTypedTextExactlyToTheConnectedPeer) {
 
     Click(MainForm->ButtonConnect);
     ASSERT_TRUE(Terminal->Connected());
-    TcpTestPeer peer;
+    loopback::TPeer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(testsupport::WaitFor([&] { return server->ClientCount() == 1; }));
 
@@ -70,12 +68,8 @@ TEST_F(MainWindowTest, SendTestWritesTheTypedTextExactlyToTheConnectedPeer) {
     Click(MainForm->ButtonValReset2);
     EXPECT_EQ(AnimColor(MainForm->PanelSendSimu), clGreen);
     QTest::keyClick(MainForm->EditSimulateSend, Qt::Key_Enter);
-    std::string got;
-    testsupport::WaitFor([&] {
-        got += peer.ReadFor(20);
-        return got.size() >= 2 * typed.size();
-    });
-    EXPECT_EQ(got, typed + typed) << "nothing added, nothing stored";
+    testsupport::WaitFor([&] { return peer.ReadFor(20).size() >= 2 * typed.size(); });
+    EXPECT_EQ(peer.received, typed + typed) << "nothing added, nothing stored";
     EXPECT_EQ(Terminal->Kanal[1].Value, 0);
     EXPECT_TRUE(Terminal->Kanal[25].Text.empty());
 }

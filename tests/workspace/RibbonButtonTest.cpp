@@ -7,12 +7,7 @@
 #include <memory>
 #include <vector>
 
-using testsupport::DarkestIn;
-using testsupport::MouseMove;
-using testsupport::MousePress;
-using testsupport::MouseRelease;
-using testsupport::PixelAt;
-using testsupport::Shot;
+using namespace testsupport;
 
 namespace {
 
@@ -28,23 +23,17 @@ constexpr Face hoverFace{0xFEF1E0, 0xFEF0DF, 0xFEEFDA, 0xD0A886};
 constexpr TColor pressedBottom = 0xFDDCB0;
 constexpr TColor focusBorder = 0xD99D00;
 
-class RibbonButtonTest : public ::testing::Test {
+class RibbonButtonTest : public WindowTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<QWidget>();
         window->resize(300, 100);
         first = new TRibbonButton(window.get());
         first->setGeometry(10, 10, 100, 30);
         button = new TRibbonButton(window.get());
         button->setGeometry(150, 10, 100, 30);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(ShowActiveWindow());
         clicks = std::make_unique<QSignalSpy>(button, &TRibbonButton::OnClick);
     }
-
-    // The next window opens under the pointer: leave it on an empty spot.
-    void TearDown() override { MouseMove(window.get(), {290, 90}); }
 
     // Rows 1 to 3 and row 27 of 30 at the middle column (rows 26 to 28 are all bottom colour;
     // 28 lies under the inner focus outline).
@@ -60,7 +49,6 @@ protected:
         EXPECT_EQ(PixelAt(img, 99, 29), focused ? focusBorder : face.border) << what;
     }
 
-    std::unique_ptr<QWidget> window;
     TRibbonButton* first = nullptr;
     TRibbonButton* button = nullptr;
     std::unique_ptr<QSignalSpy> clicks;

@@ -5,12 +5,7 @@
 #include <string>
 #include <vector>
 
-using testsupport::DarkestIn;
-using testsupport::MouseMove;
-using testsupport::MousePress;
-using testsupport::MouseRelease;
-using testsupport::PixelAt;
-using testsupport::Shot;
+using namespace testsupport;
 
 namespace {
 

@@ -6,12 +6,7 @@
 #include <memory>
 #include <vector>
 
-using testsupport::DarkestIn;
-using testsupport::MouseMove;
-using testsupport::MousePress;
-using testsupport::MouseRelease;
-using testsupport::PixelAt;
-using testsupport::Shot;
+using namespace testsupport;
 
 namespace {
 
@@ -19,10 +14,9 @@ constexpr TColor outline = 0x8F8F8F;
 constexpr TColor stripColor = 0xC0C0C0;
 
 // The mode tab strip as the main window sets it up.
-class TabBarTest : public ::testing::Test {
+class TabBarTest : public WindowTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<QWidget>();
         window->resize(700, 60);
         bar = new TTabBar(window.get(), 5);
         bar->setGeometry(0, 0, 600, 30);
@@ -32,14 +26,10 @@ protected:
         for (int i = 0; i < 5; ++i)
             bar->SetCaption(i, QString::fromUtf8(captions[i]));
         bar->ApplyLayout();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(ShowWindow());
         changes = std::make_unique<QSignalSpy>(bar, &TTabBar::OnChange);
     }
 
-    void TearDown() override { MouseMove(window.get(), {690, 50}); }
-
-    std::unique_ptr<QWidget> window;
     TTabBar* bar = nullptr;
     std::unique_ptr<QSignalSpy> changes;
 };

@@ -1,7 +1,7 @@
-#include "interfaces/uTCPServerPort.h"
 #include "platform/uFontSubstitutes.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/workspace/MainWindowFixture.h"
-#include "tests/workspace/TcpTestPeer.h"
 #include "workspace/uShape.h"
 #include "workspace/uTermBox.h"
 #include "workspace/uTermSheet.h"
@@ -27,11 +27,8 @@ protected:
 
     // A TCP server port on loopback, listed in the port choice.
     static TTCPServer* AddServer(int& port) {
-        TTCPServer* server = TTCPServer::PortCreate();
-        server->ip = "127.0.0.1";
-        port = TcpTestPeer::FreePort();
-        server->port = std::to_string(port);
-        return server;
+        port = loopback::FreePort();
+        return testsupport::LoopbackServer(port);
     }
 
     // Terminal mode, monitoring on, connected.
@@ -75,7 +72,7 @@ TEST_F(TerminalViewTest, ShowsTheMonitoredPortsBytesFramesAndSentFramesWithTheir
     ASSERT_TRUE(Terminal->Connected());
     EXPECT_EQ(MainForm->StatusFrame->Pen(), clLime) << "on and connected";
 
-    TcpTestPeer peer;
+    loopback::TPeer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
     const std::string sent = "x\r\n#1F10;\x7f\xff#3F5;";
@@ -145,7 +142,7 @@ TEST_F(TerminalViewTest, ListsKeepTheNewest51LinesWhileTheCounterRunsOnUntilClea
     int port = 0;
     TTCPServer* server = AddServer(port);
     StartMonitoring();
-    TcpTestPeer peer;
+    loopback::TPeer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
 
@@ -176,8 +173,8 @@ TEST_F(TerminalViewTest, ChoosingAnotherInterfaceMonitorsItAndClearsTheView) {
     TTCPServer* b = AddServer(portB);
     StartMonitoring();
     ASSERT_EQ(MainForm->ComboPortChoice->count(), 2);
-    TcpTestPeer peerA;
-    TcpTestPeer peerB;
+    loopback::TPeer peerA;
+    loopback::TPeer peerB;
     ASSERT_TRUE(peerA.Connect(portA));
     ASSERT_TRUE(peerB.Connect(portB));
     ASSERT_TRUE(WaitFor([&] { return a->ClientCount() == 1 && b->ClientCount() == 1; }));

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace testsupport {
 
@@ -49,5 +52,27 @@ inline void MousePress(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftBu
 inline void MouseRelease(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseRelease(w->window()->windowHandle(), button, {}, InWindow(w, p));
 }
+
+// A top-level window for the widgets under test, which the fixture places on it before showing it.
+// The next window opens under the pointer, so at the end the pointer is left on an empty spot
+// 10 pixels inside the window's bottom right corner.
+class WindowTest : public ::testing::Test {
+protected:
+    // Shows the window; false when it did not appear in time.
+    bool ShowWindow() {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    // Shows the window as the active one, which keys go to.
+    bool ShowActiveWindow() {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    void TearDown() override { MouseMove(window.get(), {window->width() - 10, window->height() - 10}); }
+
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+};
 
 } // namespace testsupport

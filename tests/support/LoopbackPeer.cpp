@@ -1,4 +1,4 @@
-#include "LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -75,48 +75,41 @@ bool TPeer::Connect(int port, int receiveBuffer) {
     return false;
 }
 
-void TPeer::Send(std::string_view text) {
+bool TPeer::Send(std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         text.remove_prefix(std::size_t(n));
     }
+    return true;
 }
 
 std::string TPeer::ReadUntil(std::string_view expected, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (received.find(expected) == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, MsLeft(deadline)) <= 0) break;
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        received.append(buffer, std::size_t(n));
+    while (received.find(expected) == std::string::npos && ReadOnce(MsLeft(deadline)) > 0) {
     }
     return received;
 }
 
 std::string TPeer::ReadFor(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, MsLeft(deadline)) <= 0) break;
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        received.append(buffer, std::size_t(n));
+    while (ReadOnce(MsLeft(deadline)) > 0) {
     }
     return received;
 }
 
 bool TPeer::ReadMore(int timeoutMs) {
+    return ReadOnce(timeoutMs) >= 0;
+}
+
+int TPeer::ReadOnce(int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return true;
+    if (::poll(&p, 1, timeoutMs) <= 0) return 0;
     char buffer[4096];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return false;
+    if (n <= 0) return -1;
     received.append(buffer, std::size_t(n));
-    return true;
+    return int(n);
 }
 
 void TPeer::Skip(int timeoutMs) {

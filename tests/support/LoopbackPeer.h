@@ -22,7 +22,8 @@ public:
     // Connects to 127.0.0.1:port; false when refused. A receive buffer size > 0 is set first.
     bool Connect(int port, int receiveBuffer = 0);
     bool IsOpen() const { return fd >= 0; }
-    void Send(std::string_view text);
+    // Writes all of the bytes; false when the connection failed.
+    bool Send(std::string_view text);
     // Reads until the bytes read so far contain expected or the time is up; returns them all.
     std::string ReadUntil(std::string_view expected, int timeoutMs = 3000);
     // What arrives within the time (for checking that nothing does).
@@ -39,6 +40,10 @@ public:
     std::string received;
 
 private:
+    // Adds what one read brings within the time to received: the number of bytes, 0 when
+    // nothing came in time, -1 once the other side closed.
+    int ReadOnce(int timeoutMs);
+
     int fd = -1;
 };
 
