@@ -8,13 +8,10 @@ bash "$root/scripts/install-deps.sh"
 dir="$root/build/$kind"
 bash "$root/scripts/build.sh" "$dir" Debug -DORVELAN_SANITIZE="$kind" -DORVELAN_BENCH=OFF
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# Qt is not instrumented: memory it allocates and copies on its own threads (the raster
+# engine's pool) is handed over through locks the sanitizer cannot see, so its calls into the
+# allocator and memcpy are not checked; our code's own accesses still are.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 export ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}"
 cd "$dir"
-exclude=()
-if [ "$kind" = thread ]; then
-  # Qt's raster engine fills large gradients on its own pooled threads, whose hand-over the
-  # sanitizer cannot see (Qt is not instrumented); the cheetah pictures are drawn that way.
-  exclude=(-E 'RunningCheetahTest')
-fi
-ctest "${exclude[@]}" --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
