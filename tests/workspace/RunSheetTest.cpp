@@ -90,7 +90,9 @@ TEST_F(MainWindowTest, SendAnimationMessagesReachOnlyInstrumentsOnTheShownSheet)
     QueueSendAnim(gone, AnimSent);
     delete gone;
     QueueSendAnim(shown, AnimNotCompiled);
-    const int barX = shown->width() - 70;
+    // The bar starts 80 px from the right edge and moves 13 px a tick: 45 px from the edge it
+    // stays under the bar for three ticks, so a slow build still sees it.
+    const int barX = shown->width() - 45;
     ASSERT_TRUE(testsupport::WaitFor([&] { return Pixel(shown, barX, 2) == clRed; }));
     SheetTabs->SelectTab(1);
     EXPECT_NE(Pixel(hidden, barX, 2), clGreen) << "dropped while its sheet was not shown";
