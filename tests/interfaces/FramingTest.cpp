@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct FramingCase {
     std::vector<std::string> blockFrames;  // framed block by block
     std::vector<std::string> streamFrames; // framed as one stream
 };
+
+void PrintTo(const FramingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // A frame as the scanner gave it, "!" in front when it does not notify.
 std::vector<std::string> Frames(TFraming mode, const std::vector<std::string>& blocks) {
