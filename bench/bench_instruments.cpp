@@ -1,5 +1,6 @@
 #include "bench/BenchSupport.h"
 #include "channels/uNumConvert.h"
+#include "tests/support/ProgramCore.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,7 +37,7 @@ private:
 };
 
 // The program's start-up steps with the instruments shown on the sheet and compiled.
-class Setup : public bench::ProgramCore {
+class Setup : public testsupport::ProgramCore {
 public:
     explicit Setup(int instruments, const char* source) {
         sheet->resize(1000, 800);

@@ -1,11 +1,9 @@
 #include "bench/BenchSupport.h"
 #include "instruments/uOVInOut.h"
+#include "tests/support/ProgramCore.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,15 +25,15 @@ using Clock = std::chrono::steady_clock;
 
 // The program's start-up steps that the road needs, a TCP server on loopback and the forwarding
 // element, compiled and connected.
-class Road : public bench::ProgramCore {
+class Road : public testsupport::ProgramCore {
 public:
     Road() {
         InitPorts();
         auto* forward = new TOVInOut(sheet.get());
         forward->SetInSource("#1");
         forward->SetOutSource("#2");
-        port = bench::FreePort();
-        server = bench::LoopbackServer(port);
+        port = loopback::FreePort();
+        server = testsupport::LoopbackServer(port);
         CompileAndInit();
         terminal->Connect();
         connected = terminal->Connected() && forward->Compiled;
@@ -53,27 +51,17 @@ public:
 // The remote station: sends "#1F<n>;" and reads "#2F<n>;" back.
 class Station {
 public:
-    explicit Station(int port) : fd(bench::ConnectToLoopback(port)) {}
-    ~Station() {
-        if (fd >= 0) ::close(fd);
-    }
+    explicit Station(int port) { peer.Connect(port); }
 
-    bool Connected() const { return fd >= 0; }
+    bool Connected() const { return peer.IsOpen(); }
 
-    bool Send(long n) {
-        const std::string frame = "#1F" + std::to_string(n) + ";";
-        return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
-    }
+    bool Send(long n) { return peer.Send("#1F" + std::to_string(n) + ";"); }
 
     // The numbers of the frames that arrive within the time; empty when none.
     std::vector<long> Receive(int timeoutMs) {
         std::vector<long> numbers;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0) return numbers;
-        char buffer[4096];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) return numbers;
-        pending.append(buffer, std::size_t(got));
+        if (!peer.ReadMore(timeoutMs)) return numbers;
+        std::string& pending = peer.received;
         for (std::size_t end; (end = pending.find(';')) != std::string::npos;) {
             const std::size_t f = pending.find('F');
             if (f < end) numbers.push_back(std::stol(pending.substr(f + 1, end - f - 1)));
@@ -83,8 +71,7 @@ public:
     }
 
 private:
-    const int fd;
-    std::string pending;
+    loopback::TPeer peer;
 };
 
 double Percentile(std::vector<double> values, double p) {

@@ -20,7 +20,7 @@ void BM_TcpServerIngest(benchmark::State& state) {
     const std::string chunk = bench::NumberFrameChunk(FramesPerChunk, false);
 
     for (auto _ : state) {
-        const int port = bench::FreePort();
+        const int port = loopback::FreePort();
         if (!bench::OpenLoopbackServer(port)) {
             state.SkipWithError("the server port did not open");
             break;

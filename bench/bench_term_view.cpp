@@ -42,7 +42,7 @@ void BM_TerminalViewTick(benchmark::State& state) {
 
     std::vector<double> ticks;
     for (auto _ : state) {
-        const int port = bench::FreePort();
+        const int port = loopback::FreePort();
         if (!bench::OpenLoopbackServer(port)) {
             state.SkipWithError("the server port did not open");
             break;

@@ -2,13 +2,10 @@
 
 #include "channels/uTerminal.h"
 #include "channels/uTerminalHooks.h"
-#include "expression/uBuiltinFunctions.h"
-#include "expression/uCompileDriver.h"
-#include "expression/uMemFunctions.h"
-#include "expression/uOperators.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uColors.h"
+#include "tests/support/ProgramCore.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -89,30 +86,17 @@ public:
 
 // A channel store of its own as Terminal, the expression tables, the compile driver and the
 // instrument hooks installed, and a sheet stand-in that owns the instruments.
-class InstrumentTest : public testing::Test {
+class InstrumentTest : public testing::Test, protected testsupport::ProgramCore {
 protected:
     void SetUp() override {
-        InitOperators();
-        RegisterBuiltinFunctions();
-        RegisterMemFunctions();
         InstallPortHooks(&ports);
-        terminal = std::make_unique<TTerminal>();
-        Terminal = terminal.get();
-        InstallCompileDriver();
-        TOVElement::InitRefreshList();
-        sheet = std::make_unique<QWidget>();
         sheet->resize(400, 300);
     }
+    // The instruments go while the test's hooks are still there; the rest goes with ProgramCore.
     void TearDown() override {
         terminal->Disconnect();
         TOVElement::HideCompileStateAll();
         sheet.reset();
-        Terminal = nullptr;
-        terminal.reset();
-        FreeMemFunctions();
-        InstallEvaluationHooks(nullptr);
-        InstallInstrumentHooks(nullptr);
-        InstallPortHooks(nullptr);
     }
 
     TestInstrument* Add(std::int32_t kind, std::string_view source) {
@@ -126,8 +110,6 @@ protected:
     }
 
     TestPorts ports;
-    std::unique_ptr<TTerminal> terminal;
-    std::unique_ptr<QWidget> sheet;
 };
 
 inline TColor PixelAt(QWidget& w, int x, int y) {
