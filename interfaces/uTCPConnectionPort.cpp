@@ -4,7 +4,6 @@
 #include "interfaces/uPortThread.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uBlockSocket.h"
-#include "platform/uLocalAddresses.h"
 
 namespace {
 constexpr int ConnectTimeoutMs = 3000;
@@ -115,10 +114,6 @@ void TTCPConnection::DefineSet() {
     TFLEString::Create("clientPort", &TTCPConnection::clientPort);
     TFLEBool::Create("autoReconnect", &TTCPConnection::GetAutoReconnect, &TTCPConnection::SetAutoReconnect);
     DefineFilterKeys();
-}
-
-void TTCPConnection::ListLocalAddresses(std::vector<std::string>& list) {
-    ::ListLocalAddresses(list);
 }
 
 void TTCPConnection::Connect() {

@@ -4,7 +4,6 @@
 #include "interfaces/uPortThreadSlot.h"
 
 #include <string>
-#include <vector>
 
 class TFLSet;
 
@@ -22,7 +21,6 @@ public:
     static TTCPConnection* PortCreate();
     // Declares the section "OVTCPCONNECTION".
     static void DefineSet();
-    static void ListLocalAddresses(std::vector<std::string>& list);
 
     // Blocks the main thread for at most the connect time-out (3 s).
     void Connect() override;

@@ -5,7 +5,6 @@
 #include "interfaces/uPortThread.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uBlockSocket.h"
-#include "platform/uLocalAddresses.h"
 
 #include <algorithm>
 
@@ -115,10 +114,6 @@ void TTCPServer::DefineSet() {
     TFLEString::Create("ip", &TTCPServer::ip);
     TFLEString::Create("port", &TTCPServer::port);
     DefineFilterKeys();
-}
-
-void TTCPServer::ListLocalAddresses(std::vector<std::string>& list) {
-    ::ListLocalAddresses(list);
 }
 
 void TTCPServer::Connect() {

@@ -23,7 +23,6 @@ public:
     static TTCPServer* PortCreate();
     // Declares the section "OVTCPSERVER".
     static void DefineSet();
-    static void ListLocalAddresses(std::vector<std::string>& list);
 
     void Connect() override;
     void Disconnect() override;

@@ -4,7 +4,6 @@
 #include "interfaces/uPortThread.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uBlockSocket.h"
-#include "platform/uLocalAddresses.h"
 
 namespace {
 constexpr int ReceiveTimeoutMs = 10;
@@ -80,10 +79,6 @@ void TUDPPort::DefineSet() {
     TFLEString::Create("clientIp", &TUDPPort::clientIp);
     TFLEString::Create("clientPort", &TUDPPort::clientPort);
     DefineFilterKeys();
-}
-
-void TUDPPort::ListLocalAddresses(std::vector<std::string>& list) {
-    ::ListLocalAddresses(list);
 }
 
 void TUDPPort::Connect() {

@@ -4,7 +4,6 @@
 #include "interfaces/uPortThreadSlot.h"
 
 #include <string>
-#include <vector>
 
 class TFLSet;
 
@@ -22,7 +21,6 @@ public:
     static TUDPPort* PortCreate();
     // Declares the section "OVUDPPORT".
     static void DefineSet();
-    static void ListLocalAddresses(std::vector<std::string>& list);
 
     void Connect() override;
     void Disconnect() override;
