@@ -55,3 +55,12 @@ void InstallWebVisuHooks(TWebVisuHooks* hooks);
 TSheetHooks& SheetHooks();
 TEditingHooks& EditingHooks();
 TWebVisuHooks& WebVisuHooks();
+
+// A new element of kind T on the current sheet, shown; null while there is no sheet.
+template <class T> T* CreateOnCurrentSheet() {
+    QWidget* sheet = SheetHooks().CurrentSheetWidget();
+    if (!sheet) return nullptr;
+    auto* e = new T(sheet);
+    e->show();
+    return e;
+}

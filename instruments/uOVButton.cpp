@@ -78,11 +78,7 @@ TOVButton::TOVButton(QWidget* owner) : TOVAnimElement(owner) {
 }
 
 TOVButton* TOVButton::ElemCreate() {
-    QWidget* sheet = SheetHooks().CurrentSheetWidget();
-    if (!sheet) return nullptr;
-    auto* e = new TOVButton(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TOVButton>();
 }
 
 void TOVButton::DefineRecord() {

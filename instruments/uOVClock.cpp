@@ -52,11 +52,7 @@ TOVClock::TOVClock(QWidget* owner) : TOVAnimElement(owner) {
 }
 
 TOVClock* TOVClock::ElemCreate() {
-    QWidget* sheet = SheetHooks().CurrentSheetWidget();
-    if (!sheet) return nullptr;
-    auto* e = new TOVClock(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TOVClock>();
 }
 
 void TOVClock::DefineRecord() {

@@ -69,11 +69,7 @@ TOVInOut::~TOVInOut() {
 }
 
 TOVInOut* TOVInOut::ElemCreate() {
-    QWidget* sheet = SheetHooks().CurrentSheetWidget();
-    if (!sheet) return nullptr;
-    auto* e = new TOVInOut(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TOVInOut>();
 }
 
 void TOVInOut::DefineRecord() {

@@ -38,11 +38,7 @@ TOVNumericDisp::TOVNumericDisp(QWidget* owner) : TOVElement(owner) {
 }
 
 TOVNumericDisp* TOVNumericDisp::ElemCreate() {
-    QWidget* sheet = SheetHooks().CurrentSheetWidget();
-    if (!sheet) return nullptr;
-    auto* e = new TOVNumericDisp(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TOVNumericDisp>();
 }
 
 void TOVNumericDisp::DefineRecord() {

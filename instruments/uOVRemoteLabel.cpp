@@ -34,11 +34,7 @@ TOVRemoteLabel::TOVRemoteLabel(QWidget* owner) : TOVElement(owner), initText(Sta
 }
 
 TOVRemoteLabel* TOVRemoteLabel::ElemCreate() {
-    QWidget* sheet = SheetHooks().CurrentSheetWidget();
-    if (!sheet) return nullptr;
-    auto* e = new TOVRemoteLabel(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TOVRemoteLabel>();
 }
 
 void TOVRemoteLabel::DefineRecord() {
