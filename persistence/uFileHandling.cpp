@@ -16,7 +16,9 @@
 #include "workspace/uSheetTabs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -213,6 +215,17 @@ std::string TFileHandling::MakeRelative(const std::string& path) {
 
 std::string TFileHandling::MakeAbsolute(const std::string& name) {
     return AbsoluteIn(TFileLoad::ProjectPath, name);
+}
+
+std::string TFileHandling::FindFile(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || IsAbsolute(path)) return path;
+    const std::string inProject = MakeAbsolute(path);
+    if (QFileInfo::exists(QString::fromStdString(inProject))) return inProject;
+    const QFileInfo inCurrent(QString::fromStdString(path));
+    if (inCurrent.exists()) return inCurrent.absoluteFilePath().toStdString();
+    return inProject;
 }
 
 void TFileHandling::SetCaption(bool hasProject) {

@@ -30,6 +30,10 @@ public:
     static std::string MakeRelative(const std::string& path);
     // A relative name is taken inside the project folder; absolute ones stay as they are.
     static std::string MakeAbsolute(const std::string& name);
+    // Where a file named in the project (picture, table, recording) is looked for: "\" counts as
+    // a folder separator; a relative name is taken in the project folder and, when it is not
+    // there, in the current folder; an absolute name stays.
+    static std::string FindFile(const std::string& name);
 
     // The window title: the project's name (at most 32 characters) + " - Orvelan", or
     // "Orvelan" without a project.

@@ -1,12 +1,11 @@
 #include "workspace/uSheetBckgnd.h"
 
 #include "persistence/uFileHandling.h"
+#include "platform/uPictureFile.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -109,11 +108,8 @@ std::int32_t TSheetBckgnd::GetShownHeight() const {
 
 void TSheetBckgnd::LoadPicture() {
     ClearPictures();
-    const QString path = QString::fromStdString(TFileHandling::MakeAbsolute(picFile));
-    // Only regular files: a device or a pipe would block the reader.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    QImageReader reader(path);
-    picture = reader.read();
+    if (picFile.empty()) return;
+    picture = ReadPictureFile(QString::fromStdString(TFileHandling::FindFile(picFile)));
 }
 
 void TSheetBckgnd::ResizePicture() {

@@ -1,6 +1,9 @@
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -53,6 +56,27 @@ TEST_F(FileHandlingTest, StripExtensionCutsAtTheLastDot) {
     EXPECT_EQ(TFileHandling::StripExtension("plant.v2.visu"), "plant.v2");
     EXPECT_EQ(TFileHandling::StripExtension("plant"), "plant");
     EXPECT_EQ(TFileHandling::StripExtension(""), "");
+}
+
+TEST(FileHandlingFindFile, LooksInTheProjectFolderThenTheCurrentFolder) {
+    QTemporaryDir project, current;
+    QDir(project.path()).mkdir("sub");
+    QFile(project.filePath("sub/in-project.png")).open(QIODevice::WriteOnly);
+    QFile(current.filePath("in-current.png")).open(QIODevice::WriteOnly);
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    TFileLoad::ProjectPath = project.path().toStdString() + "/";
+    const std::string folder = TFileLoad::ProjectPath;
+
+    EXPECT_EQ(TFileHandling::FindFile("sub\\in-project.png"), folder + "sub/in-project.png");
+    EXPECT_EQ(TFileHandling::FindFile("in-current.png"),
+              QDir(current.path()).absoluteFilePath("in-current.png").toStdString());
+    EXPECT_EQ(TFileHandling::FindFile("missing.png"), folder + "missing.png");
+    EXPECT_EQ(TFileHandling::FindFile("/abs/x.png"), "/abs/x.png");
+    EXPECT_EQ(TFileHandling::FindFile(""), "");
+
+    QDir::setCurrent(oldCurrent);
+    TFileLoad::ProjectPath.clear();
 }
 
 } // namespace
