@@ -23,7 +23,8 @@ QClipboard* Clipboard() {
 } // namespace
 
 std::uint64_t TCopyPaste::Identity(const TOVElement* element) {
-    const std::uint64_t process = std::uint64_t(::getpid()) & ((std::uint64_t(1) << (64 - ElementIdBits)) - 1);
+    const std::uint64_t process =
+        std::uint64_t(::getpid()) & ((std::uint64_t(1) << (64 - ElementIdBits)) - 1);
     const std::uint64_t id = element->ElementId() & ((std::uint64_t(1) << ElementIdBits) - 1);
     return (process << ElementIdBits) | id;
 }

@@ -11,15 +11,17 @@ TEEETitelActive* AddTitleRow(const QString& caption) {
 }
 
 TEEEIntPaar* AddPositionRow() {
-    TEEEIntPaar* row = TEEEIntPaar::Add(RS(sovpos), QStringLiteral("X ="), QStringLiteral("Y ="), &TOVElement::GetLeft,
-                                        &TOVElement::SetLeft, &TOVElement::GetTop, &TOVElement::SetTop);
+    TEEEIntPaar* row =
+        TEEEIntPaar::Add(RS(sovpos), QStringLiteral("X ="), QStringLiteral("Y ="), &TOVElement::GetLeft,
+                         &TOVElement::SetLeft, &TOVElement::GetTop, &TOVElement::SetTop);
     row->OnChange = &TEEOVControls::BoundsChanged;
     return row;
 }
 
 TEEEIntPaar* AddSizeRow() {
-    TEEEIntPaar* row = TEEEIntPaar::Add(RS(sovsize), RS(sovwidth), RS(sovheight), &TOVElement::GetWidth,
-                                        &TOVElement::SetWidth, &TOVElement::GetHeight, &TOVElement::SetHeight);
+    TEEEIntPaar* row =
+        TEEEIntPaar::Add(RS(sovsize), RS(sovwidth), RS(sovheight), &TOVElement::GetWidth,
+                         &TOVElement::SetWidth, &TOVElement::GetHeight, &TOVElement::SetHeight);
     row->OnChange = &TEEOVControls::BoundsChanged;
     return row;
 }

@@ -178,8 +178,7 @@ void TEEEFont::StoreFields() {
     sizeEdit->setModified(false);
     bool ok = false;
     const std::int32_t size = TryStrToIntDigits(sizeEdit->text().toStdString(), ok);
-    if (ok)
-        font.Size = size < 1 ? 9 : size;
+    if (ok) font.Size = size < 1 ? 9 : size;
     // A size that is not a number shows the font's size again; the name still applies.
     sizeEdit->Show(QString::number(font.Size));
     font.Name = nameEdit->text().toStdString();
@@ -218,8 +217,8 @@ TEEEAuswahlbox::TEEEAuswahlbox() {
     });
 }
 
-TEEEAuswahlbox* TEEEAuswahlbox::Add(const QString& text, const QStringList& items, TFLGetter<std::int32_t> get,
-                                    TFLSetter<std::int32_t> set) {
+TEEEAuswahlbox* TEEEAuswahlbox::Add(const QString& text, const QStringList& items,
+                                    TFLGetter<std::int32_t> get, TFLSetter<std::int32_t> set) {
     TEEEAuswahlbox* row = Reuse<TEEEAuswahlbox>();
     if (!row) {
         row = new TEEEAuswahlbox;
@@ -236,7 +235,8 @@ TEEEAuswahlbox* TEEEAuswahlbox::Add(const QString& text, const QStringList& item
 
 void TEEEAuswahlbox::Load(TPersistent* element) {
     std::int32_t index = 0;
-    if (Get(getter, element, index)) combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    if (Get(getter, element, index))
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     EndLoad(element);
 }
 
@@ -307,13 +307,15 @@ std::string TEEEDateiOeffnen::RunDialog(const std::string& folder) {
     return EditDialogs().ChooseOpenFile(RSUtf8(upropertyeditor::seefileopentitle), folder, {});
 }
 
-TEEEBildDatei* TEEEBildDatei::Add(const QString& text, TFLGetter<std::string> get, TFLSetter<std::string> set) {
+TEEEBildDatei* TEEEBildDatei::Add(const QString& text, TFLGetter<std::string> get,
+                                  TFLSetter<std::string> set) {
     return AddRow<TEEEBildDatei>(text, std::move(get), std::move(set));
 }
 
 std::string TEEEBildDatei::RunDialog(const std::string& folder) {
     return EditDialogs().ChooseOpenFile(RSUtf8(upropertyeditor::seepicfiletitle), folder,
-                                        RSUtf8(upropertyeditor::seebildformate) + " (*.png *.bmp *.jpg *.jpeg)");
+                                        RSUtf8(upropertyeditor::seebildformate) +
+                                            " (*.png *.bmp *.jpg *.jpeg)");
 }
 
 // Sub-page button.

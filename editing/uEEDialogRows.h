@@ -121,7 +121,8 @@ private:
 // A file to write (save dialog).
 class TEEEDateiauswahl : public TEEEDateiFeld {
 public:
-    static TEEEDateiauswahl* Add(const QString& caption, TFLGetter<std::string> get, TFLSetter<std::string> set);
+    static TEEEDateiauswahl* Add(const QString& caption, TFLGetter<std::string> get,
+                                 TFLSetter<std::string> set);
 
 protected:
     std::string RunDialog(const std::string& folder) override;
@@ -130,7 +131,8 @@ protected:
 // An existing file (open dialog).
 class TEEEDateiOeffnen : public TEEEDateiFeld {
 public:
-    static TEEEDateiOeffnen* Add(const QString& caption, TFLGetter<std::string> get, TFLSetter<std::string> set);
+    static TEEEDateiOeffnen* Add(const QString& caption, TFLGetter<std::string> get,
+                                 TFLSetter<std::string> set);
 
 protected:
     std::string RunDialog(const std::string& folder) override;

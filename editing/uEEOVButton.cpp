@@ -14,10 +14,10 @@ const TResourceString sbutfreizahl{"uovbutton.sbutfreizahl", "Freitext Zahl (F)"
 const TResourceString sbutausgabetext{"uovbutton.sbutausgabetext", "Ausgabetext (S):"};
 const TResourceString sbutausgabewert{"uovbutton.sbutausgabewert", "Ausgabewert (F):"};
 const TResourceString sbutdescr{
-    "uovbutton.sbutdescr",
-    "Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). Im Modus \"Ein-Aus-Signal\" wird beim "
-    "Durchdrücken des Tasters der Wert 1 und beim Loslassen der Wert 0 gesendet.\r\n"
-    "Bsp: Mit Ausgang \"#5\" erzeugt ein Drücken den Befehl \"#5F1;\""};
+    "uovbutton.sbutdescr", "Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). Im Modus "
+                           "\"Ein-Aus-Signal\" wird beim "
+                           "Durchdrücken des Tasters der Wert 1 und beim Loslassen der Wert 0 gesendet.\r\n"
+                           "Bsp: Mit Ausgang \"#5\" erzeugt ein Drücken den Befehl \"#5F1;\""};
 
 } // namespace
 
@@ -36,11 +36,13 @@ void TEEButton::Build() {
                         &TOVButton::GetMode, &TOVButton::SetMode)
         ->SetHooks([this](TPersistent* element) { ModeChanged(element); });
     freeTextRow = TEEEZeichenfeld::Add(RS(sbutausgabetext), &TOVButton::GetFreeText, &TOVButton::SetFreeText);
-    freeNumberRow = TEEERealFeld::Add(RS(sbutausgabewert), &TOVButton::GetFreeNumber, &TOVButton::SetFreeNumber);
+    freeNumberRow =
+        TEEERealFeld::Add(RS(sbutausgabewert), &TOVButton::GetFreeNumber, &TOVButton::SetFreeNumber);
     freeTextRow->hide();
     freeNumberRow->hide();
     TEEELinie::Add();
-    TEEEAuswahlFeld::Add(RS(sovanimation), RS(sovshow), &TOVAnimElement::GetShowAnim, &TOVAnimElement::SetShowAnim);
+    TEEEAuswahlFeld::Add(RS(sovanimation), RS(sovshow), &TOVAnimElement::GetShowAnim,
+                         &TOVAnimElement::SetShowAnim);
     TEEELinie::Add();
     TEEEFont::Add(RS(sovfont), &TOVButton::GetFont, &TOVButton::SetFont);
     AddFrameColorRow();

@@ -16,7 +16,8 @@ const TResourceString sclkonrun{"uovclock.sclkonrun", "Beim Ausführen"};
 const TResourceString sclkhide{"uovclock.sclkhide", "ausblenden"};
 const TResourceString sclkdescr{
     "uovclock.sclkdescr",
-    "Sendet zyklisch einen Zahlenwert an den angegebenen Ausgang; der Takt wird in Sekunden angegeben. Der Wert "
+    "Sendet zyklisch einen Zahlenwert an den angegebenen Ausgang; der Takt wird in Sekunden angegeben. Der "
+    "Wert "
     "kann eine Konstante oder eine Formel sein und wird im Moment des Sendens berechnet.\r\n"
     "Bsp: Wert \"time()\" sendet die aktuelle Uhrzeit."};
 
@@ -28,8 +29,9 @@ void TEEClock::Build() {
     TEEELinie::Add();
     const TEEHook heightChanged = [this](TPersistent* element) { HeightChanged(element); };
     AddNameRow(&TOVClock::GetShowDenom, &TOVClock::SetShowDenom)->OnChange = heightChanged;
-    TEEEEingangUAuswahl* valueRow = TEEEEingangUAuswahl::Add(&TOVClock::GetInSource, &TOVClock::SetInSource,
-                                                             &TOVClock::GetShowInSource, &TOVClock::SetShowInSource);
+    TEEEEingangUAuswahl* valueRow =
+        TEEEEingangUAuswahl::Add(&TOVClock::GetInSource, &TOVClock::SetInSource, &TOVClock::GetShowInSource,
+                                 &TOVClock::SetShowInSource);
     valueRow->SetCaption(RS(sclkvalue));
     valueRow->SetCheckCaption(RS(sovshow));
     valueRow->OnChange = heightChanged;
@@ -52,11 +54,12 @@ void TEEClock::Build() {
         HeightChanged(element);
     };
     decimalsRow = TEEEIntFeld::Add(RS(sclkdecimal), &TOVClock::GetDecimals, &TOVClock::SetDecimals);
-    fixedDecimalsRow =
-        TEEEAuswahlFeld::Add(RS(sclkfixeddecim), {}, &TOVClock::GetFixedDecimals, &TOVClock::SetFixedDecimals);
+    fixedDecimalsRow = TEEEAuswahlFeld::Add(RS(sclkfixeddecim), {}, &TOVClock::GetFixedDecimals,
+                                            &TOVClock::SetFixedDecimals);
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(RS(sclkonrun), RS(sclkhide), &TOVElement::HideInRun, &TOVElement::HideInRun);
-    TEEEAuswahlFeld::Add(RS(sovanimation), RS(sovshow), &TOVAnimElement::GetShowAnim, &TOVAnimElement::SetShowAnim);
+    TEEEAuswahlFeld::Add(RS(sovanimation), RS(sovshow), &TOVAnimElement::GetShowAnim,
+                         &TOVAnimElement::SetShowAnim);
     AddDescription(180, RS(sclkdescr));
     EndPage();
 }

@@ -11,8 +11,10 @@ const TResourceString sioonrun{"uovinout.sioonrun", "Beim Ausführen"};
 const TResourceString siohide{"uovinout.siohide", "ausblenden"};
 const TResourceString siodescr{
     "uovinout.siodescr",
-    "Eingehende Werte werden nach der in Eingang definierten Berechnungsvorschrift berechnet und sofort an den "
-    "Ausgang weitergegeben. So lassen sich Berechnungen von der Gegenstelle aus anstoßen oder Werte von einer "
+    "Eingehende Werte werden nach der in Eingang definierten Berechnungsvorschrift berechnet und sofort an "
+    "den "
+    "Ausgang weitergegeben. So lassen sich Berechnungen von der Gegenstelle aus anstoßen oder Werte von "
+    "einer "
     "Schnittstelle zur nächsten weiterleiten. Ohne Ausgang wird der Eingang trotzdem berechnet."};
 
 } // namespace

@@ -37,14 +37,12 @@ void TRowEdit::CommitPending() {
 
 void TRowEdit::Done() {
     setModified(false);
+    SetRefusal(false);
     if (OnDone) OnDone();
 }
 
 void TRowEdit::Edited(const QString& text) {
-    if (quotes == AnyText || !text.contains(u'"')) {
-        SetRefusal(false);
-        return;
-    }
+    if (quotes == AnyText || !text.contains(u'"')) return;
     const int cursor = cursorPosition();
     QString kept = text;
     if (quotes == QuotesToApostrophes) {

@@ -18,7 +18,8 @@ public:
     void Show(const QString& text);
     // Reports the edit when the text was changed and not reported yet.
     void CommitPending();
-    // Whether the last refused quote is still shown as refused.
+    // Whether a refused quote is shown: from the refusal until the edit is finished or the field
+    // shows a value again.
     bool ShowsRefusal() const { return refusal; }
 
     std::function<void()> OnDone;

@@ -314,9 +314,9 @@ TEEEZeichenUAuswahl::TEEEZeichenUAuswahl(const QString& marker, int markerLeft, 
 }
 
 template <class Row>
-Row* TEEEZeichenUAuswahl::AddRow(const QString& text, const QString& checkCaption, TFLGetter<std::string> getText,
-                                 TFLSetter<std::string> setText, TFLGetter<bool> getCheck,
-                                 TFLSetter<bool> setCheck) {
+Row* TEEEZeichenUAuswahl::AddRow(const QString& text, const QString& checkCaption,
+                                 TFLGetter<std::string> getText, TFLSetter<std::string> setText,
+                                 TFLGetter<bool> getCheck, TFLSetter<bool> setCheck) {
     Row* row = Reuse<Row>();
     if (!row) {
         row = new Row;
@@ -367,8 +367,9 @@ void TEEEZeichenUAuswahl::StoreCheck() {
 
 TEEEEingangUAuswahl::TEEEEingangUAuswahl() : TEEEZeichenUAuswahl(QStringLiteral("="), 128, InputRowColor) {}
 
-TEEEEingangUAuswahl* TEEEEingangUAuswahl::Add(TFLGetter<std::string> getSource, TFLSetter<std::string> setSource,
-                                              TFLGetter<bool> getShow, TFLSetter<bool> setShow) {
+TEEEEingangUAuswahl* TEEEEingangUAuswahl::Add(TFLGetter<std::string> getSource,
+                                              TFLSetter<std::string> setSource, TFLGetter<bool> getShow,
+                                              TFLSetter<bool> setShow) {
     return AddRow<TEEEEingangUAuswahl>(RS(upropertyeditor::seeinput), RS(upropertyeditor::seeshow),
                                        std::move(getSource), std::move(setSource), std::move(getShow),
                                        std::move(setShow));
@@ -376,8 +377,9 @@ TEEEEingangUAuswahl* TEEEEingangUAuswahl::Add(TFLGetter<std::string> getSource, 
 
 TEEEAusgangUAuswahl::TEEEAusgangUAuswahl() : TEEEZeichenUAuswahl(QStringLiteral(">>"), 118, OutputRowColor) {}
 
-TEEEAusgangUAuswahl* TEEEAusgangUAuswahl::Add(TFLGetter<std::string> getOutput, TFLSetter<std::string> setOutput,
-                                              TFLGetter<bool> getShow, TFLSetter<bool> setShow) {
+TEEEAusgangUAuswahl* TEEEAusgangUAuswahl::Add(TFLGetter<std::string> getOutput,
+                                              TFLSetter<std::string> setOutput, TFLGetter<bool> getShow,
+                                              TFLSetter<bool> setShow) {
     return AddRow<TEEEAusgangUAuswahl>(RS(upropertyeditor::seeoutput), RS(upropertyeditor::seeshow),
                                        std::move(getOutput), std::move(setOutput), std::move(getShow),
                                        std::move(setShow));

@@ -155,7 +155,8 @@ private:
 // One text.
 class TEEEZeichenfeld : public TEEEintrag {
 public:
-    static TEEEZeichenfeld* Add(const QString& caption, TFLGetter<std::string> get, TFLSetter<std::string> set);
+    static TEEEZeichenfeld* Add(const QString& caption, TFLGetter<std::string> get,
+                                TFLSetter<std::string> set);
     TEEEZeichenfeld();
     void Load(TPersistent* element) override;
     void CommitPending() override;
@@ -268,8 +269,9 @@ protected:
 
 template <class Self, class T> class TEEENumberPair : public TEEEPaarFeld {
 public:
-    static Self* Add(const QString& caption, const QString& first, const QString& second, TFLGetter<T> getFirst,
-                     TFLSetter<T> setFirst, TFLGetter<T> getSecond, TFLSetter<T> setSecond);
+    static Self* Add(const QString& caption, const QString& first, const QString& second,
+                     TFLGetter<T> getFirst, TFLSetter<T> setFirst, TFLGetter<T> getSecond,
+                     TFLSetter<T> setSecond);
     void Load(TPersistent* element) override;
     void Store(QObject* sender) override;
 
@@ -327,8 +329,8 @@ protected:
 
 template <class Self, class T> class TEEENumberDouble : public TEEEDoppelFeld {
 public:
-    static Self* Add(const QString& first, const QString& second, TFLGetter<T> getFirst, TFLSetter<T> setFirst,
-                     TFLGetter<T> getSecond, TFLSetter<T> setSecond);
+    static Self* Add(const QString& first, const QString& second, TFLGetter<T> getFirst,
+                     TFLSetter<T> setFirst, TFLGetter<T> getSecond, TFLSetter<T> setSecond);
     void Load(TPersistent* element) override;
     void Store(QObject* sender) override;
 

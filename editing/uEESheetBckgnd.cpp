@@ -37,11 +37,13 @@ void TEESheetBckgnd::Build() {
                 background->SetTabColorFromSheet(background->GetColor());
         };
     TEEELinie::Add();
-    TEEEAuswahlbox::Add(RS(ssbkmodus), {RS(ssbkmstretch), RS(ssbkmfixwidth), RS(ssbkmfixheight), RS(ssbkmorig)},
+    TEEEAuswahlbox::Add(RS(ssbkmodus),
+                        {RS(ssbkmstretch), RS(ssbkmfixwidth), RS(ssbkmfixheight), RS(ssbkmorig)},
                         &TSheetBckgnd::GetPicMode, &TSheetBckgnd::SetPicMode)
         ->SetHooks(sizeRowFollows);
     SizeRow = TEEEIntPaar::Add(RS(sovsize), RS(sovwidth), RS(sovheight), &TSheetBckgnd::GetShownWidth,
-                               &TSheetBckgnd::SetPicWidth, &TSheetBckgnd::GetShownHeight, &TSheetBckgnd::SetPicHeight);
+                               &TSheetBckgnd::SetPicWidth, &TSheetBckgnd::GetShownHeight,
+                               &TSheetBckgnd::SetPicHeight);
     SizeRow->SetHooks(sizeRowFollows);
     TEEEBildDatei::Add(RS(ssbkpicfile), &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile)->OnChange =
         sizeRowFollows;

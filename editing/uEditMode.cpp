@@ -39,12 +39,15 @@ constexpr int SnapStep = 10;
 // The frame of a selected image: a 3-pixel border around it; the image shows through.
 class TSelectionFrame : public QWidget {
 public:
-    explicit TSelectionFrame(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit TSelectionFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     void Fit(const QRect& image) {
         const QRect outer = image.adjusted(-FrameWidth, -FrameWidth, FrameWidth, FrameWidth);
         setGeometry(outer);
         const QRect local(0, 0, outer.width(), outer.height());
-        setMask(QRegion(local).subtracted(QRegion(local.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth))));
+        setMask(QRegion(local).subtracted(
+            QRegion(local.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth))));
     }
 
 protected:
@@ -120,7 +123,8 @@ void ImagePress(TEditComp* image, QMouseEvent* event) {
 void ImageMove(TEditComp* image, QMouseEvent* event) {
     if (!EditModeOn() || !(mouse.LeftDown || mouse.RightDown) || selectedImages.empty()) return;
     mouse.Offset = image->mapToParent(event->position().toPoint()) - mouse.Press;
-    if (!mouse.Moved && (std::abs(mouse.Offset.x()) > DragThreshold || std::abs(mouse.Offset.y()) > DragThreshold)) {
+    if (!mouse.Moved &&
+        (std::abs(mouse.Offset.x()) > DragThreshold || std::abs(mouse.Offset.y()) > DragThreshold)) {
         mouse.Moved = true;
         TPropertyEditor::HidePanel();
         for (TSelectionFrame* frame : selectionFrames)

@@ -57,7 +57,8 @@ void PlaceScrollBox(TEEListing* listing) {
     QWidget* panel = State().panel;
     if (!panel || !listing->ScrollBox()) return;
     const bool sub = dynamic_cast<TEESubListing*>(listing) != nullptr;
-    listing->ScrollBox()->setGeometry(0, 0, panel->width(), std::max(0, panel->height() - (sub ? BarRoom : 0)));
+    listing->ScrollBox()->setGeometry(0, 0, panel->width(),
+                                      std::max(0, panel->height() - (sub ? BarRoom : 0)));
 }
 
 void PlaceAll() {
@@ -68,7 +69,8 @@ void PlaceAll() {
         for (TEESubListing* sub : listing->SubListings())
             PlaceScrollBox(sub);
     }
-    if (s.bar) s.bar->setGeometry(0, std::max(0, s.panel->height() - BarRoom - 1), s.panel->width(), BarHeight);
+    if (s.bar)
+        s.bar->setGeometry(0, std::max(0, s.panel->height() - BarRoom - 1), s.panel->width(), BarHeight);
 }
 
 bool TPanelFollower::eventFilter(QObject*, QEvent* event) {
@@ -87,7 +89,8 @@ void CreateBar() {
     s.backButton->SetTextLeft(32);
     s.backButton->SetPicture(ArrowLeftPicture());
     s.backButton->SetPicTop(3);
-    QObject::connect(s.backButton, &TRibbonButton::OnClick, s.backButton, [] { TPropertyEditor::BackClick(); });
+    QObject::connect(s.backButton, &TRibbonButton::OnClick, s.backButton,
+                     [] { TPropertyEditor::BackClick(); });
     s.bar->hide();
     PlaceAll();
 }

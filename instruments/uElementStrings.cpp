@@ -28,6 +28,7 @@ const TResourceString sovframewidth{"uovelementbasis.sovframewidth", "Rahmenbrei
 const TResourceString sovaktiv{"uovelementbasis.sovaktiv", "aktiv"};
 const TResourceString sovdecimal{"uovelementbasis.sovdecimal", "Nachkommastellen"};
 const TResourceString sovfixeddecim{"uovelementbasis.sovfixeddecim", "Feste Kommastellen"};
-const TResourceString sovbmpdarstellung{"uovelementbasis.sovbmpdarstellung", "Bitmapdateien für Instrumentendarstellung"};
+const TResourceString sovbmpdarstellung{"uovelementbasis.sovbmpdarstellung",
+                                        "Bitmapdateien für Instrumentendarstellung"};
 
 } // namespace uovelementbasis
