@@ -106,6 +106,24 @@ void FreeElement(TOVElement* element) {
         delete element;
 }
 
+// x cut to a multiple of 10, rounding down (towards minus infinity), so that a position left of
+// the sheet moves the same way as one on it.
+int Floor10(int x) {
+    const int q = x / SnapStep;
+    return (x % SnapStep < 0 ? q - 1 : q) * SnapStep;
+}
+
+// The arrow keys: the next multiple of 10 below x, but an instrument on the sheet stops at its
+// left or top edge; and the next multiple of 10 above x.
+int StepDown10(int x) {
+    const int down = Floor10(x - 1);
+    return x >= 0 ? std::max(down, 0) : down;
+}
+
+int StepUp10(int x) {
+    return Floor10(x) + SnapStep;
+}
+
 void ImagePress(TEditComp* image, QMouseEvent* event) {
     if (!EditModeOn()) return;
     // Leaving the property page stores an edit in progress.
@@ -194,25 +212,11 @@ void MoveSelected(int key) {
         image->move(element->pos());
     }
     RedrawSelectionFrames();
+    // A page shown for the instrument shows where it went.
+    TPropertyEditor::RefreshAll();
 }
 
 } // namespace
-
-// Arithmetic of the arrow keys and of snapping.
-
-int Floor10(int x) {
-    const int q = x / SnapStep;
-    return (x % SnapStep < 0 ? q - 1 : q) * SnapStep;
-}
-
-int StepDown10(int x) {
-    const int down = Floor10(x - 1);
-    return x >= 0 ? std::max(down, 0) : down;
-}
-
-int StepUp10(int x) {
-    return Floor10(x) + SnapStep;
-}
 
 // Edit panel.
 

@@ -127,9 +127,3 @@ void SendPopupToBack();
 // keys move the selected instruments to the next multiple of 10, Delete deletes, and every key
 // is consumed (key := 0).
 void EditKeyHook(int& key, Qt::KeyboardModifiers shift);
-
-// The next multiple of 10 below x (not below 0 when x is not negative), and the next one above.
-int StepDown10(int x);
-int StepUp10(int x);
-// x cut to a multiple of 10, rounding down (towards minus infinity).
-int Floor10(int x);

@@ -71,7 +71,8 @@ TEST_F(EditModeTest, ClicksSelectCtrlClicksAddAndTheEmptySheetClears) {
     EXPECT_EQ(frame->geometry(), a->geometry().adjusted(-3, -3, 3, 3));
     const QImage shot = Panel()->grab().toImage();
     EXPECT_EQ(testsupport::PixelAt(shot, a->x() - 2, a->y() + 10), TColor(0xCFC45A)) << "the frame shows";
-    EXPECT_EQ(testsupport::PixelAt(shot, a->x() + 2, a->y() + 10), testsupport::PixelAt(a->grab().toImage(), 2, 10))
+    EXPECT_EQ(testsupport::PixelAt(shot, a->x() + 2, a->y() + 10),
+              testsupport::PixelAt(a->grab().toImage(), 2, 10))
         << "the image shows its instrument inside the frame";
 
     QTest::mouseClick(Panel(), Qt::LeftButton, {}, {600, 300});
@@ -110,7 +111,8 @@ TEST_F(EditModeTest, DragMovesOnlyBeyondFourPixels) {
 TEST_F(EditModeTest, CtrlDragSnapsToMultiplesOfTenAlsoBelowZero) {
     struct {
         QPoint from, by, to;
-    } cases[] = {{{33, 47}, {12, -9}, {40, 30}}, {{3, 3}, {-8, -8}, {-10, -10}}, {{20, 20}, {-15, 6}, {0, 20}}};
+    } cases[] = {
+        {{33, 47}, {12, -9}, {40, 30}}, {{3, 3}, {-8, -8}, {-10, -10}}, {{20, 20}, {-15, 6}, {0, 20}}};
     TOVNumericDisp* d = Display("d", 0, 0);
     for (const auto& c : cases) {
         d->move(c.from);
@@ -142,7 +144,8 @@ TEST_F(EditModeTest, ArrowKeysMoveEverySelectedInstrumentToItsNextMultipleOfTen)
         ClearSelection();
         for (int i = 0; i < 4; ++i) {
             // Far apart on the other axis, so that every image can be clicked.
-            displays[i]->move(c.horizontal ? QPoint(starts[i], 50 * i + 20) : QPoint(220 * i + 20, starts[i]));
+            displays[i]->move(c.horizontal ? QPoint(starts[i], 50 * i + 20)
+                                           : QPoint(220 * i + 20, starts[i]));
             TOVElement::ElementChanged(displays[i]);
             SelectElement(displays[i]);
         }
@@ -150,9 +153,14 @@ TEST_F(EditModeTest, ArrowKeysMoveEverySelectedInstrumentToItsNextMultipleOfTen)
         for (int i = 0; i < 4; ++i) {
             const QPoint p = displays[i]->pos();
             EXPECT_EQ(c.horizontal ? p.x() : p.y(), c.expected[i]) << "instrument " << i;
-            EXPECT_EQ(SelectionFrame(Image(displays[i]))->geometry(), displays[i]->geometry().adjusted(-3, -3, 3, 3));
+            EXPECT_EQ(SelectionFrame(Image(displays[i]))->geometry(),
+                      displays[i]->geometry().adjusted(-3, -3, 3, 3));
         }
     }
+    ClickImage(displays[0]);
+    Key(Qt::Key_Right);
+    auto* position = dynamic_cast<TEEEIntPaar*>(Page(TElementRecord::NumericDisp)->Rows().at(6));
+    EXPECT_EQ(position->Edit(0)->text(), QString::number(displays[0]->x())) << "the page shows where it went";
 }
 
 TEST_F(EditModeTest, StackingOrderSurvivesSavingAndLoading) {
@@ -232,9 +240,9 @@ TEST_F(EditModeTest, EditPanelShowsTheSheetColourUnderA20PixelGrid) {
     struct {
         int x, y;
         TColor color;
-    } cases[] = {{10, 10, 0x123456}, {19, 30, 0x123456}, {20, 10, 0xC0C0C0}, {40, 77, 0xC0C0C0},
-                 {100, 10, 0x808080}, {200, 33, 0x808080}, {10, 20, 0xC0C0C0}, {33, 100, 0x808080},
-                 {21, 21, 0x123456}};
+    } cases[] = {{10, 10, 0x123456}, {19, 30, 0x123456},  {20, 10, 0xC0C0C0},
+                 {40, 77, 0xC0C0C0}, {100, 10, 0x808080}, {200, 33, 0x808080},
+                 {10, 20, 0xC0C0C0}, {33, 100, 0x808080}, {21, 21, 0x123456}};
     for (const auto& c : cases)
         EXPECT_EQ(testsupport::PixelAt(shot, c.x, c.y), c.color) << c.x << "," << c.y;
 }

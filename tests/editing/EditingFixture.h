@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editing/uCopyPaste.h"
-#include "editing/uEditDialogs.h"
 #include "editing/uEESheetBckgnd.h"
+#include "editing/uEditDialogs.h"
 #include "editing/uEditMode.h"
 #include "editing/uPropertyPages.h"
 #include "instruments/uOVButton.h"
@@ -47,7 +47,8 @@ public:
     std::string ChooseSaveFile(const std::string&, const std::string& folder, const std::string&) override {
         return Answer(folder, {});
     }
-    std::string ChooseOpenFile(const std::string&, const std::string& folder, const std::string& filter) override {
+    std::string ChooseOpenFile(const std::string&, const std::string& folder,
+                               const std::string& filter) override {
         return Answer(folder, filter);
     }
 
@@ -157,7 +158,9 @@ protected:
             if (!e->Attached) list.push_back(e);
         return list;
     }
-    static void Check(QCheckBox* check) { QTest::mouseClick(check, Qt::LeftButton, {}, {5, check->height() / 2}); }
+    static void Check(QCheckBox* check) {
+        QTest::mouseClick(check, Qt::LeftButton, {}, {5, check->height() / 2});
+    }
 
     ScriptedDialogs dialogs;
 };

@@ -26,7 +26,9 @@ const Kind kinds[] = {
     {"RemoteLabel", TElementRecord::RemoteLabel, [] { return TOVRemoteLabel::ElemCreate(); }, {}},
     {"Button", TElementRecord::Button, [] { return TOVButton::ElemCreate(); }, {}},
     {"InOut", TElementRecord::InOut, [] { return TOVInOut::ElemCreate(); }, {}},
-    {"Clock", TElementRecord::Clock, [] { return TOVClock::ElemCreate(); },
+    {"Clock",
+     TElementRecord::Clock,
+     [] { return TOVClock::ElemCreate(); },
      {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
 };
 
@@ -81,7 +83,9 @@ protected:
             shown += QString::number(combo->currentIndex()) + "|";
         return shown;
     }
-    static QString Caption(TEEEintrag* row) { return row->CaptionLabel() ? row->CaptionLabel()->text() : QString(); }
+    static QString Caption(TEEEintrag* row) {
+        return row->CaptionLabel() ? row->CaptionLabel()->text() : QString();
+    }
 };
 
 // Every row of every page writes a key of its instrument's section and shows the instrument it is
@@ -127,7 +131,8 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         TPropertyEditor::ShowListing(page, changed);
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (Edits(rows[i]) && !kind.pageOnly.contains(Caption(rows[i])))
-                EXPECT_NE(Shown(rows[i]), plainShown[i]) << "row " << i << " " << Caption(rows[i]).toStdString();
+                EXPECT_NE(Shown(rows[i]), plainShown[i])
+                    << "row " << i << " " << Caption(rows[i]).toStdString();
         TPropertyEditor::HidePanel();
     }
 }
@@ -138,7 +143,10 @@ TEST_F(PagesTest, PanelLiesLeftOnlyForAnInstrumentInItsRoomAtTheRight) {
     struct {
         int left, width;
         bool atLeft;
-    } cases[] = {{400, 300, false}, {401, 300, true}, {401, w - 400 - 401, false}, {401, w - 400 - 400, true},
+    } cases[] = {{400, 300, false},
+                 {401, 300, true},
+                 {401, w - 400 - 401, false},
+                 {401, w - 400 - 400, true},
                  {20, 200, false}};
     auto* d = Create<TOVNumericDisp>(0, 0);
     for (const auto& c : cases) {
@@ -206,7 +214,8 @@ TEST_F(PagesTest, ClockPageShowsTheDecimalsOnlyWithTheValue) {
     auto* clock = Create<TOVClock>(20, 20);
     ClickImage(clock);
     const auto& rows = Page(TElementRecord::Clock)->Rows();
-    auto showValue = std::find_if(rows.begin(), rows.end(), [](TEEEintrag* r) { return Caption(r) == "Ausgabewert"; });
+    auto showValue =
+        std::find_if(rows.begin(), rows.end(), [](TEEEintrag* r) { return Caption(r) == "Ausgabewert"; });
     ASSERT_NE(showValue, rows.end());
     TEEEintrag* decimals = *(showValue + 1);
     TEEEintrag* fixed = *(showValue + 2);

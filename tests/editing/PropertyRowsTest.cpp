@@ -86,10 +86,12 @@ const ParseCase parseCases[] = {
     {"RealPairSecond", TestPage::rRealPair, 1, "3.25", [](auto& e) { return e.r2 == 3.25; }, "3,25"},
     {"DoubleStoresSecondDespiteFirst", TestPage::rIntDouble, 1, "9",
      [](auto& e) { return e.i1 == 1 && e.i2 == 9; }, "9", "kaputt"},
-    {"DoubleStoresBoth", TestPage::rRealDouble, 1, "4", [](auto& e) { return e.r1 == 8 && e.r2 == 4; }, "4", "8"},
+    {"DoubleStoresBoth", TestPage::rRealDouble, 1, "4", [](auto& e) { return e.r1 == 8 && e.r2 == 4; }, "4",
+     "8"},
     {"ColorHex", TestPage::rColor, 0, "$FF", [](auto& e) { return e.color == 0xFF; }, "$FF"},
     {"ColorDecimal", TestPage::rColor, 0, "255", [](auto& e) { return e.color == 0xFF; }, "255"},
-    {"ColorDefault", TestPage::rColor, 0, "$20000000", [](auto& e) { return e.color == clDefault; }, "$20000000"},
+    {"ColorDefault", TestPage::rColor, 0, "$20000000", [](auto& e) { return e.color == clDefault; },
+     "$20000000"},
     {"ColorSystemRefused", TestPage::rColor, 0, "$80000005", [](auto& e) { return e.color == 0xFF; },
      "$80000005"},
     {"ColorNegativeRefused", TestPage::rColor, 0, "-1", [](auto& e) { return e.color == 0xFF; }, "-1"},
@@ -99,9 +101,10 @@ const ParseCase parseCases[] = {
     {"FontSizeZero", TestPage::rFont, 1, "0", [](auto& e) { return e.font.Size == 9; }, "9"},
     {"FontSizeNegative", TestPage::rFont, 1, "-3", [](auto& e) { return e.font.Size == 9; }, "9"},
     {"FontSizeWordKeepsSizeAppliesName", TestPage::rFont, 1, "groß",
-     [](auto& e) { return e.font.Size == 12 && e.font.Name == "Mono" && e.font.Color == 0x00FF00; }, "12", "Mono"},
-    {"FontName", TestPage::rFont, 0, "Serif", [](auto& e) { return e.font.Name == "Serif" && e.font.Size == 12; },
-     "Serif"},
+     [](auto& e) { return e.font.Size == 12 && e.font.Name == "Mono" && e.font.Color == 0x00FF00; }, "12",
+     "Mono"},
+    {"FontName", TestPage::rFont, 0, "Serif",
+     [](auto& e) { return e.font.Name == "Serif" && e.font.Size == 12; }, "Serif"},
     {"FileAsTyped", TestPage::rPicture, 0, "bilder\\a.png", [](auto& e) { return e.file == "bilder\\a.png"; },
      "bilder\\a.png"},
 };
@@ -210,7 +213,8 @@ TEST_F(PropertyRowsTest, DoubleQuotesAreRefusedInTextsAndBecomeApostrophesInSour
     QTest::keyClicks(text, "a\"b");
     EXPECT_EQ(text->text(), "ab");
     EXPECT_TRUE(text->ShowsRefusal());
-    EXPECT_NE(text->palette().color(QPalette::Base), Field(Row(TestPage::rSource))->palette().color(QPalette::Base))
+    EXPECT_NE(text->palette().color(QPalette::Base),
+              Field(Row(TestPage::rSource))->palette().color(QPalette::Base))
         << "the refusal shows";
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_EQ(element.text, "ab");

@@ -102,15 +102,17 @@ public:
         TEEEEingang::Add(&TestElement::GetSource, &TestElement::SetSource);
         TEEEFarbe::Add("Farbe", &TestElement::GetColor, &TestElement::SetColor);
         TEEEFont::Add("Schrift", &TestElement::GetFont, &TestElement::SetFont);
-        TEEEAuswahlbox::Add("Wahl", {"null", "eins", "zwei"}, &TestElement::GetChoice, &TestElement::SetChoice);
+        TEEEAuswahlbox::Add("Wahl", {"null", "eins", "zwei"}, &TestElement::GetChoice,
+                            &TestElement::SetChoice);
         TEEEBildDatei::Add("Bild", &TestElement::GetFile, &TestElement::SetFile);
         TEEEAuswahlFeld::Add("Haken", "an", &TestElement::GetFlag, &TestElement::SetFlag);
         TEEEBeschreibung::Add(120, "Hilfe");
         TEEESubLister* item3 = TEEESubLister::Add("Punkt 3");
         item3->Indexed = true;
         item3->ItemIndex = 3;
-        TEEEEingColSub* curve5 = TEEEEingColSub::Add("Kurve 5", &TestElement::GetSource, &TestElement::SetSource,
-                                                     &TestElement::GetColor, &TestElement::SetColor);
+        TEEEEingColSub* curve5 =
+            TEEEEingColSub::Add("Kurve 5", &TestElement::GetSource, &TestElement::SetSource,
+                                &TestElement::GetColor, &TestElement::SetColor);
         curve5->Indexed = true;
         curve5->ItemIndex = 5;
         TEEELinie::Add();
