@@ -7,30 +7,40 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
 
 using edittest::EditingTest;
 
-struct Kind {
-    const char* name;
-    TElementRecord record;
-    std::function<TOVElement*()> create;
-    // Rows of settings that only the page has (the file does not keep them), by caption.
-    std::set<QString> pageOnly;
+// The section tags of the 24 instrument kinds; a kind is checked once it is built and has a page.
+const char* const instrumentTags[] = {
+    "OVANALOGDISP", "OVNUMERICDISP", "OVTIMECHART",  "OVXYCHART",   "OVREMOTELABEL", "OVSTRINGSEND",
+    "OVBUTTON",     "OVLED",         "OVBLINKLED",   "OVFILEREC",   "OVPICTURE",     "OVSWITCH",
+    "OVINOUT",      "OVBarGraph",    "OVNUMERICOUT", "OVCLOCK",     "OVBEEP",        "OVMultiLED",
+    "OVLUT",        "OVBMPBUTTON",   "OVBmpSwitch",  "OVBmpSlider", "OVTrayIcon",    "OVCONSOLE"};
+
+// Rows of settings that only the page has (the file does not keep them), by section and caption.
+const std::map<std::string, std::set<QString>> pageOnlyRows = {
+    {"OVCLOCK", {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
 };
 
-const Kind kinds[] = {
-    {"NumericDisp", TElementRecord::NumericDisp, [] { return TOVNumericDisp::ElemCreate(); }, {}},
-    {"RemoteLabel", TElementRecord::RemoteLabel, [] { return TOVRemoteLabel::ElemCreate(); }, {}},
-    {"Button", TElementRecord::Button, [] { return TOVButton::ElemCreate(); }, {}},
-    {"InOut", TElementRecord::InOut, [] { return TOVInOut::ElemCreate(); }, {}},
-    {"Clock",
-     TElementRecord::Clock,
-     [] { return TOVClock::ElemCreate(); },
-     {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
-};
+// The instrument kinds that are built and have a page: a new instrument of each.
+std::vector<std::pair<std::string, TOVElement*>> InstrumentsWithPages() {
+    std::vector<std::pair<std::string, TOVElement*>> made;
+    for (const char* tag : instrumentTags) {
+        TFLSet* section = TFileLoad::SectionByTag(tag);
+        if (!section || !section->CreateObject) continue;
+        auto* element = dynamic_cast<TOVElement*>(section->CreateObject());
+        if (!element) continue;
+        if (element->EditorListing())
+            made.emplace_back(tag, element);
+        else
+            delete element;
+    }
+    return made;
+}
 
 class PagesTest : public EditingTest {
 protected:
@@ -40,7 +50,7 @@ protected:
     }
 
     // Changes the value of every field of the row as a user would.
-    static void Change(TEEEintrag* row) {
+    void Change(TEEEintrag* row) {
         if (auto* r = dynamic_cast<TEEETitelActive*>(row)) {
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEZeichenUAuswahl*>(row)) {
@@ -65,12 +75,28 @@ protected:
         } else if (auto* r = dynamic_cast<TEEEFont*>(row)) {
             Enter(r->NameEdit(), "Serif");
             Enter(r->SizeEdit(), "13");
+        } else if (auto* r = dynamic_cast<TEEEEingColSub*>(row)) {
+            Enter(r->Edit(), "#7");
+            dialogs.colors = {0x123456};
+            r->ChooseColor();
+        } else if (auto* r = dynamic_cast<TEEEDateiFeld*>(row)) {
+            Enter(r->Edit(), "datei.txt");
+        } else if (auto* r = dynamic_cast<TEEEDoppelFeld*>(row)) {
+            Enter(r->Edit(0), "3");
+            Enter(r->Edit(1), "4");
         }
+    }
+    // The sub-page that the row opens, if any.
+    static TEESubListing* SubPageOf(TEEEintrag* row) {
+        if (auto* r = dynamic_cast<TEEESubLister*>(row)) return r->SubListing;
+        if (auto* r = dynamic_cast<TEEEEingColSub*>(row)) return r->SubListing;
+        return nullptr;
     }
     // Whether the row edits a value (titles, lines and help texts do not).
     static bool Edits(TEEEintrag* row) {
         return !dynamic_cast<TEEETitel*>(row) && !dynamic_cast<TEEELinie*>(row) &&
-               !dynamic_cast<TEEEBeschreibung*>(row);
+               !dynamic_cast<TEEEBeschreibung*>(row) && !dynamic_cast<TEEESubLister*>(row) &&
+               !dynamic_cast<TEEEArrayViewer*>(row);
     }
     // What the row's fields show.
     static QString Shown(TEEEintrag* row) {
@@ -89,48 +115,61 @@ protected:
 };
 
 // Every row of every page writes a key of its instrument's section and shows the instrument it is
-// shown for; every key of the section is written by some row.
+// shown for; every key of the section is written by some row of the page or its sub-pages.
 TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        TEEListing* page = Page(kind.record);
-        ASSERT_NE(page, nullptr);
-        TOVElement* plain = kind.create();
-        TOVElement* changed = kind.create();
-        ASSERT_EQ(changed->EditorListing(), page);
+    const auto kinds = InstrumentsWithPages();
+    EXPECT_GE(kinds.size(), 5u);
+    for (const auto& [tag, plain] : kinds) {
+        SCOPED_TRACE(tag);
+        const std::set<QString> pageOnly =
+            pageOnlyRows.contains(tag) ? pageOnlyRows.at(tag) : std::set<QString>{};
+        auto* changed = dynamic_cast<TOVElement*>(plain->Section->CreateObject());
+        ASSERT_NE(changed, nullptr);
+        ASSERT_NE(changed, plain);
+        TEEListing* page = plain->EditorListing();
         TPropertyEditor::ShowListing(page, changed);
 
         std::set<std::string> written;
-        const auto& rows = page->Rows();
-        // From the last row up, so that the title's check box disables the other rows last.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            TEEEintrag* row = *it;
-            if (!Edits(row)) continue;
-            const auto before = SectionValues(changed);
-            Change(row);
-            const auto after = SectionValues(changed);
-            std::set<std::string> keys;
-            for (const auto& [key, value] : after)
-                if (before.at(key) != value) keys.insert(key);
-            if (kind.pageOnly.contains(Caption(row)))
-                EXPECT_TRUE(keys.empty()) << Caption(row).toStdString();
-            else
-                EXPECT_FALSE(keys.empty()) << "row " << (it.base() - rows.begin() - 1) << " "
-                                           << Caption(row).toStdString() << " writes no key";
-            written.insert(keys.begin(), keys.end());
-        }
+        std::function<void(TEEListing*)> changeRows = [&](TEEListing* listing) {
+            const auto& rows = listing->Rows();
+            // From the last row up, so that the title's check box disables the other rows last.
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                TEEEintrag* row = *it;
+                if (Edits(row)) {
+                    const auto before = SectionValues(changed);
+                    Change(row);
+                    const auto after = SectionValues(changed);
+                    std::set<std::string> keys;
+                    for (const auto& [key, value] : after)
+                        if (before.at(key) != value) keys.insert(key);
+                    if (pageOnly.contains(Caption(row)))
+                        EXPECT_TRUE(keys.empty()) << Caption(row).toStdString();
+                    else
+                        EXPECT_FALSE(keys.empty()) << "row " << (it.base() - rows.begin() - 1) << " "
+                                                   << Caption(row).toStdString() << " writes no key";
+                    written.insert(keys.begin(), keys.end());
+                }
+                if (TEESubListing* sub = SubPageOf(row)) {
+                    TPropertyEditor::ShowSubListing(sub, row);
+                    changeRows(sub);
+                    TPropertyEditor::BackClick();
+                }
+            }
+        };
+        changeRows(page);
         std::set<std::string> all;
         for (const auto& [key, value] : SectionValues(changed))
             all.insert(key);
         EXPECT_EQ(written, all);
 
+        const auto& rows = page->Rows();
         TPropertyEditor::ShowListing(page, plain);
         std::vector<QString> plainShown;
         for (TEEEintrag* row : rows)
             plainShown.push_back(Shown(row));
         TPropertyEditor::ShowListing(page, changed);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (Edits(rows[i]) && !kind.pageOnly.contains(Caption(rows[i])))
+            if (Edits(rows[i]) && !pageOnly.contains(Caption(rows[i])))
                 EXPECT_NE(Shown(rows[i]), plainShown[i])
                     << "row " << i << " " << Caption(rows[i]).toStdString();
         TPropertyEditor::HidePanel();
