@@ -168,10 +168,10 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         for (TEEEintrag* row : rows)
             plainShown.push_back(Shown(row));
         TPropertyEditor::ShowListing(page, changed);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (Edits(rows[i]) && !pageOnly.contains(Caption(rows[i])))
-                EXPECT_NE(Shown(rows[i]), plainShown[i])
-                    << "row " << i << " " << Caption(rows[i]).toStdString();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!Edits(rows[i]) || pageOnly.contains(Caption(rows[i]))) continue;
+            EXPECT_NE(Shown(rows[i]), plainShown[i]) << "row " << i << " " << Caption(rows[i]).toStdString();
+        }
         TPropertyEditor::HidePanel();
     }
 }
@@ -335,8 +335,11 @@ TEST_F(PagesTest, LanguageSwitchRecaptionsEveryPageInPlace) {
     RebuildEditingTexts();
     EXPECT_FALSE(TPropertyEditor::PanelVisible());
     std::size_t n = 0;
-    for (int k = 0; k < int(TElementRecord::Count); ++k)
-        if (TEEListing* page = Page(TElementRecord(k))) EXPECT_EQ(page->Rows(), before.at(n++));
+    for (int k = 0; k < int(TElementRecord::Count); ++k) {
+        if (TEEListing* page = Page(TElementRecord(k))) {
+            EXPECT_EQ(page->Rows(), before.at(n++));
+        }
+    }
     ClickImage(d);
     auto* decimals = dynamic_cast<TEEEIntFeld*>(Page(TElementRecord::NumericDisp)->Rows().at(9));
     EXPECT_EQ(Caption(decimals), "Nachkommastellen");
