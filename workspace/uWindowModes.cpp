@@ -8,6 +8,7 @@
 #include "workspace/uRibbonButton.h"
 #include "workspace/uShape.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
@@ -21,16 +22,30 @@ const TResourceString snotray{
     "uwindowmodes.snotray", "Der Tray-Modus ist nicht möglich: Die Arbeitsoberfläche hat keinen Infobereich "
                             "für Symbole. Das Fenster bleibt in der Taskleiste."};
 
+// The window loses the focus while it is shown anew after a change of its task-bar button,
+// and the desktop gives it back a moment later; a loss of activation until then is no switch
+// to another program.
+constexpr int ReshowSettleMs = 1000;
+QDeadlineTimer reshowSettled;
+
 // A tool window has no task-bar button on any desktop. Changing the flag hides the window;
-// it comes back in the state it had.
+// it comes back in the state it had, and active when it was.
 void SetTaskBarButton(bool shown) {
     TMainForm* form = MainForm;
     if (form->windowFlags().testFlag(Qt::Tool) != shown) return;
     const bool visible = form->isVisible();
+    const bool active = form->isActiveWindow();
     const Qt::WindowStates state = form->windowState();
+    if (visible) reshowSettled.setRemainingTime(ReshowSettleMs);
     form->setWindowFlag(Qt::Tool, !shown);
-    form->setWindowState(state);
-    if (visible) form->show();
+    if (form->windowState() != state) form->setWindowState(state);
+    if (!visible) return;
+    form->show();
+    if (active) form->activateWindow();
+}
+
+void ApplicationStateChanged(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && !TrayWindowSettling()) AppDeactivate();
 }
 
 // Minimising the main window.
@@ -106,10 +121,7 @@ void WindowModesInit() {
     static TWindowTrayHooks trayHooks;
     InstallTrayHooks(&trayHooks);
     form->installEventFilter(new TMinimizeWatcher(form));
-    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, form,
-                     [](Qt::ApplicationState state) {
-                         if (state != Qt::ApplicationActive) AppDeactivate();
-                     });
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, form, &ApplicationStateChanged);
 }
 
 void FullWindowOn() {
@@ -180,6 +192,10 @@ void WindowMaximize() {
 
 void WindowMinimize() {
     MainForm->showMinimized();
+}
+
+bool TrayWindowSettling() {
+    return !reshowSettled.hasExpired();
 }
 
 bool TrayModeOn() {

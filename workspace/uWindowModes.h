@@ -56,6 +56,9 @@ void HideToTray();
 void SendToTray();
 // In tray mode: the window shown, not minimised, in front and active.
 void RestoreFromTray();
+// For a moment after the window lost or got back its task-bar button, a loss of activation is
+// taken for the window's own coming back and does not hide it.
+bool TrayWindowSettling();
 // The program lost activation, or the window was minimised: in tray mode it goes to the tray.
 void AppDeactivate();
 void AppMinimize();

@@ -36,7 +36,7 @@ namespace {
 const std::set<std::string> Built = {
     "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
     "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
-    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider"};
+    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVTRAYICON"};
 
 using mwtest::MainWindowTest;
 
