@@ -21,7 +21,7 @@ constexpr int StartTimeoutMs = 10000;
 // In the child: ends with the test program, prints nowhere.
 void PrepareChild() {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const int null = ::open("/dev/null", O_WRONLY);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
