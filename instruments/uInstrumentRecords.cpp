@@ -1,9 +1,13 @@
 #include "instruments/uInstrumentRecords.h"
 
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
 #include "instruments/uOVElementBasis.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 
@@ -11,6 +15,10 @@ void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::NumericDisp, &TOVNumericDisp::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::RemoteLabel, &TOVRemoteLabel::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Button, &TOVButton::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::FileRec, &TOVFileRec::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::InOut, &TOVInOut::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Clock, &TOVClock::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Beep, &TOVBeep::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::LUT, &TOVLUT::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Console, &TOVConsole::DefineRecord);
 }

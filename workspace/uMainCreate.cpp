@@ -1,6 +1,10 @@
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "workspace/uMain.h"
@@ -24,7 +28,9 @@ template <class Kind> void Create() {
 constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
     {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
-    {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVClock", &Create<TOVClock>},         {"MenuItem_OVLUT", &Create<TOVLUT>},
+    {"MenuItem_OVFileRec", &Create<TOVFileRec>},     {"MenuItem_OVConsole", &Create<TOVConsole>},
+    {"MenuItem_OVBeep", &Create<TOVBeep>},
 };
 
 } // namespace

@@ -1,6 +1,10 @@
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "interfaces/uComPort.h"
@@ -28,7 +32,8 @@ namespace {
 
 // The create commands of the instrument kinds that are built.
 const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut", "MenuItem_OVClock"};
+                                     "MenuItem_OVInOut",   "MenuItem_OVClock",       "MenuItem_OVLUT",
+                                     "MenuItem_OVFileRec", "MenuItem_OVConsole",     "MenuItem_OVBeep"};
 
 using mwtest::MainWindowTest;
 
@@ -344,7 +349,11 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
                  {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
                  {"MenuItem_OVButton", &Is<TOVButton>},
                  {"MenuItem_OVInOut", &Is<TOVInOut>},
-                 {"MenuItem_OVClock", &Is<TOVClock>}};
+                 {"MenuItem_OVClock", &Is<TOVClock>},
+                 {"MenuItem_OVLUT", &Is<TOVLUT>},
+                 {"MenuItem_OVFileRec", &Is<TOVFileRec>},
+                 {"MenuItem_OVConsole", &Is<TOVConsole>},
+                 {"MenuItem_OVBeep", &Is<TOVBeep>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
