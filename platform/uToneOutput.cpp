@@ -5,6 +5,7 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -19,7 +20,7 @@ constexpr double Amplitude = 0.3;
 // The gate opens and closes over a few milliseconds, so that a tone starts and ends without a click.
 constexpr double RampSeconds = 0.004;
 // Short enough that a start or stop is heard at once.
-constexpr double BufferSeconds = 0.06;
+constexpr double BufferSeconds = 0.1;
 
 // An endless stream of samples: a sine of the current frequency, gated. Read by the sink.
 class TToneGenerator final : public QIODevice {
@@ -90,12 +91,14 @@ private:
     double phase = 0;
 };
 
+// The sink lives in a thread of its own, so that a busy main thread never starves the device
+// (a starved device drops out audibly); Start and Stop only switch the generator's atomics.
 class TAudioToneOutput final : public TToneOutput {
 public:
     ~TAudioToneOutput() override { Close(); }
 
     void Open() override {
-        if (sink) return;
+        if (context) return;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return;
         QAudioFormat format;
@@ -104,18 +107,36 @@ public:
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) format = device.preferredFormat();
         if (!format.isValid()) return;
-        generator = std::make_unique<TToneGenerator>(format);
-        generator->open(QIODevice::ReadOnly);
-        generator->SetTone(frequency, sounding);
-        sink = std::make_unique<QAudioSink>(device, format);
-        sink->setBufferSize(int(format.bytesForDuration(qint64(BufferSeconds * 1e6))));
-        sink->start(generator.get());
+        thread.setObjectName("tone output");
+        thread.start();
+        context = std::make_unique<QObject>();
+        context->moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            context.get(),
+            [this, device, format] {
+                generator = std::make_unique<TToneGenerator>(format);
+                generator->open(QIODevice::ReadOnly);
+                generator->SetTone(frequency, sounding);
+                sink = std::make_unique<QAudioSink>(device, format);
+                sink->setBufferSize(int(format.bytesForDuration(qint64(BufferSeconds * 1e6))));
+                sink->start(generator.get());
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     void Close() override {
-        if (sink) sink->stop();
-        sink.reset();
-        generator.reset();
+        if (!context) return;
+        QMetaObject::invokeMethod(
+            context.get(),
+            [this] {
+                sink->stop();
+                sink.reset();
+                generator.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        context.reset();
     }
 
     void Start(int hz) override {
@@ -130,6 +151,9 @@ public:
     }
 
 private:
+    QThread thread;
+    std::unique_ptr<QObject> context;
+    // Both created, used and freed in the thread; the generator's tone is switched from outside.
     std::unique_ptr<TToneGenerator> generator;
     std::unique_ptr<QAudioSink> sink;
     int frequency = 500;
