@@ -1,3 +1,6 @@
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
@@ -6,7 +9,10 @@
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -26,11 +32,21 @@ template <class Kind> void Create() {
 }
 
 constexpr TCreateCommand CreateCommands[] = {
-    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
-    {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
-    {"MenuItem_OVClock", &Create<TOVClock>},         {"MenuItem_OVLUT", &Create<TOVLUT>},
-    {"MenuItem_OVFileRec", &Create<TOVFileRec>},     {"MenuItem_OVConsole", &Create<TOVConsole>},
+    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>},
+    {"MenuItem_OVNumericOut", &Create<TOVNumericOut>},
+    {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
+    {"MenuItem_OVStringSend", &Create<TOVStringSend>},
+    {"MenuItem_OVConsole", &Create<TOVConsole>},
+    {"MenuItem_OVButton", &Create<TOVButton>},
+    {"MenuItem_OVSwitch", &Create<TOVSwitch>},
     {"MenuItem_OVBeep", &Create<TOVBeep>},
+    {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVFileRec", &Create<TOVFileRec>},
+    {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVLUT", &Create<TOVLUT>},
+    {"MenuItem_OVBmpButton", &Create<TOVBmpButton>},
+    {"MenuItem_OVBmpSwitch", &Create<TOVBmpSwitch>},
+    {"MenuItem_OVBmpSlider", &Create<TOVBmpSlider>},
 };
 
 } // namespace

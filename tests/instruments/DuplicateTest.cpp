@@ -1,5 +1,8 @@
 #include "tests/instruments/SheetFixture.h"
 
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
@@ -8,7 +11,10 @@
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 
 #include <regex>
 
@@ -31,6 +37,12 @@ const Kind kinds[] = {
     {"OVFILEREC", []() -> TOVElement* { return TOVFileRec::ElemCreate(); }},
     {"OVCONSOLE", []() -> TOVElement* { return TOVConsole::ElemCreate(); }},
     {"OVBEEP", []() -> TOVElement* { return TOVBeep::ElemCreate(); }},
+    {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
+    {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
+    {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
+    {"OVBMPBUTTON", []() -> TOVElement* { return TOVBmpButton::ElemCreate(); }},
+    {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
+    {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

@@ -1,3 +1,6 @@
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
@@ -6,7 +9,10 @@
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -31,9 +37,11 @@
 namespace {
 
 // The create commands of the instrument kinds that are built.
-const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut",   "MenuItem_OVClock",       "MenuItem_OVLUT",
-                                     "MenuItem_OVFileRec", "MenuItem_OVConsole",     "MenuItem_OVBeep"};
+const std::set<std::string> Built = {
+    "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
+    "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
+    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
+    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep"};
 
 using mwtest::MainWindowTest;
 
@@ -350,6 +358,12 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
                  {"MenuItem_OVButton", &Is<TOVButton>},
                  {"MenuItem_OVInOut", &Is<TOVInOut>},
                  {"MenuItem_OVClock", &Is<TOVClock>},
+                 {"MenuItem_OVStringSend", &Is<TOVStringSend>},
+                 {"MenuItem_OVNumericOut", &Is<TOVNumericOut>},
+                 {"MenuItem_OVSwitch", &Is<TOVSwitch>},
+                 {"MenuItem_OVBmpButton", &Is<TOVBmpButton>},
+                 {"MenuItem_OVBmpSwitch", &Is<TOVBmpSwitch>},
+                 {"MenuItem_OVBmpSlider", &Is<TOVBmpSlider>},
                  {"MenuItem_OVLUT", &Is<TOVLUT>},
                  {"MenuItem_OVFileRec", &Is<TOVFileRec>},
                  {"MenuItem_OVConsole", &Is<TOVConsole>},
@@ -364,7 +378,7 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
         EXPECT_EQ(created->parentWidget(), CurrentSheet);
         EXPECT_TRUE(created->isVisible());
         delete created;
-        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it";
+        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it " << c.item;
     }
 }
 
