@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <numbers>
 
 namespace {
@@ -91,14 +92,60 @@ private:
     double phase = 0;
 };
 
-// The sink lives in a thread of its own, so that a busy main thread never starves the device
-// (a starved device drops out audibly); Start and Stop only switch the generator's atomics.
+// Plays the generator's tone through a sink of its own thread, so that a busy main thread never
+// starves the device (a starved device drops out audibly). The sink and the generator are made,
+// used and freed in the thread; the generator's tone is switched through its atomics.
+class TSinkThread final : public QThread {
+public:
+    TSinkThread(const QAudioDevice& device, const QAudioFormat& format, int frequency, bool sounding)
+        : device(device), format(format), frequency(frequency), sounding(sounding) {
+        setObjectName("tone output");
+    }
+
+    // Starts the thread and returns once the generator can be switched.
+    TToneGenerator& Begin() {
+        start();
+        return *ready.get_future().get();
+    }
+    // Ends the thread once the sink has stopped.
+    void End() {
+        quit();
+        wait();
+        finished.get_future().wait();
+    }
+
+protected:
+    void run() override {
+        TToneGenerator generator(format);
+        generator.open(QIODevice::ReadOnly);
+        generator.SetTone(frequency, sounding);
+        {
+            QAudioSink sink(device, format);
+            sink.setBufferSize(int(format.bytesForDuration(qint64(BufferSeconds * 1e6))));
+            sink.start(&generator);
+            ready.set_value(&generator);
+            exec();
+            sink.stop();
+        }
+        finished.set_value();
+    }
+
+private:
+    const QAudioDevice device;
+    const QAudioFormat format;
+    const int frequency;
+    const bool sounding;
+    // Standard promises rather than Qt's signalling: a thread checker sees the hand-over.
+    std::promise<TToneGenerator*> ready;
+    std::promise<void> finished;
+};
+
 class TAudioToneOutput final : public TToneOutput {
 public:
     ~TAudioToneOutput() override { Close(); }
 
     void Open() override {
-        if (context) return;
+        if (thread) return;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return;
         QAudioFormat format;
@@ -107,36 +154,15 @@ public:
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) format = device.preferredFormat();
         if (!format.isValid()) return;
-        thread.setObjectName("tone output");
-        thread.start();
-        context = std::make_unique<QObject>();
-        context->moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            context.get(),
-            [this, device, format] {
-                generator = std::make_unique<TToneGenerator>(format);
-                generator->open(QIODevice::ReadOnly);
-                generator->SetTone(frequency, sounding);
-                sink = std::make_unique<QAudioSink>(device, format);
-                sink->setBufferSize(int(format.bytesForDuration(qint64(BufferSeconds * 1e6))));
-                sink->start(generator.get());
-            },
-            Qt::BlockingQueuedConnection);
+        thread = std::make_unique<TSinkThread>(device, format, frequency, sounding);
+        generator = &thread->Begin();
     }
 
     void Close() override {
-        if (!context) return;
-        QMetaObject::invokeMethod(
-            context.get(),
-            [this] {
-                sink->stop();
-                sink.reset();
-                generator.reset();
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-        context.reset();
+        if (!thread) return;
+        generator = nullptr;
+        thread->End();
+        thread.reset();
     }
 
     void Start(int hz) override {
@@ -151,11 +177,8 @@ public:
     }
 
 private:
-    QThread thread;
-    std::unique_ptr<QObject> context;
-    // Both created, used and freed in the thread; the generator's tone is switched from outside.
-    std::unique_ptr<TToneGenerator> generator;
-    std::unique_ptr<QAudioSink> sink;
+    std::unique_ptr<TSinkThread> thread;
+    TToneGenerator* generator = nullptr; // lives in the thread while it runs
     int frequency = 500;
     bool sounding = false;
 };
