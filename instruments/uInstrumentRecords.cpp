@@ -16,6 +16,7 @@
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTrayIcon.h"
 
 void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::NumericDisp, &TOVNumericDisp::DefineRecord);
@@ -33,4 +34,5 @@ void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::BmpButton, &TOVBmpButton::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BmpSwitch, &TOVBmpSwitch::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BmpSlider, &TOVBmpSlider::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::TrayIcon, &TOVTrayIcon::DefineRecord);
 }

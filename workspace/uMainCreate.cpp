@@ -13,6 +13,7 @@
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTrayIcon.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVBmpButton", &Create<TOVBmpButton>},
     {"MenuItem_OVBmpSwitch", &Create<TOVBmpSwitch>},
     {"MenuItem_OVBmpSlider", &Create<TOVBmpSlider>},
+    {"MenuItem_OVTRAYICON", &Create<TOVTrayIcon>},
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTrayIcon.h"
 
 #include <regex>
 
@@ -43,6 +44,7 @@ const Kind kinds[] = {
     {"OVBMPBUTTON", []() -> TOVElement* { return TOVBmpButton::ElemCreate(); }},
     {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
     {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
+    {"OVTrayIcon", []() -> TOVElement* { return TOVTrayIcon::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

@@ -41,7 +41,7 @@ const std::set<std::string> Built = {
     "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
     "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
     "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
-    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep"};
+    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON"};
 
 using mwtest::MainWindowTest;
 
