@@ -13,6 +13,7 @@
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
@@ -24,6 +25,7 @@ void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::StringSend, &TOVStringSend::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Button, &TOVButton::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::FileRec, &TOVFileRec::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Picture, &TOVPicture::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Switch, &TOVSwitch::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::InOut, &TOVInOut::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::NumericOut, &TOVNumericOut::DefineRecord);

@@ -10,6 +10,7 @@
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
@@ -40,6 +41,7 @@ constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVConsole", &Create<TOVConsole>},
     {"MenuItem_OVButton", &Create<TOVButton>},
     {"MenuItem_OVSwitch", &Create<TOVSwitch>},
+    {"MenuItem_OVPicture", &Create<TOVPicture>},
     {"MenuItem_OVBeep", &Create<TOVBeep>},
     {"MenuItem_OVInOut", &Create<TOVInOut>},
     {"MenuItem_OVFileRec", &Create<TOVFileRec>},

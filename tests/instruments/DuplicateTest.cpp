@@ -12,6 +12,7 @@
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
@@ -45,6 +46,7 @@ const Kind kinds[] = {
     {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
     {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
     {"OVTrayIcon", []() -> TOVElement* { return TOVTrayIcon::ElemCreate(); }},
+    {"OVPICTURE", []() -> TOVElement* { return TOVPicture::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

@@ -10,6 +10,7 @@
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
@@ -41,7 +42,8 @@ const std::set<std::string> Built = {
     "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
     "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
     "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
-    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON"};
+    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON",
+    "MenuItem_OVPicture"};
 
 using mwtest::MainWindowTest;
 
@@ -367,7 +369,8 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
                  {"MenuItem_OVLUT", &Is<TOVLUT>},
                  {"MenuItem_OVFileRec", &Is<TOVFileRec>},
                  {"MenuItem_OVConsole", &Is<TOVConsole>},
-                 {"MenuItem_OVBeep", &Is<TOVBeep>}};
+                 {"MenuItem_OVBeep", &Is<TOVBeep>},
+                 {"MenuItem_OVPicture", &Is<TOVPicture>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
