@@ -3,6 +3,8 @@
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -24,7 +26,8 @@ template <class Kind> void Create() {
 constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
     {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
-    {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVClock", &Create<TOVClock>},         {"MenuItem_OVTimeChart", &Create<TOVTimeChart>},
+    {"MenuItem_OVXYChart", &Create<TOVXYChart>},
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 
 #include <regex>
 
@@ -23,6 +25,8 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVTIMECHART", []() -> TOVElement* { return TOVTimeChart::ElemCreate(); }},
+    {"OVXYCHART", []() -> TOVElement* { return TOVXYChart::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

@@ -74,7 +74,8 @@ protected:
     }
     void TearDown() override {
         InstrumentTest::TearDown();
-        for (TElementRecord kind : {TElementRecord::NumericDisp, TElementRecord::RemoteLabel,
+        for (TElementRecord kind : {TElementRecord::NumericDisp, TElementRecord::TimeChart,
+                                    TElementRecord::XYChart, TElementRecord::RemoteLabel,
                                     TElementRecord::Button, TElementRecord::InOut, TElementRecord::Clock})
             TOVElement::SetElementRecord(kind, nullptr);
         InitFileLoader();

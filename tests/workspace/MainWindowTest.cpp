@@ -3,6 +3,8 @@
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -28,7 +30,8 @@ namespace {
 
 // The create commands of the instrument kinds that are built.
 const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut", "MenuItem_OVClock"};
+                                     "MenuItem_OVInOut",   "MenuItem_OVClock",       "MenuItem_OVTimeChart",
+                                     "MenuItem_OVXYChart"};
 
 using mwtest::MainWindowTest;
 
@@ -340,11 +343,10 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
     const struct {
         const char* item;
         bool (*isKind)(TOVElement*);
-    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>},
-                 {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
-                 {"MenuItem_OVButton", &Is<TOVButton>},
-                 {"MenuItem_OVInOut", &Is<TOVInOut>},
-                 {"MenuItem_OVClock", &Is<TOVClock>}};
+    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
+                 {"MenuItem_OVButton", &Is<TOVButton>},       {"MenuItem_OVInOut", &Is<TOVInOut>},
+                 {"MenuItem_OVClock", &Is<TOVClock>},         {"MenuItem_OVTimeChart", &Is<TOVTimeChart>},
+                 {"MenuItem_OVXYChart", &Is<TOVXYChart>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
