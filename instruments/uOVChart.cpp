@@ -20,8 +20,9 @@ struct TCommandWord {
 };
 
 constexpr TCommandWord CommandWords[] = {
-    {"clear", TChartCommand::Clear}, {"reset", TChartCommand::Reset},       {"xmin", TChartCommand::XMin},
-    {"xmax", TChartCommand::XMax},   {"ymin", TChartCommand::YMin},         {"ymax", TChartCommand::YMax},
+    {"clear", TChartCommand::Clear},       {"reset", TChartCommand::Reset},
+    {"xmin", TChartCommand::XMin},         {"xmax", TChartCommand::XMax},
+    {"ymin", TChartCommand::YMin},         {"ymax", TChartCommand::YMax},
     {"xspacing", TChartCommand::XSpacing}, {"yspacing", TChartCommand::YSpacing},
 };
 
@@ -46,7 +47,8 @@ TOVChart::TOVChart(QWidget* owner, TChartKeys& keys) : TOVElement(owner), keys(k
     SetFrameBrush(ChartColor);
 
     titleLabel = new TPaintedLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
-    titleLabel->setGeometry(TitleInset, TitleInset, StartWidth - 2 * TitleInset, StartHeight - 2 * TitleInset);
+    titleLabel->setGeometry(TitleInset, TitleInset, StartWidth - 2 * TitleInset,
+                            StartHeight - 2 * TitleInset);
     titleLabel->SetCaption("name");
     titleLabel->hide();
 
@@ -69,7 +71,9 @@ TOVChart::TOVChart(QWidget* owner, TChartKeys& keys) : TOVElement(owner), keys(k
         source.DefaultExtentMin = 0;
         source.DefaultExtentMax = 10;
         source.CustomFormatMethod = [this](const TFixedIntervalChartSource& sender, double value,
-                                           double zoomFactor) { return FormatMark(sender, value, zoomFactor); };
+                                           double zoomFactor) {
+            return FormatMark(sender, value, zoomFactor);
+        };
         a.Marks = [&source](double lo, double hi) { return source.ValuesInRange(lo, hi); };
         decimals[g] = MaxDecimals;
         fixedDecimals[g] = false;
@@ -393,7 +397,8 @@ void TOVChart::SetFixDecimal(bool on) {
     ElementChanged(this);
 }
 
-std::string TOVChart::FormatMark(const TFixedIntervalChartSource& sender, double value, double zoomFactor) const {
+std::string TOVChart::FormatMark(const TFixedIntervalChartSource& sender, double value,
+                                 double zoomFactor) const {
     int g = -1;
     if (&sender == &markSources[0])
         g = 0;

@@ -16,10 +16,10 @@ namespace {
 
 // Date-time mark formats by step unit, finest first.
 const TResourceString StepFormats[int(TDateTimeStep::Count)] = {
-    {"uovtimechart.schformatms", "s\".\"zzz"},          {"uovtimechart.schformatsec", "nn\".\"ss"},
-    {"uovtimechart.schformatmin", "hh\":\"nn"},         {"uovtimechart.schformathour", "dd\".\" hh\":\"00"},
-    {"uovtimechart.schformatday", "dd\".\"mm\".\""},    {"uovtimechart.schformatweek", "dd\".\"mm\".\""},
-    {"uovtimechart.schformatmonth", "mm\".\"yyyy"},     {"uovtimechart.schformatyear", "yyyy"},
+    {"uovtimechart.schformatms", "s\".\"zzz"},       {"uovtimechart.schformatsec", "nn\".\"ss"},
+    {"uovtimechart.schformatmin", "hh\":\"nn"},      {"uovtimechart.schformathour", "dd\".\" hh\":\"00"},
+    {"uovtimechart.schformatday", "dd\".\"mm\".\""}, {"uovtimechart.schformatweek", "dd\".\"mm\".\""},
+    {"uovtimechart.schformatmonth", "mm\".\"yyyy"},  {"uovtimechart.schformatyear", "yyyy"},
 };
 
 double NowUtcSeconds() {
@@ -121,7 +121,8 @@ void TOVTimeChart::SampleTick(std::int64_t runTimeMs) {
     for (int n = 1; n <= qty; ++n)
         row[n] = curveElements[n]->Value();
     sampleBuffer.Add(std::span<const double>(row, std::size_t(qty) + 1));
-    timeNow.store(date ? now - startDateTime.load(std::memory_order_acquire) : now, std::memory_order_release);
+    timeNow.store(date ? now - startDateTime.load(std::memory_order_acquire) : now,
+                  std::memory_order_release);
     MarkChanged();
 }
 

@@ -173,7 +173,8 @@ void TPlotWidget::Layout() {
         }
         if (g == 0) continue;
         yLabelHeight = std::max(yLabelHeight, l.labelHeight);
-        const int band = 1 + TickLength + Gap + l.labelWidth + Gap + (l.titleHeight ? l.titleHeight + Gap : 0);
+        const int band =
+            1 + TickLength + Gap + l.labelWidth + Gap + (l.titleHeight ? l.titleHeight + Gap : 0);
         (a.Left ? leftTotal : rightTotal) += band;
     }
     const TAxisLayout& x = layout.axis[0];
@@ -190,7 +191,8 @@ void TPlotWidget::Layout() {
         const TPlotAxis& a = axes[std::size_t(g)];
         TAxisLayout& l = layout.axis[g];
         if (!a.Visible) continue;
-        const int band = 1 + TickLength + Gap + l.labelWidth + Gap + (l.titleHeight ? l.titleHeight + Gap : 0);
+        const int band =
+            1 + TickLength + Gap + l.labelWidth + Gap + (l.titleHeight ? l.titleHeight + Gap : 0);
         if (a.Left) {
             l.lineX = leftLine;
             leftLine -= band;
@@ -250,17 +252,20 @@ void TPlotWidget::DrawSeries(QPainter& p, const TPlotSeries& s) {
         DrawScattered(p, s);
 }
 
-// Visible points only (plus one on each side, so the line leaves the plot), each pixel column
-// reduced to its first, lowest, highest and last point: at most four line points per column
-// whatever the number of points.
+// Visible points only (plus one on each side, so the line leaves the plot). The points of each
+// pixel column are one run found by binary search, reduced to its first, lowest, highest and
+// last value: the column is drawn as one vertical span from the previous column's last value
+// through its own lowest and highest, plus one pointer span. Columns further apart are joined by
+// a line. So a redraw costs one pass of min/max over the visible values plus a few rectangles per
+// column, whatever the number of points.
 void TPlotWidget::DrawRising(QPainter& p, const TPlotSeries& s) {
     const std::vector<double>& xs = s.X;
     const std::vector<double>& ys = s.Y;
     const TPlotRange& vx = ViewX();
     const TPlotRange& vy = ViewY();
     const TPlotAxis& axis = axes[std::size_t(ClampAxis(std::max(s.AxisY, 1)))];
-    const std::size_t begin =
-        std::size_t(std::max<std::ptrdiff_t>(0, std::lower_bound(xs.begin(), xs.end(), vx.Min) - xs.begin() - 1));
+    const std::size_t begin = std::size_t(
+        std::max<std::ptrdiff_t>(0, std::lower_bound(xs.begin(), xs.end(), vx.Min) - xs.begin() - 1));
     const std::size_t end =
         std::min(xs.size(), std::size_t(std::upper_bound(xs.begin(), xs.end(), vx.Max) - xs.begin()) + 1);
 
@@ -270,61 +275,80 @@ void TPlotWidget::DrawRising(QPainter& p, const TPlotSeries& s) {
     const double sy = Span(plot.height()) / vy.Width();
     const double ys1 = -axis.Scale * sy;
     const double y0 = plot.bottom() + (vy.Min - axis.Offset) * sy;
+    auto column = [&](double x) { return ToPixelInt(x0 + (x - vx.Min) * sx); };
+    auto row = [&](double y) { return ToPixelInt(y0 + y * ys1); };
 
-    p.setPen(LinePen(s.Color, s.LineWidth));
-    polyline.clear();
-    pointers.clear();
-    int column = INT_MIN;
-    int first = 0;
-    int low = 0;
-    int high = 0;
-    int last = 0;
-    auto push = [&](int x, int y) {
-        if (polyline.empty() || polyline.back() != QPoint(x, y)) polyline.emplace_back(x, y);
-    };
-    auto flush = [&] {
-        if (column == INT_MIN) return;
-        push(column, first);
-        push(column, low);
-        push(column, high);
-        push(column, last);
-        if (s.PointsVisible) pointers.emplace_back(column - 1, low - 1, 2, high - low + 2);
-        column = INT_MIN;
-    };
-    auto drawLine = [&] {
-        if (polyline.size() > 1)
-            p.drawPolyline(polyline.data(), int(polyline.size()));
-        else if (polyline.size() == 1)
-            p.drawPoint(polyline.front());
-        polyline.clear();
+    const int width = std::max(1, s.LineWidth);
+    const int half = (width - 1) / 2;
+    spans.clear();
+    joins.clear();
+    bool joined = false; // a previous point to join
+    int previousColumn = 0;
+    int previousRow = 0;
+    // One run of points in column c, without NaN: its first and last value, its lowest and highest.
+    auto addColumn = [&](int c, double firstValue, double lo, double hi, double lastValue) {
+        const int first = row(firstValue);
+        const int top = std::min(row(lo), row(hi));
+        const int bottom = std::max(row(lo), row(hi));
+        if (s.LineVisible) {
+            int spanTop = top;
+            int spanBottom = bottom;
+            if (joined && previousColumn >= c - 1) {
+                spanTop = std::min(spanTop, previousRow);
+                spanBottom = std::max(spanBottom, previousRow);
+            } else if (joined) {
+                joins.emplace_back(previousColumn, previousRow, c, first);
+            }
+            spans.emplace_back(c - half, spanTop - half, width, spanBottom - spanTop + width);
+        }
+        if (s.PointsVisible) spans.emplace_back(c - 1, top - 1, 2, bottom - top + 2);
+        joined = true;
+        previousColumn = c;
+        previousRow = row(lastValue);
     };
 
-    for (std::size_t i = begin; i < end; ++i) {
-        const double y = ys[i];
-        if (std::isnan(y)) {
-            // No value: the line breaks here.
-            flush();
-            drawLine();
-            continue;
+    std::size_t i = begin;
+    while (i < end) {
+        const int c = column(xs[i]);
+        const double edge = vx.Min + (c + 0.5 - x0) / sx;
+        // One pass over the column's points: where it ends, its extremes, whether a value is missing.
+        double lo = ys[i];
+        double hi = lo;
+        bool gap = std::isnan(lo);
+        std::size_t j = i + 1;
+        for (; j < end && xs[j] <= edge; ++j) {
+            const double v = ys[j];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            gap |= v != v;
         }
-        const int px = ToPixelInt(x0 + (xs[i] - vx.Min) * sx);
-        const int py = ToPixelInt(y0 + y * ys1);
-        if (px == column) {
-            low = std::min(low, py);
-            high = std::max(high, py);
-            last = py;
-            continue;
+        if (!gap) {
+            addColumn(c, ys[i], lo, hi, ys[j - 1]);
+        } else {
+            // A missing value breaks the line: the column is drawn in pieces between them.
+            std::size_t from = i;
+            for (std::size_t k = i; k <= j; ++k) {
+                if (k < j && !std::isnan(ys[k])) continue;
+                if (k > from) {
+                    const auto [low, high] = std::minmax_element(ys.begin() + std::ptrdiff_t(from),
+                                                                 ys.begin() + std::ptrdiff_t(k));
+                    addColumn(c, ys[from], *low, *high, ys[k - 1]);
+                }
+                if (k < j) joined = false;
+                from = k + 1;
+            }
         }
-        flush();
-        column = px;
-        first = low = high = last = py;
+        i = j;
     }
-    flush();
-    drawLine();
-    if (!pointers.empty()) {
+
+    if (!joins.empty()) {
+        p.setPen(LinePen(s.Color, s.LineWidth));
+        p.drawLines(joins.data(), int(joins.size()));
+    }
+    if (!spans.empty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(ToQColor(s.Color));
-        p.drawRects(pointers.data(), int(pointers.size()));
+        p.drawRects(spans.data(), int(spans.size()));
         p.setBrush(Qt::NoBrush);
     }
 }
@@ -338,7 +362,7 @@ void TPlotWidget::DrawScattered(QPainter& p, const TPlotSeries& s) {
     if (s.PointsVisible) occupied.assign(cells, 0);
     p.setPen(LinePen(s.Color, s.LineWidth));
     polyline.clear();
-    pointers.clear();
+    spans.clear();
     auto drawLine = [&] {
         if (s.LineVisible && polyline.size() > 1) p.drawPolyline(polyline.data(), int(polyline.size()));
         polyline.clear();
@@ -357,17 +381,17 @@ void TPlotWidget::DrawScattered(QPainter& p, const TPlotSeries& s) {
         previous = pixel;
         polyline.push_back(pixel);
         if (!s.PointsVisible || !plot.contains(pixel)) continue;
-        std::uint8_t& cell =
-            occupied[std::size_t(pixel.y() - plot.top()) * std::size_t(plot.width()) + std::size_t(pixel.x() - plot.left())];
+        std::uint8_t& cell = occupied[std::size_t(pixel.y() - plot.top()) * std::size_t(plot.width()) +
+                                      std::size_t(pixel.x() - plot.left())];
         if (cell) continue;
         cell = 1;
-        pointers.emplace_back(pixel.x() - 1, pixel.y() - 1, 2, 2);
+        spans.emplace_back(pixel.x() - 1, pixel.y() - 1, 2, 2);
     }
     drawLine();
-    if (!pointers.empty()) {
+    if (!spans.empty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(ToQColor(s.Color));
-        p.drawRects(pointers.data(), int(pointers.size()));
+        p.drawRects(spans.data(), int(spans.size()));
         p.setBrush(Qt::NoBrush);
     }
 }
@@ -409,7 +433,8 @@ void TPlotWidget::DrawXAxis(QPainter& p) {
     if (l.titleHeight) {
         p.setFont(l.titleFont);
         p.setPen(a.TitleFont.TextColor());
-        const QRect box(plot.left(), lineY + TickLength + Gap + l.labelHeight + Gap, plot.width(), l.titleHeight);
+        const QRect box(plot.left(), lineY + TickLength + Gap + l.labelHeight + Gap, plot.width(),
+                        l.titleHeight);
         p.drawText(box, Qt::AlignCenter, QString::fromStdString(a.Title));
     }
 }
@@ -451,8 +476,8 @@ void TPlotWidget::DrawYAxis(QPainter& p, int g) {
         p.rotate(-90);
         p.setFont(l.titleFont);
         p.setPen(a.TitleFont.TextColor());
-        p.drawText(QRect(-plot.height() / 2, -l.titleHeight / 2, plot.height(), l.titleHeight), Qt::AlignCenter,
-                   QString::fromStdString(a.Title));
+        p.drawText(QRect(-plot.height() / 2, -l.titleHeight / 2, plot.height(), l.titleHeight),
+                   Qt::AlignCenter, QString::fromStdString(a.Title));
         p.restore();
     }
 }
@@ -519,5 +544,6 @@ void TPlotWidget::wheelEvent(QWheelEvent* event) {
     const double cy = ValueY(at.y());
     const TPlotRange& vx = ViewX();
     const TPlotRange& vy = ViewY();
-    SetView({cx - (cx - vx.Min) * f, cx + (vx.Max - cx) * f}, {cy - (cy - vy.Min) * f, cy + (vy.Max - cy) * f});
+    SetView({cx - (cx - vx.Min) * f, cx + (vx.Max - cx) * f},
+            {cy - (cy - vy.Min) * f, cy + (vy.Max - cy) * f});
 }

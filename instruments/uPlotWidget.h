@@ -5,6 +5,7 @@
 #include "platform/uFont.h"
 
 #include <QFont>
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -63,9 +64,9 @@ struct TPlotAxis {
 };
 
 // The plot of the charts: painted with QPainter from plain arrays, knowing no instrument. Every
-// Y axis shares the vertical scale of the view; a curve is drawn through the points of each pixel
-// column reduced to their first, lowest, highest and last value, so that 100,000s of points
-// redraw in a few milliseconds.
+// Y axis shares the vertical scale of the view; a curve whose X never falls is drawn from the
+// points of each pixel column reduced to their first, lowest, highest and last value, so that
+// 100,000s of points redraw in a few milliseconds.
 //
 // The user zooms with a left drag (a rectangle), with Ctrl + wheel (by WheelZoomFactor per notch,
 // around the pointer), pans with a right drag (Ctrl + right drag: horizontally only), and restores
@@ -145,7 +146,9 @@ private:
         QRect plot;
     };
 
-    static int ClampSeries(int index) { return index < 0 ? 0 : index >= SeriesCount ? SeriesCount - 1 : index; }
+    static int ClampSeries(int index) {
+        return index < 0 ? 0 : index >= SeriesCount ? SeriesCount - 1 : index;
+    }
     static int ClampAxis(int g) { return g < 0 ? 0 : g > YAxisCount ? YAxisCount : g; }
 
     void Layout();
@@ -185,6 +188,7 @@ private:
 
     // Drawing scratch, kept between paints.
     std::vector<QPoint> polyline;
-    std::vector<QRect> pointers;
+    std::vector<QLine> joins;
+    std::vector<QRect> spans;
     std::vector<std::uint8_t> occupied;
 };

@@ -52,9 +52,8 @@ std::int64_t TThreadedTimer::Now() {
 bool TThreadedTimer::Pause(int ms) {
     const bool wasEnabled = Enabled();
     std::unique_lock guard(wakeLock);
-    wake.wait_for(guard, std::chrono::milliseconds(ms), [&] {
-        return terminating.load(std::memory_order_acquire) || Enabled() != wasEnabled;
-    });
+    wake.wait_for(guard, std::chrono::milliseconds(ms),
+                  [&] { return terminating.load(std::memory_order_acquire) || Enabled() != wasEnabled; });
     return !terminating.load(std::memory_order_acquire);
 }
 

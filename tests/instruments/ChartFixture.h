@@ -74,7 +74,8 @@ protected:
     }
 
     // Item accessors act on CurrentItemIndex, as the file reader and the property rows set it.
-    template <class Chart, class Setter, class Value> static void SetItem(Chart* c, int n, Setter set, Value v) {
+    template <class Chart, class Setter, class Value>
+    static void SetItem(Chart* c, int n, Setter set, Value v) {
         TFileLoad::CurrentItemIndex = n;
         (c->*set)(v);
     }
@@ -101,7 +102,9 @@ protected:
         QTest::mouseMove(&c.Plot(), to);
         QTest::mouseRelease(&c.Plot(), Qt::LeftButton, {}, to);
     }
-    static void Restore(TOVChart& c) { QTest::mouseClick(&c.Plot(), Qt::LeftButton, {}, c.Plot().PlotRect().center()); }
+    static void Restore(TOVChart& c) {
+        QTest::mouseClick(&c.Plot(), Qt::LeftButton, {}, c.Plot().PlotRect().center());
+    }
 
     loopback::TPeer station;
     TTCPServer* server = nullptr;

@@ -47,7 +47,8 @@ TEST(FixedIntervalChartSource, MarksFollowTheZoomOnTheAnchoredGrid) {
         source.DefaultExtentMin = c.extentMin;
         source.DefaultExtentMax = c.extentMax;
         double zoom = 0;
-        source.CustomFormatMethod = [&](const TFixedIntervalChartSource& sender, double value, double factor) {
+        source.CustomFormatMethod = [&](const TFixedIntervalChartSource& sender, double value,
+                                        double factor) {
             EXPECT_EQ(&sender, &source);
             zoom = factor;
             return std::to_string(value);
@@ -84,7 +85,7 @@ TEST(FixedIntervalChartSource, NoMarksWithoutARangeOrAnExtent) {
     const struct {
         double extentMin, extentMax, fMin, fMax;
     } cases[] = {
-        {5, 5, 0, 10}, {10, 0, 0, 10}, {0, 10, 5, 5},     {0, 10, 6, 5},        {0, 10, nan, 5},
+        {5, 5, 0, 10},   {10, 0, 0, 10},   {0, 10, 5, 5},   {0, 10, 6, 5},         {0, 10, nan, 5},
         {0, 10, 0, inf}, {0, 10, -inf, 0}, {0, nan, 0, 10}, {-1e308, 1e308, 0, 1}, {0, 10, -1e308, 1e308},
     };
     for (const auto& c : cases) {
@@ -139,7 +140,8 @@ TEST(DateTimeIntervalChartSource, StepUnitFollowsTheRangeAndMarksShowLocalTime) 
     marks = source.ValuesInRange(t, t + 10 * 86400);
     ASSERT_FALSE(marks.empty());
     EXPECT_EQ(marks[0].Text, "16.03.");
-    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(marks[0].Value * 1000), Qt::LocalTime).time(), QTime(0, 0));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(marks[0].Value * 1000), Qt::LocalTime).time(),
+              QTime(0, 0));
 
     EXPECT_TRUE(source.ValuesInRange(t, t).empty());
     EXPECT_TRUE(source.ValuesInRange(t, std::numeric_limits<double>::infinity()).empty());

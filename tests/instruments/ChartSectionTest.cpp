@@ -18,8 +18,8 @@ std::string Font(const char* key) {
 
 // The eleven keys of Y axis 1 at their defaults.
 std::vector<std::string> AxisOneDefaults() {
-    return {"axis1Titel \"\"", "axis1ShowLabel false", "axis1Left true",    "axis1YMin 0",
-            "axis1YMax 10",    "axis1YSpacing 5",      "axis1Decimal 20",  "axis1FixDecimal false",
+    return {"axis1Titel \"\"",      "axis1ShowLabel false", "axis1Left true",      "axis1YMin 0",
+            "axis1YMax 10",         "axis1YSpacing 5",      "axis1Decimal 20",     "axis1FixDecimal false",
             "axis1color $00000000", Font("axis1ScaleFont"), Font("axis1TitelFont")};
 }
 
@@ -41,7 +41,8 @@ protected:
     }
     static std::size_t Count(const std::string& text, const std::string& pattern) {
         const std::regex re(pattern);
-        return std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+        return std::size_t(
+            std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
     }
 };
 
@@ -213,7 +214,8 @@ TEST_F(ChartSectionTest, LoadingClampsValues) {
         {"axisQty 2\r\ncurve1axis 2", [](TOVTimeChart& c) { return c.Plot().Series(0).AxisY == 2; }},
         {"axis4YSpacing 2", [](TOVTimeChart& c) { return c.MarkSource(4).IntervalCount == 5; }},
         {"axis1YMin 20", [](TOVTimeChart& c) { return c.YMin(1) == 20 && c.YMax(1) == 30; }},
-        {"axis1YSpacing 0\r\naxis1Decimal 25", [](TOVTimeChart& c) { return c.MarkSource(1).IntervalCount == 1 && c.Decimals(1) == 20; }},
+        {"axis1YSpacing 0\r\naxis1Decimal 25",
+         [](TOVTimeChart& c) { return c.MarkSource(1).IntervalCount == 1 && c.Decimals(1) == 20; }},
         {"spacingX 5000", [](TOVTimeChart& c) { return c.GetSpacingX() == TOVChart::MaxSpacing; }},
         {"scaleTMin 30", [](TOVTimeChart& c) { return c.GetScaleTMin() == 30 && c.GetScaleTMax() == 50; }},
     };

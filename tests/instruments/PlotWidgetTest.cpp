@@ -181,7 +181,8 @@ TEST_F(PlotWidgetTest, SeveralYAxesShareThePlotHeight) {
     plot.AddPoint(0, 1000, 100);
     const QImage image = Shot();
     const QRect r = plot.PlotRect();
-    EXPECT_TRUE(CurveInColumn(image, r.center().x(), r.top() + r.height() / 2 - 1, r.top() + r.height() / 2 + 1));
+    EXPECT_TRUE(
+        CurveInColumn(image, r.center().x(), r.top() + r.height() / 2 - 1, r.top() + r.height() / 2 + 1));
     EXPECT_EQ(plot.ToPixel(2, 0, 100).y(), plot.ToPixel(1, 0, 50).y());
     // Axis 2's line stands left of axis 1's, axis 3's right of the plot.
     auto inkIn = [&](int x) { return CurveInColumn(image, x, r.top() + 5, r.bottom() - 5, clBlack); };

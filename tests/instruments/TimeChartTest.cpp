@@ -39,7 +39,8 @@ TEST_F(TimeChartTest, SamplesEveryCurveAtTheDutyCycle) {
     TOVTimeChart* c = Add({"#1", "#2 * 2"}, 0.05);
     ConnectStation();
     Send("#1F5;#2F3;");
-    ASSERT_TRUE(WaitFor([&] { return Xs(*c, 1).size() >= 12 && Ys(*c, 1).back() == 5 && Ys(*c, 2).back() == 6; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Xs(*c, 1).size() >= 12 && Ys(*c, 1).back() == 5 && Ys(*c, 2).back() == 6; }));
     const std::vector<double> xs = Xs(*c, 1);
     EXPECT_EQ(Xs(*c, 2), xs);
     for (std::size_t i = 0; i < 12; ++i) {
@@ -117,9 +118,9 @@ TEST_F(TimeChartTest, ScaleSettersMoveTheWindowAndRefuseEmptyRanges) {
         double v;
         TPlotRange scale;
     } steps[] = {
-        {true, 30, {30, 50}},     {false, 40, {30, 40}},         {false, 10, {0, 10}},
-        {true, inf, {0, 10}},     {false, std::nan(""), {0, 10}}, {true, 1e300, {0, 10}},
-        {false, -5, {-15, -5}},   {true, -1e308, {-1e308, -5}},
+        {true, 30, {30, 50}},   {false, 40, {30, 40}},          {false, 10, {0, 10}},
+        {true, inf, {0, 10}},   {false, std::nan(""), {0, 10}}, {true, 1e300, {0, 10}},
+        {false, -5, {-15, -5}}, {true, -1e308, {-1e308, -5}},
     };
     for (const auto& s : steps) {
         if (s.min)
@@ -143,14 +144,16 @@ TEST_F(TimeChartTest, ControlCommandsFromTheStation) {
     } steps[] = {
         {"#12F100;#12Sxmax;", [&] { return c->GetScaleTMax() == 100; }},
         {"#12F30;#12SXMIN;", [&] { return c->GetScaleTMin() == 30 && c->WindowStart() == 30; }},
-        {"#12F7;#12Sx min;#12F9;#12SxSpacing;", [&] { return c->GetSpacingX() == 9 && c->GetScaleTMin() == 30; }},
+        {"#12F7;#12Sx min;#12F9;#12SxSpacing;",
+         [&] { return c->GetSpacingX() == 9 && c->GetScaleTMin() == 30; }},
         {"#12F7;#12Sxminimum;", [&] { return c->GetScaleTMin() == 7; }},
         {"#12F20;#12SyMin;", [&] { return c->YMin(1) == 20 && c->YMax(1) == 30; }},
         {"#12F50;#12SYMAX;", [&] { return c->YMin(1) == 20 && c->YMax(1) == 50; }},
         {"#12F2.9;#12Syspacing;", [&] { return c->MarkSource(1).IntervalCount == 2; }},
         {"#12F0;#12Syspacing;", [&] { return c->MarkSource(1).IntervalCount == 1; }},
         {"#12F5000;#12Sxspacing;", [&] { return c->GetSpacingX() == TOVChart::MaxSpacing; }},
-        {"#12F-1e308;#12Symin;#12F4;#12Sxspacing;", [&] { return c->GetSpacingX() == 4 && c->YMin(1) == -1e308; }},
+        {"#12F-1e308;#12Symin;#12F4;#12Sxspacing;",
+         [&] { return c->GetSpacingX() == 4 && c->YMin(1) == -1e308; }},
         {"#12F1e308;#12Symax;#12F5;#12Sxspacing;", [&] { return c->GetSpacingX() == 5 && c->YMax(1) == 50; }},
     };
     for (const auto& s : steps) {
@@ -305,9 +308,9 @@ TEST_F(TimeChartTest, TitleAndLayout) {
 TEST_F(TimeChartTest, CompileStateCountsEveryCurveInUse) {
     using insttest::StateCase;
     const StateCase cases[] = {
-        {"#1", "#2", false, CompiledFrameColor},     {"", "", false, InactiveFrameColor},
-        {"#1", "", false, CompiledFrameColor},       {"#1 +", "#2", false, ErrorFrameColor},
-        {"#1", "#2 +", false, ErrorFrameColor},      {"#1", "#2", true, InactiveFrameColor},
+        {"#1", "#2", false, CompiledFrameColor}, {"", "", false, InactiveFrameColor},
+        {"#1", "", false, CompiledFrameColor},   {"#1 +", "#2", false, ErrorFrameColor},
+        {"#1", "#2 +", false, ErrorFrameColor},  {"#1", "#2", true, InactiveFrameColor},
     };
     ExpectCompileStates(cases, [&](const char* in, const char* out) { return Add({in, out}); });
 }

@@ -97,12 +97,24 @@ TEST_F(XYChartTest, ResetClearAndRangeCommands) {
         const char* frames;
         std::function<bool()> done;
     } steps[] = {
-        {"#12F50;#12SxMax;", [&] { return c->Plot().ExtentX() == TPlotRange{0, 50}; }},
-        {"#12F60;#12Sxmin;", [&] { return c->Plot().ExtentX() == TPlotRange{60, 110}; }},
+        {"#12F50;#12SxMax;",
+         [&] {
+             return c->Plot().ExtentX() == TPlotRange{0, 50};
+         }},
+        {"#12F60;#12Sxmin;",
+         [&] {
+             return c->Plot().ExtentX() == TPlotRange{60, 110};
+         }},
         {"#12F20;#12Symin;", [&] { return c->YMin(1) == 20 && c->YMax(1) == 30; }},
-        {"#1F5;", [&] { return CurvePoints(*c, 1) == Points{{5, 0}}; }},
+        {"#1F5;",
+         [&] {
+             return CurvePoints(*c, 1) == Points{{5, 0}};
+         }},
         {"#12SCLEAR;", [&] { return Xs(*c, 1).empty(); }},
-        {"#1F6;", [&] { return CurvePoints(*c, 1) == Points{{6, 0}}; }},
+        {"#1F6;",
+         [&] {
+             return CurvePoints(*c, 1) == Points{{6, 0}};
+         }},
     };
     for (const auto& s : steps) {
         Send(s.frames);
