@@ -53,7 +53,7 @@ TOVTimeChart::TOVTimeChart(QWidget* owner) : TOVChart(owner, keys) {
         markSources[n].DefaultExtentMin = YMin(n);
         markSources[n].DefaultExtentMax = YMax(n);
     }
-    sampleBuffer.SetColumns(curveQty + 1);
+    sampleBuffer.SetColumns(rowCurves + 1);
     sampleBuffer.SetOverflowCallback(&OnReceiveLoss, &NotifyFlags);
     StreamFlag = true;
     sampleTimer = std::make_unique<TThreadedTimer>();
@@ -103,11 +103,14 @@ template <class Change> void TOVTimeChart::WhileSamplingPaused(Change change) {
 
 void TOVTimeChart::ApplyCurveQty() {
     TOVChart::ApplyCurveQty();
-    WhileSamplingPaused([this] { sampleBuffer.SetColumns(curveQty + 1); });
+    WhileSamplingPaused([this] {
+        rowCurves = curveQty;
+        sampleBuffer.SetColumns(rowCurves + 1);
+    });
 }
 
 void TOVTimeChart::SampleTick(std::int64_t runTimeMs) {
-    const int qty = curveQty;
+    const int qty = rowCurves;
     const bool date = dateMode.load(std::memory_order_relaxed);
     const double now = date ? NowUtcSeconds() : double(runTimeMs) / 1000;
     double row[CurveCount + 1];

@@ -92,6 +92,8 @@ private:
 
     TDateTimeIntervalChartSource dateMarks;
     TDoubleArrayBuffer sampleBuffer{SampleCapacity};
+    // The curves a row holds; changed only while sampling is paused.
+    int rowCurves = 1;
     TOVElement* curveElements[CurveCount + 1] = {};
     std::unique_ptr<TThreadedTimer> sampleTimer;
     double dutyCycle = 0.2;

@@ -19,7 +19,7 @@ TOVXYChart::TOVXYChart(QWidget* owner) : TOVChart(owner, keys) {
         yElements[n] = e;
     }
     control->MakeAttached("OVXYChControlCH");
-    sampleBuffer.SetColumns(curveQty + 1);
+    sampleBuffer.SetColumns(rowCurves + 1);
     sampleBuffer.SetOverflowCallback(&OnReceiveLoss, &NotifyFlags);
     SetXRange();
     MakeEditImage();
@@ -57,18 +57,16 @@ TOVElement& TOVXYChart::CurveElement(int n) const {
 
 void TOVXYChart::ApplyCurveQty() {
     TOVChart::ApplyCurveQty();
-    if (!Terminal) {
-        sampleBuffer.SetColumns(curveQty + 1);
-        return;
-    }
     // No X value is being added meanwhile.
-    std::lock_guard guard(Terminal->ValuesLock);
-    sampleBuffer.SetColumns(curveQty + 1);
+    std::unique_lock<std::recursive_mutex> guard;
+    if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
+    rowCurves = curveQty;
+    sampleBuffer.SetColumns(rowCurves + 1);
 }
 
 void TOVXYChart::SetValue(double x) {
     TOVElement::SetValue(x);
-    const int qty = curveQty;
+    const int qty = rowCurves;
     double row[CurveCount + 1];
     row[0] = x;
     for (int n = 1; n <= qty; ++n)

@@ -54,6 +54,8 @@ private:
     static inline TChartKeys keys;
 
     TRealArrayBuffer sampleBuffer{SampleCapacity};
+    // The curves a row holds; under the channel store's ValuesLock.
+    int rowCurves = 1;
     TOVElement* yElements[CurveCount + 1] = {};
     double scaleXMin = 0;
     double scaleXMax = 20;
