@@ -3,9 +3,13 @@
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
@@ -33,6 +37,10 @@ const Kind kinds[] = {
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
     {"OVTIMECHART", []() -> TOVElement* { return TOVTimeChart::ElemCreate(); }},
     {"OVXYCHART", []() -> TOVElement* { return TOVXYChart::ElemCreate(); }},
+    {"OVLUT", []() -> TOVElement* { return TOVLUT::ElemCreate(); }},
+    {"OVFILEREC", []() -> TOVElement* { return TOVFileRec::ElemCreate(); }},
+    {"OVCONSOLE", []() -> TOVElement* { return TOVConsole::ElemCreate(); }},
+    {"OVBEEP", []() -> TOVElement* { return TOVBeep::ElemCreate(); }},
     {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
     {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
     {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
@@ -43,6 +51,7 @@ const Kind kinds[] = {
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.
 TEST_F(SheetTest, DuplicateCopiesEverySavedValue) {
+    insttest::RecordingMessages messages; // a pasted lookup table warns of its taken name
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.tag);
         TOVElement* e = kind.create();

@@ -49,6 +49,12 @@ TEST_F(TimeChartTest, SamplesEveryCurveAtTheDutyCycle) {
         EXPECT_LT(xs[i], slot + 0.4) << i;
     }
     EXPECT_EQ(PlotPixel(*c, c->Plot().ToPixel(1, Xs(*c, 1).back(), 5)), TOVChart::CurveColors[0]);
+    // A window of 0.5 s: the heartbeat moves it on, by whole widths, to the page of the time.
+    c->SetScaleTMax(0.5);
+    ASSERT_TRUE(WaitFor([&] { return c->WindowStart() >= 1; }));
+    EXPECT_EQ(std::fmod(c->WindowStart(), 0.5), 0);
+    EXPECT_EQ(c->WindowEnd() - c->WindowStart(), 0.5);
+    EXPECT_EQ(c->Plot().ExtentX(), Window(c));
 
     terminal->Disconnect();
     EXPECT_FALSE(c->SampleTimer().Enabled());
