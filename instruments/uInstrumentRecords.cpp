@@ -17,9 +17,13 @@
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
 #include "instruments/uOVTrayIcon.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 
 void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::NumericDisp, &TOVNumericDisp::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::TimeChart, &TOVTimeChart::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::XYChart, &TOVXYChart::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::RemoteLabel, &TOVRemoteLabel::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::StringSend, &TOVStringSend::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Button, &TOVButton::DefineRecord);

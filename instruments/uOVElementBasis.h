@@ -256,6 +256,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Asks the heartbeat for an UpdateDisplay without a new value; any thread.
+    void MarkChanged() { changed.store(true, std::memory_order_release); }
 
 private:
     std::string name;

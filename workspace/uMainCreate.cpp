@@ -14,6 +14,8 @@
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
 #include "instruments/uOVTrayIcon.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -34,6 +36,8 @@ template <class Kind> void Create() {
 
 constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVNumeric", &Create<TOVNumericDisp>},
+    {"MenuItem_OVTimeChart", &Create<TOVTimeChart>},
+    {"MenuItem_OVXYChart", &Create<TOVXYChart>},
     {"MenuItem_OVNumericOut", &Create<TOVNumericOut>},
     {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
     {"MenuItem_OVStringSend", &Create<TOVStringSend>},

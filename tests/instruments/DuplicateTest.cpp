@@ -16,6 +16,8 @@
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
 #include "instruments/uOVTrayIcon.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 
 #include <regex>
 
@@ -34,6 +36,8 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVTIMECHART", []() -> TOVElement* { return TOVTimeChart::ElemCreate(); }},
+    {"OVXYCHART", []() -> TOVElement* { return TOVXYChart::ElemCreate(); }},
     {"OVLUT", []() -> TOVElement* { return TOVLUT::ElemCreate(); }},
     {"OVFILEREC", []() -> TOVElement* { return TOVFileRec::ElemCreate(); }},
     {"OVCONSOLE", []() -> TOVElement* { return TOVConsole::ElemCreate(); }},

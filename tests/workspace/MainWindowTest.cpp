@@ -13,6 +13,8 @@
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -41,7 +43,8 @@ const std::set<std::string> Built = {
     "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
     "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
     "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
-    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON"};
+    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON",
+    "MenuItem_OVTimeChart", "MenuItem_OVXYChart"};
 
 using mwtest::MainWindowTest;
 
@@ -367,7 +370,9 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
                  {"MenuItem_OVLUT", &Is<TOVLUT>},
                  {"MenuItem_OVFileRec", &Is<TOVFileRec>},
                  {"MenuItem_OVConsole", &Is<TOVConsole>},
-                 {"MenuItem_OVBeep", &Is<TOVBeep>}};
+                 {"MenuItem_OVBeep", &Is<TOVBeep>},
+                 {"MenuItem_OVTimeChart", &Is<TOVTimeChart>},
+                 {"MenuItem_OVXYChart", &Is<TOVXYChart>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
