@@ -1,16 +1,26 @@
 #include "instruments/uInstrumentRecords.h"
 
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 
 void RegisterInstrumentRecords() {
+    TOVElement::SetElementRecord(TElementRecord::AnalogDisp, &TOVAnalogDisp::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::NumericDisp, &TOVNumericDisp::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::RemoteLabel, &TOVRemoteLabel::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Button, &TOVButton::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::LED, &TOVLED::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::BlinkLED, &TOVBlinkLED::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::InOut, &TOVInOut::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Bargraph, &TOVBargraph::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Clock, &TOVClock::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::MultiLED, &TOVMultiLED::DefineRecord);
 }

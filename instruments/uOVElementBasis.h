@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -182,6 +183,8 @@ public:
     void SetFrameColor(TColor c);
     std::int32_t GetFrameWidth() const { return frameWidth; }
     void SetFrameWidth(std::int32_t v);
+    // The frame width as layouts take it: a width from a file may be anything.
+    int LayoutFrameWidth() const { return std::clamp(frameWidth, 0, MaxCoordinate); }
     double GetInit() const { return DefaultValue; }
     void SetInit(double v);
     std::int32_t GetInitVal() const;

@@ -1,6 +1,11 @@
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "workspace/uMain.h"
@@ -24,7 +29,9 @@ template <class Kind> void Create() {
 constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
     {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
-    {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVClock", &Create<TOVClock>},         {"MenuItem_OVAnalog", &Create<TOVAnalogDisp>},
+    {"MenuItem_OVBarGraph", &Create<TOVBargraph>},   {"MenuItem_OVLED", &Create<TOVLED>},
+    {"MenuItem_OVBlinkLED", &Create<TOVBlinkLED>},   {"MenuItem_OVMultiLED", &Create<TOVMultiLED>},
 };
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "tests/instruments/SheetFixture.h"
 
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 
@@ -23,6 +28,11 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVANALOGDISP", []() -> TOVElement* { return TOVAnalogDisp::ElemCreate(); }},
+    {"OVBarGraph", []() -> TOVElement* { return TOVBargraph::ElemCreate(); }},
+    {"OVLED", []() -> TOVElement* { return TOVLED::ElemCreate(); }},
+    {"OVBLINKLED", []() -> TOVElement* { return TOVBlinkLED::ElemCreate(); }},
+    {"OVMultiLED", []() -> TOVElement* { return TOVMultiLED::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

@@ -1,6 +1,11 @@
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "interfaces/uComPort.h"
@@ -27,8 +32,10 @@
 namespace {
 
 // The create commands of the instrument kinds that are built.
-const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut", "MenuItem_OVClock"};
+const std::set<std::string> Built = {"MenuItem_OVNumeric",  "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
+                                     "MenuItem_OVInOut",    "MenuItem_OVClock",       "MenuItem_OVAnalog",
+                                     "MenuItem_OVBarGraph", "MenuItem_OVLED",         "MenuItem_OVBlinkLED",
+                                     "MenuItem_OVMultiLED"};
 
 using mwtest::MainWindowTest;
 
@@ -340,11 +347,11 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
     const struct {
         const char* item;
         bool (*isKind)(TOVElement*);
-    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>},
-                 {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
-                 {"MenuItem_OVButton", &Is<TOVButton>},
-                 {"MenuItem_OVInOut", &Is<TOVInOut>},
-                 {"MenuItem_OVClock", &Is<TOVClock>}};
+    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
+                 {"MenuItem_OVButton", &Is<TOVButton>},       {"MenuItem_OVInOut", &Is<TOVInOut>},
+                 {"MenuItem_OVClock", &Is<TOVClock>},         {"MenuItem_OVAnalog", &Is<TOVAnalogDisp>},
+                 {"MenuItem_OVBarGraph", &Is<TOVBargraph>},   {"MenuItem_OVLED", &Is<TOVLED>},
+                 {"MenuItem_OVBlinkLED", &Is<TOVBlinkLED>},   {"MenuItem_OVMultiLED", &Is<TOVMultiLED>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
