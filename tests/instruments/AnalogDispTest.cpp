@@ -307,7 +307,9 @@ TEST_F(AnalogDispTest, ScaleLabelsFitTheWidth) {
         const std::vector<std::string> texts = PlacedLabels(*e);
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.front(), "0");
-        if (texts.size() > 1) EXPECT_EQ(texts.back(), "100");
+        if (texts.size() > 1) {
+            EXPECT_EQ(texts.back(), "100");
+        }
         dropped = dropped || texts.size() < 5;
         int right = std::numeric_limits<int>::min();
         for (const TOVAnalogDisp::TScaleLabel& label : e->ScaleLabels()) {
