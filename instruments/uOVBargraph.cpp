@@ -253,6 +253,11 @@ TOVBargraph::TOVBargraph(QWidget* owner) : TOVAnimElement(owner) {
     UpdateTitleLabel();
 }
 
+TOVBargraph::~TOVBargraph() {
+    // No receive thread may reach SetValue once the painter that holds the mode goes.
+    Unregister();
+}
+
 TOVBargraph* TOVBargraph::ElemCreate() {
     return CreateOnCurrentSheet<TOVBargraph>();
 }

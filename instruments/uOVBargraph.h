@@ -96,6 +96,7 @@ public:
     static constexpr int MaxUnitLength = 10;
 
     explicit TOVBargraph(QWidget* owner);
+    ~TOVBargraph() override;
 
     // A new bar graph on the current sheet, shown; null while there is no sheet.
     static TOVBargraph* ElemCreate();

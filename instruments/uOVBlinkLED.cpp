@@ -70,7 +70,8 @@ void TOVBlinkLED::SetValue(double x) {
         reflash.store(true, std::memory_order_relaxed);
         return;
     }
-    if (!flashPosted.exchange(true, std::memory_order_acq_rel)) PostSetOutput(this, true);
+    if (flashPosted.exchange(true, std::memory_order_acq_rel)) return;
+    if (!PostSetOutput(this, true)) flashPosted.store(false, std::memory_order_release);
 }
 
 void TOVBlinkLED::SetOutput(bool) {

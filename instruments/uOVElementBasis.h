@@ -318,5 +318,6 @@ private:
     bool showAnim = true;
 };
 
-// Asks the run sheet to call the element's SetOutput on the main thread; any thread.
-void PostSetOutput(const TOVElement* element, bool on);
+// Asks the run sheet to call the element's SetOutput on the main thread; any thread. False when
+// nothing was posted (no run sheet).
+bool PostSetOutput(const TOVElement* element, bool on);

@@ -124,7 +124,8 @@ std::uint64_t TOVMultiLED::BitPattern(double value) {
 void TOVMultiLED::SetValue(double x) {
     TOVElement::SetValue(x);
     // One post shows every value that arrives until it is handled: the queue stays short.
-    if (!outputPosted.exchange(true, std::memory_order_acq_rel)) PostSetOutput(this, true);
+    if (outputPosted.exchange(true, std::memory_order_acq_rel)) return;
+    if (!PostSetOutput(this, true)) outputPosted.store(false, std::memory_order_release);
 }
 
 void TOVMultiLED::SetOutput(bool) {

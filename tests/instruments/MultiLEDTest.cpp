@@ -1,5 +1,6 @@
 #include "tests/instruments/SheetFixture.h"
 
+#include "instruments/uElementMessages.h"
 #include "instruments/uGraphicsHelper.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uPaintedLabel.h"
@@ -167,6 +168,14 @@ TEST_F(MultiLEDTest, BurstOfValuesPostsOneUpdate) {
     QCoreApplication::processEvents();
     EXPECT_EQ(e->outputs, 2);
     EXPECT_EQ(e->Bar().Bits(), 7u);
+
+    // A value that found no run sheet to post to does not hold up the ones after it.
+    SetMessageTarget(nullptr);
+    Parse("#1F8;");
+    SetMessageTarget(&runSheet);
+    Parse("#1F9;");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->Bar().Bits(), 9u);
 }
 
 TEST_F(MultiLEDTest, SavesItsDefaultsAndKeepsTheSavedOffColour) {
