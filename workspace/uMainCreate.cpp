@@ -1,4 +1,7 @@
 #include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBargraph.h"
 #include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
@@ -7,7 +10,10 @@
 #include "instruments/uOVLED.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -27,11 +33,22 @@ template <class Kind> void Create() {
 }
 
 constexpr TCreateCommand CreateCommands[] = {
-    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
-    {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
-    {"MenuItem_OVClock", &Create<TOVClock>},         {"MenuItem_OVAnalog", &Create<TOVAnalogDisp>},
-    {"MenuItem_OVBarGraph", &Create<TOVBargraph>},   {"MenuItem_OVLED", &Create<TOVLED>},
-    {"MenuItem_OVBlinkLED", &Create<TOVBlinkLED>},   {"MenuItem_OVMultiLED", &Create<TOVMultiLED>},
+    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>},
+    {"MenuItem_OVNumericOut", &Create<TOVNumericOut>},
+    {"MenuItem_OVAnalog", &Create<TOVAnalogDisp>},
+    {"MenuItem_OVBarGraph", &Create<TOVBargraph>},
+    {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
+    {"MenuItem_OVStringSend", &Create<TOVStringSend>},
+    {"MenuItem_OVButton", &Create<TOVButton>},
+    {"MenuItem_OVSwitch", &Create<TOVSwitch>},
+    {"MenuItem_OVLED", &Create<TOVLED>},
+    {"MenuItem_OVBlinkLED", &Create<TOVBlinkLED>},
+    {"MenuItem_OVMultiLED", &Create<TOVMultiLED>},
+    {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVBmpButton", &Create<TOVBmpButton>},
+    {"MenuItem_OVBmpSwitch", &Create<TOVBmpSwitch>},
+    {"MenuItem_OVBmpSlider", &Create<TOVBmpSlider>},
 };
 
 } // namespace

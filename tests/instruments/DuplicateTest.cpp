@@ -1,6 +1,9 @@
 #include "tests/instruments/SheetFixture.h"
 
 #include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBargraph.h"
 #include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
@@ -9,7 +12,10 @@
 #include "instruments/uOVLED.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 
 #include <regex>
 
@@ -28,6 +34,12 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
+    {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
+    {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
+    {"OVBMPBUTTON", []() -> TOVElement* { return TOVBmpButton::ElemCreate(); }},
+    {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
+    {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
     {"OVANALOGDISP", []() -> TOVElement* { return TOVAnalogDisp::ElemCreate(); }},
     {"OVBarGraph", []() -> TOVElement* { return TOVBargraph::ElemCreate(); }},
     {"OVLED", []() -> TOVElement* { return TOVLED::ElemCreate(); }},

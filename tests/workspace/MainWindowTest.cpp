@@ -1,4 +1,7 @@
 #include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBargraph.h"
 #include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
@@ -7,7 +10,10 @@
 #include "instruments/uOVLED.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -32,10 +38,11 @@
 namespace {
 
 // The create commands of the instrument kinds that are built.
-const std::set<std::string> Built = {"MenuItem_OVNumeric",  "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut",    "MenuItem_OVClock",       "MenuItem_OVAnalog",
-                                     "MenuItem_OVBarGraph", "MenuItem_OVLED",         "MenuItem_OVBlinkLED",
-                                     "MenuItem_OVMultiLED"};
+const std::set<std::string> Built = {
+    "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
+    "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
+    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVAnalog",
+    "MenuItem_OVBarGraph",  "MenuItem_OVLED",        "MenuItem_OVBlinkLED",    "MenuItem_OVMultiLED"};
 
 using mwtest::MainWindowTest;
 
@@ -347,11 +354,15 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
     const struct {
         const char* item;
         bool (*isKind)(TOVElement*);
-    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
-                 {"MenuItem_OVButton", &Is<TOVButton>},       {"MenuItem_OVInOut", &Is<TOVInOut>},
-                 {"MenuItem_OVClock", &Is<TOVClock>},         {"MenuItem_OVAnalog", &Is<TOVAnalogDisp>},
-                 {"MenuItem_OVBarGraph", &Is<TOVBargraph>},   {"MenuItem_OVLED", &Is<TOVLED>},
-                 {"MenuItem_OVBlinkLED", &Is<TOVBlinkLED>},   {"MenuItem_OVMultiLED", &Is<TOVMultiLED>}};
+    } cases[] = {
+        {"MenuItem_OVNumeric", &Is<TOVNumericDisp>},   {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
+        {"MenuItem_OVButton", &Is<TOVButton>},         {"MenuItem_OVInOut", &Is<TOVInOut>},
+        {"MenuItem_OVClock", &Is<TOVClock>},           {"MenuItem_OVStringSend", &Is<TOVStringSend>},
+        {"MenuItem_OVNumericOut", &Is<TOVNumericOut>}, {"MenuItem_OVSwitch", &Is<TOVSwitch>},
+        {"MenuItem_OVBmpButton", &Is<TOVBmpButton>},   {"MenuItem_OVBmpSwitch", &Is<TOVBmpSwitch>},
+        {"MenuItem_OVBmpSlider", &Is<TOVBmpSlider>},   {"MenuItem_OVAnalog", &Is<TOVAnalogDisp>},
+        {"MenuItem_OVBarGraph", &Is<TOVBargraph>},     {"MenuItem_OVLED", &Is<TOVLED>},
+        {"MenuItem_OVBlinkLED", &Is<TOVBlinkLED>},     {"MenuItem_OVMultiLED", &Is<TOVMultiLED>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
