@@ -119,6 +119,7 @@ TEST_F(SheetTest, LedSavesTheColoursUpToItsCount) {
     EXPECT_EQ(static_cast<TOVLED*>(loaded[1])->GetColorQty(), 1);
     EXPECT_EQ(static_cast<TOVLED*>(loaded[2])->GetColorQty(), 10);
     const std::string ten = Save({loaded[2]});
+    EXPECT_NE(ten.find("colorQty 10\r\n"), std::string::npos);
     EXPECT_NE(ten.find("ledColor10 "), std::string::npos);
 }
 
