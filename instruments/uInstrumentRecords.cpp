@@ -5,12 +5,16 @@
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBargraph.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
 #include "instruments/uOVElementBasis.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
@@ -26,12 +30,16 @@ void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::Button, &TOVButton::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::LED, &TOVLED::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BlinkLED, &TOVBlinkLED::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::FileRec, &TOVFileRec::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Switch, &TOVSwitch::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::InOut, &TOVInOut::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Bargraph, &TOVBargraph::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::NumericOut, &TOVNumericOut::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Clock, &TOVClock::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Beep, &TOVBeep::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::MultiLED, &TOVMultiLED::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::LUT, &TOVLUT::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Console, &TOVConsole::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BmpButton, &TOVBmpButton::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BmpSwitch, &TOVBmpSwitch::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BmpSlider, &TOVBmpSlider::DefineRecord);

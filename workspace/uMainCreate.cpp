@@ -3,11 +3,15 @@
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBargraph.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
@@ -39,13 +43,17 @@ constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVBarGraph", &Create<TOVBargraph>},
     {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
     {"MenuItem_OVStringSend", &Create<TOVStringSend>},
+    {"MenuItem_OVConsole", &Create<TOVConsole>},
     {"MenuItem_OVButton", &Create<TOVButton>},
     {"MenuItem_OVSwitch", &Create<TOVSwitch>},
     {"MenuItem_OVLED", &Create<TOVLED>},
     {"MenuItem_OVBlinkLED", &Create<TOVBlinkLED>},
     {"MenuItem_OVMultiLED", &Create<TOVMultiLED>},
+    {"MenuItem_OVBeep", &Create<TOVBeep>},
     {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVFileRec", &Create<TOVFileRec>},
     {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVLUT", &Create<TOVLUT>},
     {"MenuItem_OVBmpButton", &Create<TOVBmpButton>},
     {"MenuItem_OVBmpSwitch", &Create<TOVBmpSwitch>},
     {"MenuItem_OVBmpSlider", &Create<TOVBmpSlider>},

@@ -5,11 +5,15 @@
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVBargraph.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
@@ -34,6 +38,10 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVLUT", []() -> TOVElement* { return TOVLUT::ElemCreate(); }},
+    {"OVFILEREC", []() -> TOVElement* { return TOVFileRec::ElemCreate(); }},
+    {"OVCONSOLE", []() -> TOVElement* { return TOVConsole::ElemCreate(); }},
+    {"OVBEEP", []() -> TOVElement* { return TOVBeep::ElemCreate(); }},
     {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
     {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
     {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
@@ -49,6 +57,7 @@ const Kind kinds[] = {
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.
 TEST_F(SheetTest, DuplicateCopiesEverySavedValue) {
+    insttest::RecordingMessages messages; // a pasted lookup table warns of its taken name
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.tag);
         TOVElement* e = kind.create();
