@@ -1,15 +1,20 @@
 #include "tests/instruments/SheetFixture.h"
 
+#include "instruments/uOVAnalogDisp.h"
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBargraph.h"
 #include "instruments/uOVBeep.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVConsole.h"
 #include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
 #include "instruments/uOVLUT.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
@@ -49,6 +54,11 @@ const Kind kinds[] = {
     {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
     {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
     {"OVTrayIcon", []() -> TOVElement* { return TOVTrayIcon::ElemCreate(); }},
+    {"OVANALOGDISP", []() -> TOVElement* { return TOVAnalogDisp::ElemCreate(); }},
+    {"OVBarGraph", []() -> TOVElement* { return TOVBargraph::ElemCreate(); }},
+    {"OVLED", []() -> TOVElement* { return TOVLED::ElemCreate(); }},
+    {"OVBLINKLED", []() -> TOVElement* { return TOVBlinkLED::ElemCreate(); }},
+    {"OVMultiLED", []() -> TOVElement* { return TOVMultiLED::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.
