@@ -85,9 +85,9 @@ void TOVPicture::DefineRecord() {
     DeclareSize();
     TFLEInteger::Create("picQty", &TOVPicture::GetPicQty, &TOVPicture::SetPicQty);
     for (int n = 1; n <= MaxPictures; ++n) {
-        TFLEintrag& key =
-            TFLEString::Create("picFile" + std::to_string(n), &TOVPicture::GetPicFile, &TOVPicture::SetPicFile)
-                .SetIndex(n);
+        TFLEintrag& key = TFLEString::Create("picFile" + std::to_string(n), &TOVPicture::GetPicFile,
+                                             &TOVPicture::SetPicFile)
+                              .SetIndex(n);
         key.FileName = true;
         key.Write = n == 1;
         fileKeys[std::size_t(n - 1)] = &key;

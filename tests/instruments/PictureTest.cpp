@@ -70,9 +70,9 @@ TEST(PictureIndex, ValueSelectsTheSmallestIndexAboveIt) {
         double value;
         int count;
         int index;
-    } cases[] = {{0.5, 3, 1},       {1, 3, 1},         {1.0000005, 3, 1}, {1.5, 3, 2}, {2, 3, 2},
-                 {2.5, 3, 3},       {7, 3, 3},         {NaN, 3, 3},       {0, 3, 0},   {0.0000005, 3, 0},
-                 {-4, 3, 0},        {1e300, 10, 10},   {-INFINITY, 3, 0}, {5, 1, 1},   {0.9, 1, 1}};
+    } cases[] = {{0.5, 3, 1}, {1, 3, 1},       {1.0000005, 3, 1}, {1.5, 3, 2}, {2, 3, 2},
+                 {2.5, 3, 3}, {7, 3, 3},       {NaN, 3, 3},       {0, 3, 0},   {0.0000005, 3, 0},
+                 {-4, 3, 0},  {1e300, 10, 10}, {-INFINITY, 3, 0}, {5, 1, 1},   {0.9, 1, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(TOVPicture::PictureIndex(c.value, c.count), c.index) << c.value << " of " << c.count;
 }
@@ -122,7 +122,7 @@ TEST_F(PictureTest, ValueChoosesThePictureShown) {
         double value;
         int picture;
         bool hidden;
-    } cases[] = {{"#1F0.5;", 0, 1, false}, {"#1F1;", 0, 1, false},  {"#1F1.5;", 0, 2, false},
+    } cases[] = {{"#1F0.5;", 0, 1, false}, {"#1F1;", 0, 1, false},   {"#1F1.5;", 0, 2, false},
                  {"#1F2;", 0, 2, false},   {"#1F2.5;", 0, 3, false}, {"#1F7;", 0, 3, false},
                  {"#1F1.5;", 0, 2, false}, {nullptr, NaN, 3, false}, {"#1F0;", 0, 3, true},
                  {"#1F-4;", 0, 3, true},   {"#1F1;", 0, 1, false}};
@@ -185,15 +185,55 @@ TEST_F(PictureTest, ModesSizeTheInstrumentAndThePicture) {
         QPoint seen;   // a point of the inner area
         TColor colour; // seen there
     } cases[] = {
-        {"fixWidth", TOVPicture::FixWidth, 400, 100, true, "size x=200 y=59", {0, 0, 188, 47}, {150, 40}, clBlue},
-        {"fixHeight", TOVPicture::FixHeight, 100, 400, false, "size x=59 y=200", {0, 0, 47, 188}, {40, 150}, clBlue},
+        {"fixWidth",
+         TOVPicture::FixWidth,
+         400,
+         100,
+         true,
+         "size x=200 y=59",
+         {0, 0, 188, 47},
+         {150, 40},
+         clBlue},
+        {"fixHeight",
+         TOVPicture::FixHeight,
+         100,
+         400,
+         false,
+         "size x=59 y=200",
+         {0, 0, 47, 188},
+         {40, 150},
+         clBlue},
         {"orig", TOVPicture::Orig, 300, 150, true, "size x=312 y=162", {0, 0, 300, 150}, {299, 149}, clBlue},
         // The picture covers the inner area; the inner panel shows its left or top half.
-        {"fit wide", TOVPicture::Fit, 400, 200, true, "size x=200 y=200", {0, 0, 376, 188}, {180, 180}, clRed},
-        {"fit tall", TOVPicture::Fit, 400, 800, false, "size x=200 y=200", {0, 0, 188, 376}, {180, 180}, clRed},
+        {"fit wide",
+         TOVPicture::Fit,
+         400,
+         200,
+         true,
+         "size x=200 y=200",
+         {0, 0, 376, 188},
+         {180, 180},
+         clRed},
+        {"fit tall",
+         TOVPicture::Fit,
+         400,
+         800,
+         false,
+         "size x=200 y=200",
+         {0, 0, 188, 376},
+         {180, 180},
+         clRed},
         // A small picture keeps its own size in the top-left corner.
         {"fit small", TOVPicture::Fit, 50, 50, true, "size x=200 y=200", {0, 0, 188, 188}, {100, 100}, Grey},
-        {"stretch", TOVPicture::Stretch, 400, 100, true, "size x=200 y=200", {0, 0, 188, 188}, {187, 187}, clBlue},
+        {"stretch",
+         TOVPicture::Stretch,
+         400,
+         100,
+         true,
+         "size x=200 y=200",
+         {0, 0, 188, 188},
+         {187, 187},
+         clBlue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,8 +276,8 @@ TEST_F(PictureTest, ModeChangeAndResizeLayOutThePictures) {
 
 // With no inner area left the layout shrinks the picture to nothing and nothing fails.
 TEST_F(PictureTest, InnerAreaWithoutSizeIsHarmless) {
-    for (std::int32_t mode : {TOVPicture::Fit, TOVPicture::Stretch, TOVPicture::FixWidth, TOVPicture::FixHeight,
-                              TOVPicture::Orig}) {
+    for (std::int32_t mode : {TOVPicture::Fit, TOVPicture::Stretch, TOVPicture::FixWidth,
+                              TOVPicture::FixHeight, TOVPicture::Orig}) {
         SCOPED_TRACE(mode);
         TOVPicture* e = TOVPicture::ElemCreate();
         e->SetViewMode(mode);
@@ -283,7 +323,8 @@ TEST_F(PictureTest, PictureCountGovernsTheSavedFiles) {
     for (int n = 1; n <= 4; ++n)
         SetFile(e, n, "p" + std::to_string(n) + ".png");
     const std::string saved = Save({e});
-    EXPECT_NE(saved.find("picQty 2\r\npicFile1 \"p1.png\"\r\npicFile2 \"p2.png\"\r\ninit 1\r\n"), std::string::npos)
+    EXPECT_NE(saved.find("picQty 2\r\npicFile1 \"p1.png\"\r\npicFile2 \"p2.png\"\r\ninit 1\r\n"),
+              std::string::npos)
         << saved;
     EXPECT_EQ(saved.find("picFile3"), std::string::npos);
 
