@@ -5,6 +5,7 @@
 #include "editing/uEditingInit.h"
 #include "expression/uBuiltinFunctions.h"
 #include "expression/uCompileDriver.h"
+#include "expression/uDynaFunctionManager.h"
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
 #include "instruments/uInstrumentRecords.h"
@@ -144,6 +145,7 @@ void GlobalInit() {
     InitOperators();
     RegisterBuiltinFunctions();
     RegisterMemFunctions();
+    CreateDynaFunctionList();
     InstallCompileDriver();
     TOVElement::LanguageChanged();
     RegisterInstrumentRecords();
