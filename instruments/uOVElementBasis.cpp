@@ -406,7 +406,7 @@ void TOVAnimElement::SendAnim(bool ok) {
 }
 
 void TOVAnimElement::StartAnim(int kind) {
-    new TAnim(this, width(), TAnim::BarHeight, kind);
+    TAnim::Start(this, width(), TAnim::BarHeight, kind);
 }
 
 TFLEBool& TOVAnimElement::DeclareShowAnim() {

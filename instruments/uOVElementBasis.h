@@ -153,6 +153,9 @@ public:
     void Unregister();
     // Unique for the program's run; messages posted from other threads name elements by it.
     std::uint64_t ElementId() const { return elementId; }
+    // The send animation kind asked for from another thread and not yet shown, 0 for none
+    // (instruments/uSendAnim.h).
+    std::atomic<int>& QueuedAnim() const { return queuedAnim; }
 
     // The frame as drawn; the compile state and some instruments change it without touching
     // the user's frame colour.
@@ -270,6 +273,7 @@ private:
     std::atomic<bool> changed{false};
     std::string text;
     mutable std::atomic<int> spinLock{0};
+    mutable std::atomic<int> queuedAnim{0};
 
     static inline bool compileStateShown = false;
 };

@@ -120,7 +120,7 @@ void TMainForm::ButtonValResetClick() {
 }
 
 void TMainForm::StartAnim(QWidget* panel, int kind) {
-    new TAnim(panel, panel->width(), TAnim::BarHeight, kind);
+    TAnim::Start(panel, panel->width(), TAnim::BarHeight, kind);
 }
 
 void TMainForm::BitBtnRecvSimuClick() {
