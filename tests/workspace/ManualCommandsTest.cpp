@@ -2,7 +2,11 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/workspace/MainWindowFixture.h"
 
+#include "expression/uMemFunctions.h"
+#include "expression/uUPNStack.h"
+
 #include <QLabel>
+#include <future>
 
 namespace {
 
@@ -100,6 +104,46 @@ TEST_F(MainWindowTest, ResetValuesClearsChannelsInstrumentsMemoryFunctionsAndNot
     Type(MainForm->EditSimulateRecv, "#1F5;");
     Click(MainForm->ButtonValReset1);
     EXPECT_EQ(display->shown, 5);
+}
+
+// Whether another thread could take the values lock right now, as a receive thread would.
+bool ValuesLockFree() {
+    return std::async(std::launch::async,
+                      [] {
+                          if (!Terminal->ValuesLock.try_lock()) return false;
+                          Terminal->ValuesLock.unlock();
+                          return true;
+                      })
+        .get();
+}
+
+// Receive threads evaluate instruments and memory functions while connected; the value reset
+// changes the same state, so no part of it may run beside them.
+TEST_F(MainWindowTest, ResetValuesRunsWhollyUnderTheValuesLock) {
+    struct ProbeDisplay : mwtest::TestDisplay {
+        using TestDisplay::TestDisplay;
+        void ResetValue() override {
+            lockFree = ValuesLockFree();
+            TestDisplay::ResetValue();
+        }
+        bool lockFree = true;
+    };
+    struct ProbeMemFunction : TMemFunction {
+        void FunctionCall(int) override { UPNStack.Push(0); }
+        void Reset() override { lockFree = ValuesLockFree(); }
+        bool lockFree = true;
+    };
+    auto* display = new ProbeDisplay(CurrentSheet, "#1");
+    displays.emplace_back(display);
+    PressModeTab(miRun);
+    MemFunctionInstances.push_back(std::make_unique<ProbeMemFunction>());
+    auto* memFunction = static_cast<ProbeMemFunction*>(MemFunctionInstances.back().get());
+
+    Click(MainForm->ButtonValReset);
+    EXPECT_FALSE(display->lockFree) << "an instrument's reset";
+    EXPECT_FALSE(memFunction->lockFree) << "a memory function's reset";
+    EXPECT_TRUE(ValuesLockFree());
+    MemFunctionInstances.pop_back();
 }
 
 } // namespace
