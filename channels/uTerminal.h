@@ -83,6 +83,7 @@ public:
     // Sending, on the thread that operates the instrument. ok is true when the frame was
     // queued and some connected interface carries the channel; false on every other path.
     void SendRaw(int channel, std::string_view frame, bool& ok);
+    // Refuses NaN and the infinities, which no receiver takes for a number.
     void SendFloat(int channel, double value, bool& ok);
     // Sends the text exactly as given when it converts to a number; echoes the number.
     void SendFloatText(int channel, std::string_view text, bool& ok);

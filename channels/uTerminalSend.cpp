@@ -2,6 +2,8 @@
 #include "channels/uTerminal.h"
 #include "channels/uTerminalHooks.h"
 
+#include <cmath>
+
 namespace {
 
 std::string BuildFrame(int channel, char letter, std::string_view value) {
@@ -34,7 +36,8 @@ void TTerminal::SendRaw(int channel, std::string_view frame, bool& ok) {
 
 void TTerminal::SendFloat(int channel, double value, bool& ok) {
     ok = false;
-    if (!Connected() || !ValidChannel(channel)) return;
+    // "Nan" and "+Inf" are no number to any receiver: refused like a text that does not convert.
+    if (!Connected() || !ValidChannel(channel) || !std::isfinite(value)) return;
     SendRaw(channel, BuildFrame(channel, 'F', FloatToStrUser(value)), ok);
     std::lock_guard guard(ValuesLock);
     Kanal[channel].Value = value;

@@ -313,9 +313,11 @@ public:
     void SetShowAnim(bool on) { showAnim = on; }
     static TFLEBool& DeclareShowAnim();
 
-private:
+protected:
+    // Starts the animation of that kind whatever showAnim says.
     void StartAnim(int kind);
 
+private:
     bool showAnim = true;
 };
 
