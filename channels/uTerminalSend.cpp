@@ -17,6 +17,11 @@ std::string BuildFrame(int channel, char letter, std::string_view value) {
     return frame;
 }
 
+// "#", the channel's digits, the type letter, the value and ";".
+std::size_t FrameLength(int channel, std::size_t valueLength) {
+    return valueLength + 3 + (channel >= 100 ? 3 : channel >= 10 ? 2 : 1);
+}
+
 bool FitsFrame(std::string_view frame) {
     return frame.size() <= std::size_t(MaxFrameLength);
 }
@@ -38,7 +43,12 @@ void TTerminal::SendFloat(int channel, double value, bool& ok) {
     ok = false;
     // "Nan" and "+Inf" are no number to any receiver: refused like a text that does not convert.
     if (!Connected() || !ValidChannel(channel) || !std::isfinite(value)) return;
-    SendRaw(channel, BuildFrame(channel, 'F', FloatToStrUser(value)), ok);
+    // A forwarding element sends for every value received; while the queue is full its frames
+    // are dropped before they are built.
+    if (SendQueue.Full())
+        SendQueue.Refuse();
+    else
+        SendRaw(channel, BuildFrame(channel, 'F', FloatToStrUser(value)), ok);
     std::lock_guard guard(ValuesLock);
     Kanal[channel].Value = value;
     bool reached = false;
@@ -64,9 +74,11 @@ void TTerminal::SendString(int channel, std::string_view text, bool& ok) {
     ok = false;
     if (!Connected() || !ValidChannel(channel)) return;
     if (text.find_first_of(";#") != std::string_view::npos) return;
-    const std::string frame = BuildFrame(channel, 'S', text);
-    if (!FitsFrame(frame)) return;
-    SendRaw(channel, frame, ok);
+    if (FrameLength(channel, text.size()) > std::size_t(MaxFrameLength)) return;
+    if (SendQueue.Full())
+        SendQueue.Refuse();
+    else
+        SendRaw(channel, BuildFrame(channel, 'S', text), ok);
     std::lock_guard guard(ValuesLock);
     Kanal[channel].Text.assign(text);
     bool reached = false;

@@ -150,9 +150,20 @@ TEST_F(TCPServerTest, AfterTenThousandConnectCloseCyclesTheServerStillAccepts) {
         else
             peer.Reset();
     }
-    TPeer last = Client(server, 1);
-    last.Send("#4F1;");
-    EXPECT_TRUE(WaitFor([&] { return Value(4) == 1; }));
+    // The connections still waiting to be accepted come first; while their threads are many,
+    // a new one may be turned away by the cap, and then the station tries again.
+    TPeer last;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (Value(4) == 1) return true;
+            if (!last.IsOpen() || !last.ReadMore(0)) {
+                last.Connect(listenPort);
+                last.Send("#4F1;");
+            }
+            return false;
+        },
+        30000));
+    EXPECT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
     bool ok = false;
     terminal->SendFloat(5, 2, ok);
     EXPECT_EQ(last.ReadUntil("#5F2;"), "#5F2;");

@@ -23,6 +23,7 @@ public:
     // Small writes go out at once (no Nagle delay), as the program's own sockets send.
     bool Connect(int port, int receiveBuffer = 0);
     bool IsOpen() const { return fd >= 0; }
+    int Handle() const { return fd; }
     // Writes all of the bytes; false when the connection failed.
     bool Send(std::string_view text);
     // Reads until the bytes read so far contain expected or the time is up; returns them all.
