@@ -17,11 +17,6 @@ std::string BuildFrame(int channel, char letter, std::string_view value) {
     return frame;
 }
 
-// "#", the channel's digits, the type letter, the value and ";".
-std::size_t FrameLength(int channel, std::size_t valueLength) {
-    return valueLength + 3 + (channel >= 100 ? 3 : channel >= 10 ? 2 : 1);
-}
-
 bool FitsFrame(std::string_view frame) {
     return frame.size() <= std::size_t(MaxFrameLength);
 }
@@ -70,11 +65,15 @@ void TTerminal::SendFloatText(int channel, std::string_view text, bool& ok) {
     NotifyFloat(channel, reached);
 }
 
+bool TTerminal::CanCarryText(int channel, std::string_view text) {
+    // "#", the channel, "S", the text and ";".
+    return ValidChannel(channel) && text.find_first_of(";#") == std::string_view::npos &&
+           text.size() + std::to_string(channel).size() + 3 <= std::size_t(MaxFrameLength);
+}
+
 void TTerminal::SendString(int channel, std::string_view text, bool& ok) {
     ok = false;
-    if (!Connected() || !ValidChannel(channel)) return;
-    if (text.find_first_of(";#") != std::string_view::npos) return;
-    if (FrameLength(channel, text.size()) > std::size_t(MaxFrameLength)) return;
+    if (!Connected() || !CanCarryText(channel, text)) return;
     if (SendQueue.Full())
         SendQueue.Refuse();
     else
