@@ -50,6 +50,17 @@ public:
     }
     bool try_lock() { return mutex.try_lock(); }
     void unlock() { mutex.unlock(); }
+    // Takes the lock unless giveUp() turns true while waiting for it: for a thread that another
+    // thread may wait for while that one holds the lock.
+    template <class GiveUp> bool LockUnless(GiveUp&& giveUp) {
+        if (mutex.try_lock()) return true;
+        waiting.fetch_add(1, std::memory_order_relaxed);
+        bool taken = false;
+        while (!(taken = mutex.try_lock()) && !giveUp())
+            std::this_thread::yield();
+        waiting.fetch_sub(1, std::memory_order_relaxed);
+        return taken;
+    }
     // Some thread waits to take the lock.
     bool Contended() const { return waiting.load(std::memory_order_relaxed) > 0; }
 

@@ -88,7 +88,7 @@ void TOVClock::ClockTick() {
     const double value = inputElement->Value();
     // The channel store refuses NaN and the infinities; the clock shows it red.
     if (!std::isfinite(value)) {
-        if (!HideInRun && GetShowAnim()) StartAnim(AnimNotCompiled);
+        if (!HideInRun) RefusedAnim();
         return;
     }
     bool ok = false;

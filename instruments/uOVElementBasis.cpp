@@ -408,6 +408,10 @@ void TOVAnimElement::SendAnim(bool ok) {
 
 void TOVAnimElement::SendValue(double x) {
     if (!CanSend()) return;
+    if (!std::isfinite(x)) {
+        RefusedAnim();
+        return;
+    }
     bool ok = false;
     Terminal->SendFloat(OutputChannel, x, ok);
     SendAnim(ok);

@@ -316,7 +316,8 @@ public:
     bool CanSend();
     // Shows the outcome of a sender of the channel store.
     void SendAnim(bool ok);
-    // The send check, one of the channel store's senders on the output channel, the outcome.
+    // The send check, one of the channel store's senders on the output channel, the outcome. NaN
+    // and the infinities, which the store refuses, show the red bar.
     void SendValue(double x);
     // A text that no frame can carry (";", "#", too long) is refused with the red bar.
     void SendText(const std::string& text);
@@ -329,11 +330,9 @@ public:
     void SetShowAnim(bool on) { showAnim = on; }
     static TFLEBool& DeclareShowAnim();
 
-protected:
-    // Starts the animation of that kind whatever showAnim says.
+private:
     void StartAnim(int kind);
 
-private:
     bool showAnim = true;
 };
 

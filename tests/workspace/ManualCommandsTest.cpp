@@ -4,9 +4,13 @@
 
 #include "expression/uMemFunctions.h"
 #include "expression/uUPNStack.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uThreadedTimer.h"
 
 #include <QLabel>
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -144,6 +148,32 @@ TEST_F(MainWindowTest, ResetValuesRunsWhollyUnderTheValuesLock) {
     EXPECT_FALSE(memFunction->lockFree) << "a memory function's reset";
     EXPECT_TRUE(ValuesLockFree());
     MemFunctionInstances.pop_back();
+}
+
+// A time chart samples on a thread of its own under the values lock, and the value reset, which
+// holds that lock, restarts the chart and so waits for a sample in progress: it goes through.
+TEST_F(MainWindowTest, ResetValuesWhileATimeChartSamplesGoesThrough) {
+    // Resets slowly, so that the chart's next sample comes while the reset holds the lock.
+    struct SlowDisplay : mwtest::TestDisplay {
+        using TestDisplay::TestDisplay;
+        void ResetValue() override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * 10));
+            TestDisplay::ResetValue();
+        }
+    };
+    displays.emplace_back(new SlowDisplay(CurrentSheet, "#1"));
+    std::unique_ptr<TOVTimeChart> chart(TOVTimeChart::ElemCreate());
+    TFileLoad::CurrentItemIndex = 1;
+    chart->SetCurveSource("#1");
+    chart->SetDutyCycle(TOVTimeChart::MinDutyCycle);
+    PressModeTab(miRun);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    ASSERT_TRUE(chart->SampleTimer().Enabled());
+    for (int i = 0; i < 3; ++i)
+        Click(MainForm->ButtonValReset);
+    EXPECT_TRUE(chart->SampleTimer().Enabled());
+    Terminal->Disconnect();
 }
 
 } // namespace
