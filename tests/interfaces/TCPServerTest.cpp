@@ -151,14 +151,15 @@ TEST_F(TCPServerTest, AfterTenThousandConnectCloseCyclesTheServerStillAccepts) {
             peer.Reset();
     }
     // The connections still waiting to be accepted come first; while their threads are many,
-    // a new one may be turned away by the cap, and then the station tries again.
+    // a new one may be turned away by the cap, and then the station tries again. Its channel is
+    // one the others did not use, as their frames may still be parsed after its own.
     TPeer last;
     ASSERT_TRUE(WaitFor(
         [&] {
-            if (Value(4) == 1) return true;
+            if (Value(6) == 1) return true;
             if (!last.IsOpen() || !last.ReadMore(0)) {
                 last.Connect(listenPort);
-                last.Send("#4F1;");
+                last.Send("#6F1;");
             }
             return false;
         },
