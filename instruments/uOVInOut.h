@@ -60,7 +60,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    template <class Store, class Send> void ForwardValue(Store store, Send send);
+    // sendable is false for a value the channel store would refuse.
+    template <class Store, class Send> void ForwardValue(Store store, Send send, bool sendable);
     void LayOut();
 
     static inline TFLSet* section = nullptr;
