@@ -49,7 +49,7 @@ cmake --build "$dir" --target "${build_targets[@]}" --parallel "${BUILD_JOBS:-$(
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1 ${UBSAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp ${LSAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
 
 # The longest input worth trying: a frame stream or request of a few kB, a whole project file.
 max_len() {
