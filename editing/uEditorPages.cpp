@@ -1,10 +1,17 @@
 #include "editing/uEditorPages.h"
 
+#include "editing/uEEOVBMPButton.h"
+#include "editing/uEEOVBMPSlider.h"
+#include "editing/uEEOVBMPSwitch.h"
 #include "editing/uEEOVButton.h"
 #include "editing/uEEOVClock.h"
 #include "editing/uEEOVInOut.h"
 #include "editing/uEEOVNumericDisp.h"
+#include "editing/uEEOVNumericOut.h"
 #include "editing/uEEOVRemoteLabel.h"
+#include "editing/uEEOVStringSend.h"
+#include "editing/uEEOVSwitch.h"
+#include "editing/uEEOVTrayIcon.h"
 
 void RegisterEditorPages() {
     static TEENumericDisp numericDisp;
@@ -17,4 +24,18 @@ void RegisterEditorPages() {
     TEEOVControls::SetPage(TElementRecord::Button, &button);
     TEEOVControls::SetPage(TElementRecord::InOut, &inOut);
     TEEOVControls::SetPage(TElementRecord::Clock, &clock);
+    static TEEStringSend stringSend;
+    static TEENumericOut numericOut;
+    static TEESwitch switchBar;
+    static TEEBMPButton bmpButton;
+    static TEEBMPSwitch bmpSwitch;
+    static TEEBMPSlider bmpSlider;
+    static TEETrayIcon trayIcon;
+    TEEOVControls::SetPage(TElementRecord::StringSend, &stringSend);
+    TEEOVControls::SetPage(TElementRecord::NumericOut, &numericOut);
+    TEEOVControls::SetPage(TElementRecord::Switch, &switchBar);
+    TEEOVControls::SetPage(TElementRecord::BmpButton, &bmpButton);
+    TEEOVControls::SetPage(TElementRecord::BmpSwitch, &bmpSwitch);
+    TEEOVControls::SetPage(TElementRecord::BmpSlider, &bmpSlider);
+    TEEOVControls::SetPage(TElementRecord::TrayIcon, &trayIcon);
 }

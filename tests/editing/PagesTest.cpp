@@ -1,5 +1,7 @@
 #include "editing/uEditingInit.h"
+#include "instruments/uOVSwitch.h"
 #include "tests/editing/EditingFixture.h"
+#include "tests/editing/HookFakes.h"
 #include "workspace/uSheetTabs.h"
 
 #include <QCheckBox>
@@ -24,6 +26,21 @@ const char* const instrumentTags[] = {
 // Rows of settings that only the page has (the file does not keep them), by section and caption.
 const std::map<std::string, std::set<QString>> pageOnlyRows = {
     {"OVCLOCK", {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
+    // The bitmap instruments' size follows their pictures; the row only shows it.
+    {"OVBMPBUTTON", {"Abmaße"}},
+    {"OVBmpSwitch", {"Abmaße"}},
+    {"OVBmpSlider", {"Abmaße"}},
+};
+
+// Keys that no row edits: the senders keep their typed text in the instrument alone.
+const std::map<std::string, std::set<std::string>> keysWithoutRow = {
+    {"OVSTRINGSEND", {"edittext"}},
+    {"OVNUMERICOUT", {"edittext"}},
+};
+
+// Rows that edit items only up to a count: both instruments of the kind start at the largest.
+const std::map<std::string, std::function<void(TOVElement*)>> startAtLargestCount = {
+    {"OVSWITCH", [](TOVElement* e) { dynamic_cast<TOVSwitch*>(e)->SetSwitchQty(TOVSwitch::MaxSwitches); }},
 };
 
 // The instrument kinds that are built and have a page: a new instrument of each.
@@ -44,6 +61,10 @@ std::vector<std::pair<std::string, TOVElement*>> InstrumentsWithPages() {
 
 class PagesTest : public EditingTest {
 protected:
+    // Picture rows say when a file cannot be read; tray mode is granted.
+    edittest::RecordedMessages messages;
+    edittest::FakeTrayWindow trayWindow;
+
     void TearDown() override {
         CurrentSheet->Background().Reset();
         EditingTest::TearDown();
@@ -126,6 +147,10 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         auto* changed = dynamic_cast<TOVElement*>(plain->Section->CreateObject());
         ASSERT_NE(changed, nullptr);
         ASSERT_NE(changed, plain);
+        if (startAtLargestCount.contains(tag)) {
+            startAtLargestCount.at(tag)(plain);
+            startAtLargestCount.at(tag)(changed);
+        }
         TEEListing* page = plain->EditorListing();
         TPropertyEditor::ShowListing(page, changed);
 
@@ -159,7 +184,7 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         changeRows(page);
         std::set<std::string> all;
         for (const auto& [key, value] : SectionValues(changed))
-            all.insert(key);
+            if (!keysWithoutRow.contains(tag) || !keysWithoutRow.at(tag).contains(key)) all.insert(key);
         EXPECT_EQ(written, all);
 
         const auto& rows = page->Rows();
