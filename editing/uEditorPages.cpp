@@ -11,7 +11,9 @@
 #include "editing/uEEOVRemoteLabel.h"
 #include "editing/uEEOVStringSend.h"
 #include "editing/uEEOVSwitch.h"
+#include "editing/uEEOVTimeChart.h"
 #include "editing/uEEOVTrayIcon.h"
+#include "editing/uEEOVXYChart.h"
 
 void RegisterEditorPages() {
     static TEENumericDisp numericDisp;
@@ -19,11 +21,15 @@ void RegisterEditorPages() {
     static TEEButton button;
     static TEEInOut inOut;
     static TEEClock clock;
+    static TEETimeChart timeChart;
+    static TEEXYChart xyChart;
     TEEOVControls::SetPage(TElementRecord::NumericDisp, &numericDisp);
     TEEOVControls::SetPage(TElementRecord::RemoteLabel, &remoteLabel);
     TEEOVControls::SetPage(TElementRecord::Button, &button);
     TEEOVControls::SetPage(TElementRecord::InOut, &inOut);
     TEEOVControls::SetPage(TElementRecord::Clock, &clock);
+    TEEOVControls::SetPage(TElementRecord::TimeChart, &timeChart);
+    TEEOVControls::SetPage(TElementRecord::XYChart, &xyChart);
     static TEEStringSend stringSend;
     static TEENumericOut numericOut;
     static TEESwitch switchBar;
