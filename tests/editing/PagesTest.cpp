@@ -62,7 +62,7 @@ protected:
             for (int i = 0; i < 2; ++i)
                 if (r->Edit(i)->isEnabled()) Enter(r->Edit(i), i == 0 ? "37" : "23");
         } else if (auto* r = dynamic_cast<TEEEEinfachFeld*>(row)) {
-            Enter(r->Edit(), "3");
+            EnterOther(r->Edit(), "3", "5");
         } else if (auto* r = dynamic_cast<TEEEAuswahlFeld*>(row)) {
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEAuswahlbox*>(row)) {
@@ -82,9 +82,18 @@ protected:
         } else if (auto* r = dynamic_cast<TEEEDateiFeld*>(row)) {
             Enter(r->Edit(), "datei.txt");
         } else if (auto* r = dynamic_cast<TEEEDoppelFeld*>(row)) {
-            Enter(r->Edit(0), "3");
-            Enter(r->Edit(1), "4");
+            EnterOther(r->Edit(0), "3", "5");
+            EnterOther(r->Edit(1), "4", "6");
         }
+    }
+    // Enters text, or other when the field shows text already.
+    static void EnterOther(QLineEdit* edit, const QString& text, const QString& other) {
+        Enter(edit, edit->text() == text ? other : text);
+    }
+    // Whether a field of the row is greyed out.
+    static bool Greyed(TEEEintrag* row) {
+        const auto edits = row->findChildren<QLineEdit*>();
+        return std::any_of(edits.begin(), edits.end(), [](QLineEdit* e) { return !e->isEnabled(); });
     }
     // The sub-page that the row opens, if any.
     static TEESubListing* SubPageOf(TEEEintrag* row) {
@@ -132,9 +141,17 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         std::set<std::string> written;
         std::function<void(TEEListing*)> changeRows = [&](TEEListing* listing) {
             const auto& rows = listing->Rows();
-            // From the last row up, so that the title's check box disables the other rows last.
-            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-                TEEEintrag* row = *it;
+            // From the last row up, so that the title's check box disables the other rows last; a
+            // row greyed out by a setting above it comes again after that setting, before the title.
+            std::vector<TEEEintrag*> order(rows.rbegin(), rows.rend());
+            std::set<TEEEintrag*> deferred;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                TEEEintrag* row = order[k];
+                if (Greyed(row) && deferred.insert(row).second) {
+                    const bool titled = dynamic_cast<TEEETitelActive*>(order.back()) != nullptr;
+                    order.insert(titled ? order.end() - 1 : order.end(), row);
+                    continue;
+                }
                 if (Edits(row)) {
                     const auto before = SectionValues(changed);
                     Change(row);
@@ -145,8 +162,9 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
                     if (pageOnly.contains(Caption(row)))
                         EXPECT_TRUE(keys.empty()) << Caption(row).toStdString();
                     else
-                        EXPECT_FALSE(keys.empty()) << "row " << (it.base() - rows.begin() - 1) << " "
-                                                   << Caption(row).toStdString() << " writes no key";
+                        EXPECT_FALSE(keys.empty())
+                            << "row " << (std::find(rows.begin(), rows.end(), row) - rows.begin()) << " "
+                            << Caption(row).toStdString() << " writes no key";
                     written.insert(keys.begin(), keys.end());
                 }
                 if (TEESubListing* sub = SubPageOf(row)) {
