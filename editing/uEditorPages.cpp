@@ -11,6 +11,8 @@
 #include "editing/uEEOVNumericDisp.h"
 #include "editing/uEEOVPicture.h"
 #include "editing/uEEOVRemoteLabel.h"
+#include "editing/uEEOVTimeChart.h"
+#include "editing/uEEOVXYChart.h"
 
 void RegisterEditorPages() {
     static TEENumericDisp numericDisp;
@@ -18,6 +20,8 @@ void RegisterEditorPages() {
     static TEEButton button;
     static TEEInOut inOut;
     static TEEClock clock;
+    static TEETimeChart timeChart;
+    static TEEXYChart xyChart;
     TEEOVControls::SetPage(TElementRecord::NumericDisp, &numericDisp);
     TEEOVControls::SetPage(TElementRecord::RemoteLabel, &remoteLabel);
     TEEOVControls::SetPage(TElementRecord::Button, &button);
@@ -35,4 +39,6 @@ void RegisterEditorPages() {
     TEEOVControls::SetPage(TElementRecord::BlinkLED, &blinkLed);
     TEEOVControls::SetPage(TElementRecord::MultiLED, &multiLed);
     TEEOVControls::SetPage(TElementRecord::Picture, &picture);
+    TEEOVControls::SetPage(TElementRecord::TimeChart, &timeChart);
+    TEEOVControls::SetPage(TElementRecord::XYChart, &xyChart);
 }

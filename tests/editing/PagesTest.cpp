@@ -1,4 +1,6 @@
 #include "editing/uEditingInit.h"
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVChart.h"
 #include "tests/editing/EditingFixture.h"
 #include "workspace/uSheetTabs.h"
 
@@ -26,6 +28,15 @@ const std::map<std::string, std::set<QString>> pageOnlyRows = {
     {"OVCLOCK", {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
 };
 
+// Settings under which every row of a page reaches its key (a chart ignores the mark spacing of a
+// Y axis beyond its axis count, whose page the user cannot open then).
+const std::map<std::string, std::function<void(TOVElement*)>> pageSetUp = {
+    {"OVTIMECHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
+    {"OVXYCHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
+    // A gauge greys its slider steps unless it has an output.
+    {"OVANALOGDISP", [](TOVElement* e) { dynamic_cast<TOVAnalogDisp*>(e)->SetMode(imOut); }},
+};
+
 // The instrument kinds that are built and have a page: a new instrument of each.
 std::vector<std::pair<std::string, TOVElement*>> InstrumentsWithPages() {
     std::vector<std::pair<std::string, TOVElement*>> made;
@@ -49,20 +60,23 @@ protected:
         EditingTest::TearDown();
     }
 
-    // Changes the value of every field of the row as a user would.
+    // Changes the value of every field of the row as a user would. Each change enters other
+    // values, as rows on different sub-pages may edit one key (a chart's X range).
     void Change(TEEEintrag* row) {
+        const int n = changes++;
+        const QString source = "#" + QString::number(7 + n);
         if (auto* r = dynamic_cast<TEEETitelActive*>(row)) {
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEZeichenUAuswahl*>(row)) {
-            Enter(r->Edit(), "#7");
+            Enter(r->Edit(), source);
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEZeichenfeld*>(row)) {
-            Enter(r->Edit(), "#7");
+            Enter(r->Edit(), source);
         } else if (auto* r = dynamic_cast<TEEEPaarFeld*>(row)) {
             for (int i = 0; i < 2; ++i)
-                if (r->Edit(i)->isEnabled()) Enter(r->Edit(i), i == 0 ? "37" : "23");
+                if (r->Edit(i)->isEnabled()) Enter(r->Edit(i), QString::number(i == 0 ? 37 + n : 23 + n));
         } else if (auto* r = dynamic_cast<TEEEEinfachFeld*>(row)) {
-            EnterOther(r->Edit(), "3", "5");
+            Enter(r->Edit(), "3");
         } else if (auto* r = dynamic_cast<TEEEAuswahlFeld*>(row)) {
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEAuswahlbox*>(row)) {
@@ -71,13 +85,13 @@ protected:
             combo->setCurrentIndex(next);
             emit combo->activated(next);
         } else if (auto* r = dynamic_cast<TEEEFarbe*>(row)) {
-            Enter(r->Edit(), "$00123456");
+            Enter(r->Edit(), "$" + QString::number(0x123456 + n, 16).toUpper().rightJustified(8, '0'));
         } else if (auto* r = dynamic_cast<TEEEFont*>(row)) {
             Enter(r->NameEdit(), "Serif");
-            Enter(r->SizeEdit(), "13");
+            Enter(r->SizeEdit(), QString::number(13 + n));
         } else if (auto* r = dynamic_cast<TEEEEingColSub*>(row)) {
-            Enter(r->Edit(), "#7");
-            dialogs.colors = {0x123456};
+            Enter(r->Edit(), source);
+            dialogs.colors = {TColor(0x123456 + n)};
             r->ChooseColor();
         } else if (auto* r = dynamic_cast<TEEEDateiFeld*>(row)) {
             Enter(r->Edit(), "datei.txt");
@@ -86,14 +100,9 @@ protected:
             EnterOther(r->Edit(1), "4", "6");
         }
     }
-    // Enters text, or other when the field shows text already.
+    // Enters text, or other when the field shows text already (a gauge's thickness is 3).
     static void EnterOther(QLineEdit* edit, const QString& text, const QString& other) {
         Enter(edit, edit->text() == text ? other : text);
-    }
-    // Whether a field of the row is greyed out.
-    static bool Greyed(TEEEintrag* row) {
-        const auto edits = row->findChildren<QLineEdit*>();
-        return std::any_of(edits.begin(), edits.end(), [](QLineEdit* e) { return !e->isEnabled(); });
     }
     // The sub-page that the row opens, if any.
     static TEESubListing* SubPageOf(TEEEintrag* row) {
@@ -121,6 +130,8 @@ protected:
     static QString Caption(TEEEintrag* row) {
         return row->CaptionLabel() ? row->CaptionLabel()->text() : QString();
     }
+
+    int changes = 0;
 };
 
 // Every row of every page writes a key of its instrument's section and shows the instrument it is
@@ -135,23 +146,17 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         auto* changed = dynamic_cast<TOVElement*>(plain->Section->CreateObject());
         ASSERT_NE(changed, nullptr);
         ASSERT_NE(changed, plain);
+        if (pageSetUp.contains(tag)) pageSetUp.at(tag)(changed);
+        changes = 0;
         TEEListing* page = plain->EditorListing();
         TPropertyEditor::ShowListing(page, changed);
 
         std::set<std::string> written;
         std::function<void(TEEListing*)> changeRows = [&](TEEListing* listing) {
             const auto& rows = listing->Rows();
-            // From the last row up, so that the title's check box disables the other rows last; a
-            // row greyed out by a setting above it comes again after that setting, before the title.
-            std::vector<TEEEintrag*> order(rows.rbegin(), rows.rend());
-            std::set<TEEEintrag*> deferred;
-            for (std::size_t k = 0; k < order.size(); ++k) {
-                TEEEintrag* row = order[k];
-                if (Greyed(row) && deferred.insert(row).second) {
-                    const bool titled = dynamic_cast<TEEETitelActive*>(order.back()) != nullptr;
-                    order.insert(titled ? order.end() - 1 : order.end(), row);
-                    continue;
-                }
+            // From the last row up, so that the title's check box disables the other rows last.
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                TEEEintrag* row = *it;
                 if (Edits(row)) {
                     const auto before = SectionValues(changed);
                     Change(row);
@@ -162,9 +167,8 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
                     if (pageOnly.contains(Caption(row)))
                         EXPECT_TRUE(keys.empty()) << Caption(row).toStdString();
                     else
-                        EXPECT_FALSE(keys.empty())
-                            << "row " << (std::find(rows.begin(), rows.end(), row) - rows.begin()) << " "
-                            << Caption(row).toStdString() << " writes no key";
+                        EXPECT_FALSE(keys.empty()) << "row " << (it.base() - rows.begin() - 1) << " "
+                                                   << Caption(row).toStdString() << " writes no key";
                     written.insert(keys.begin(), keys.end());
                 }
                 if (TEESubListing* sub = SubPageOf(row)) {
