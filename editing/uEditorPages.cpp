@@ -1,6 +1,9 @@
 #include "editing/uEditorPages.h"
 
 #include "editing/uEEOVAnalogDisp.h"
+#include "editing/uEEOVBMPButton.h"
+#include "editing/uEEOVBMPSlider.h"
+#include "editing/uEEOVBMPSwitch.h"
 #include "editing/uEEOVBarGraph.h"
 #include "editing/uEEOVBlinkLED.h"
 #include "editing/uEEOVButton.h"
@@ -9,9 +12,13 @@
 #include "editing/uEEOVLED.h"
 #include "editing/uEEOVMultiLED.h"
 #include "editing/uEEOVNumericDisp.h"
+#include "editing/uEEOVNumericOut.h"
 #include "editing/uEEOVPicture.h"
 #include "editing/uEEOVRemoteLabel.h"
+#include "editing/uEEOVStringSend.h"
+#include "editing/uEEOVSwitch.h"
 #include "editing/uEEOVTimeChart.h"
+#include "editing/uEEOVTrayIcon.h"
 #include "editing/uEEOVXYChart.h"
 
 void RegisterEditorPages() {
@@ -41,4 +48,18 @@ void RegisterEditorPages() {
     TEEOVControls::SetPage(TElementRecord::Picture, &picture);
     TEEOVControls::SetPage(TElementRecord::TimeChart, &timeChart);
     TEEOVControls::SetPage(TElementRecord::XYChart, &xyChart);
+    static TEEStringSend stringSend;
+    static TEENumericOut numericOut;
+    static TEESwitch switchBar;
+    static TEEBMPButton bmpButton;
+    static TEEBMPSwitch bmpSwitch;
+    static TEEBMPSlider bmpSlider;
+    static TEETrayIcon trayIcon;
+    TEEOVControls::SetPage(TElementRecord::StringSend, &stringSend);
+    TEEOVControls::SetPage(TElementRecord::NumericOut, &numericOut);
+    TEEOVControls::SetPage(TElementRecord::Switch, &switchBar);
+    TEEOVControls::SetPage(TElementRecord::BmpButton, &bmpButton);
+    TEEOVControls::SetPage(TElementRecord::BmpSwitch, &bmpSwitch);
+    TEEOVControls::SetPage(TElementRecord::BmpSlider, &bmpSlider);
+    TEEOVControls::SetPage(TElementRecord::TrayIcon, &trayIcon);
 }
