@@ -377,6 +377,30 @@ TEST_F(DisplayPagesTest, PictureSizeFieldsFollowTheModeAndTheCountShowsItsFileRo
     }
 }
 
+// Another picture shown on the page brings its own greyed fields and file rows.
+TEST_F(DisplayPagesTest, PicturePageLoadsTheModeAndCountOfThePictureShown) {
+    auto* orig = Create<TOVPicture>(20, 20);
+    orig->SetViewMode(TOVPicture::Orig);
+    orig->SetPicQty(3);
+    auto* fit = Create<TOVPicture>(300, 20);
+    fit->SetViewMode(TOVPicture::Fit);
+    TEEListing* page = Page(TElementRecord::Picture);
+    auto* size = RowAs<TEEEIntPaar>(page, pSize);
+    struct {
+        TOVPicture* picture;
+        bool editable;
+        int files;
+    } cases[] = {{orig, false, 3}, {fit, true, 1}, {orig, false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        ClickImage(c.picture);
+        EXPECT_EQ(size->Edit(0)->isEnabled(), c.editable);
+        EXPECT_EQ(size->Edit(1)->isEnabled(), c.editable);
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_EQ(!Row(page, pFile1 - 1 + n)->isHidden(), n <= c.files) << n;
+    }
+}
+
 TEST_F(DisplayPagesTest, ChoosingAPictureInOrigModeResizesThePicture) {
     QTemporaryDir dir;
     const QString file = WritePicture(dir, "bild.png", 300, 150);
