@@ -1,6 +1,7 @@
 #include "channels/uNumConvert.h"
 #include "editing/uEEOVLUT.h"
 #include "instruments/uOVBeep.h"
+#include "instruments/uOVClock.h"
 #include "instruments/uOVConsole.h"
 #include "instruments/uOVFileRec.h"
 #include "instruments/uOVLUT.h"
@@ -147,8 +148,11 @@ TEST_F(FunctionPagesTest, BeeperNameCheckBoxChangesTheHeightTheSizeRowShows) {
 TEST_F(FunctionPagesTest, NumberRowsShowTheValueTheInstrumentKeeps) {
     auto* beeper = Create<TOVBeep>(20, 20);
     auto* console = Create<TOVConsole>(200, 20);
+    auto* clock = Create<TOVClock>(20, 200);
     beeper->SetMode(TOVBeep::bmPulsed);
+    clock->SetShowValue(true);
     const QString tenth = TNumberText<double>::Format(0.1);
+    const QString longest = TNumberText<double>::Format(TOVClock::MaxInterval);
     struct {
         TOVElement* element;
         TElementRecord kind;
@@ -164,6 +168,10 @@ TEST_F(FunctionPagesTest, NumberRowsShowTheValueTheInstrumentKeeps) {
         {console, TElementRecord::Console, "Zeilenpuffer", "0", "1"},
         {console, TElementRecord::Console, "Zeilenpuffer", "-3", "1"},
         {console, TElementRecord::Console, "Zeilenpuffer", "100000", "100000"},
+        {clock, TElementRecord::Clock, "Takt in Sekunden", "0", tenth},
+        {clock, TElementRecord::Clock, "Takt in Sekunden", "9999999", longest},
+        {clock, TElementRecord::Clock, "Nachkommastellen", "-1", "0"},
+        {clock, TElementRecord::Clock, "Nachkommastellen", "25", "20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " " + c.typed);
@@ -176,6 +184,8 @@ TEST_F(FunctionPagesTest, NumberRowsShowTheValueTheInstrumentKeeps) {
     EXPECT_EQ(beeper->GetFrequency(), 880);
     EXPECT_EQ(beeper->GetOnTime(), 10000);
     EXPECT_EQ(console->GetMaxLineQty(), 100000);
+    EXPECT_EQ(clock->GetInterval(), TOVClock::MaxInterval);
+    EXPECT_EQ(clock->GetDecimals(), 20);
 }
 
 TEST_F(FunctionPagesTest, TableValuesPageLoadsTheFileAgainAndShowsItsStatus) {
