@@ -6,10 +6,14 @@
 #include "editing/uEEOVBMPSwitch.h"
 #include "editing/uEEOVBarGraph.h"
 #include "editing/uEEOVBlinkLED.h"
+#include "editing/uEEOVBeep.h"
 #include "editing/uEEOVButton.h"
 #include "editing/uEEOVClock.h"
+#include "editing/uEEOVConsole.h"
+#include "editing/uEEOVFileRec.h"
 #include "editing/uEEOVInOut.h"
 #include "editing/uEEOVLED.h"
+#include "editing/uEEOVLUT.h"
 #include "editing/uEEOVMultiLED.h"
 #include "editing/uEEOVNumericDisp.h"
 #include "editing/uEEOVNumericOut.h"
@@ -62,4 +66,12 @@ void RegisterEditorPages() {
     TEEOVControls::SetPage(TElementRecord::BmpSwitch, &bmpSwitch);
     TEEOVControls::SetPage(TElementRecord::BmpSlider, &bmpSlider);
     TEEOVControls::SetPage(TElementRecord::TrayIcon, &trayIcon);
+    static TEEFileRec fileRec;
+    static TEEConsole console;
+    static TEELUT lut;
+    static TEEBeep beep;
+    TEEOVControls::SetPage(TElementRecord::FileRec, &fileRec);
+    TEEOVControls::SetPage(TElementRecord::Console, &console);
+    TEEOVControls::SetPage(TElementRecord::LUT, &lut);
+    TEEOVControls::SetPage(TElementRecord::Beep, &beep);
 }
