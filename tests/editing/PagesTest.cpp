@@ -1,6 +1,9 @@
 #include "editing/uEditingInit.h"
+#include "instruments/uOVAnalogDisp.h"
 #include "instruments/uOVChart.h"
+#include "instruments/uOVSwitch.h"
 #include "tests/editing/EditingFixture.h"
+#include "tests/editing/HookFakes.h"
 #include "workspace/uSheetTabs.h"
 
 #include <QCheckBox>
@@ -25,6 +28,16 @@ const char* const instrumentTags[] = {
 // Rows of settings that only the page has (the file does not keep them), by section and caption.
 const std::map<std::string, std::set<QString>> pageOnlyRows = {
     {"OVCLOCK", {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
+    // The bitmap instruments' size follows their pictures; the row only shows it.
+    {"OVBMPBUTTON", {"Abmaße"}},
+    {"OVBmpSwitch", {"Abmaße"}},
+    {"OVBmpSlider", {"Abmaße"}},
+};
+
+// Keys that no row edits: the senders keep their typed text in the instrument alone.
+const std::map<std::string, std::set<std::string>> keysWithoutRow = {
+    {"OVSTRINGSEND", {"edittext"}},
+    {"OVNUMERICOUT", {"edittext"}},
 };
 
 // Settings under which every row of a page reaches its key (a chart ignores the mark spacing of a
@@ -32,6 +45,10 @@ const std::map<std::string, std::set<QString>> pageOnlyRows = {
 const std::map<std::string, std::function<void(TOVElement*)>> pageSetUp = {
     {"OVTIMECHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
     {"OVXYCHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
+    // A gauge greys its slider steps unless it has an output.
+    {"OVANALOGDISP", [](TOVElement* e) { dynamic_cast<TOVAnalogDisp*>(e)->SetMode(imOut); }},
+    // A switch bar ignores the captions beyond its switch count.
+    {"OVSWITCH", [](TOVElement* e) { dynamic_cast<TOVSwitch*>(e)->SetSwitchQty(TOVSwitch::MaxSwitches); }},
 };
 
 // The instrument kinds that are built and have a page: a new instrument of each.
@@ -52,6 +69,10 @@ std::vector<std::pair<std::string, TOVElement*>> InstrumentsWithPages() {
 
 class PagesTest : public EditingTest {
 protected:
+    // Picture rows say when a file cannot be read; tray mode is granted.
+    edittest::RecordedMessages messages;
+    edittest::FakeTrayWindow trayWindow;
+
     void TearDown() override {
         CurrentSheet->Background().Reset();
         EditingTest::TearDown();
@@ -93,9 +114,13 @@ protected:
         } else if (auto* r = dynamic_cast<TEEEDateiFeld*>(row)) {
             Enter(r->Edit(), "datei.txt");
         } else if (auto* r = dynamic_cast<TEEEDoppelFeld*>(row)) {
-            Enter(r->Edit(0), "3");
-            Enter(r->Edit(1), "4");
+            EnterOther(r->Edit(0), "3", "5");
+            EnterOther(r->Edit(1), "4", "6");
         }
+    }
+    // Enters text, or other when the field shows text already (a gauge's thickness is 3).
+    static void EnterOther(QLineEdit* edit, const QString& text, const QString& other) {
+        Enter(edit, edit->text() == text ? other : text);
     }
     // The sub-page that the row opens, if any.
     static TEESubListing* SubPageOf(TEEEintrag* row) {
@@ -174,7 +199,7 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         changeRows(page);
         std::set<std::string> all;
         for (const auto& [key, value] : SectionValues(changed))
-            all.insert(key);
+            if (!keysWithoutRow.contains(tag) || !keysWithoutRow.at(tag).contains(key)) all.insert(key);
         EXPECT_EQ(written, all);
 
         const auto& rows = page->Rows();
