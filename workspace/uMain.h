@@ -71,12 +71,16 @@ public:
     void ButtonInstOptClick();
     void ButtonInstExtClick();
     void ButtonInstBmpClick();
+    // The property panel makes room for the channel table.
+    void ButtonKanallisteClick();
     void PanelPropertiesResize();
     void ConsColorMouseEnter(TShape* swatch);
     void ConsColorMouseLeave(TShape* swatch);
     void ButtonHelpConsClick();
     void ButtonHelpTermClick();
     void ButtonHelpInterfClick();
+    // Deletes the interface of the selected tile; not while connected.
+    void BitBtnEntfClick();
     // The interface buttons add an interface of their kind; not while connected.
     void BitBtnComClick();
     void BitBtnUDPClick();

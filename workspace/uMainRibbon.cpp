@@ -329,7 +329,6 @@ void TMainForm::CreatePageEdit() {
     const int w = std::max(b.TextButtonWidth(sChannelList), b.TextButtonWidth(sBackground));
     ButtonKanalliste = b.Button("ButtonKanalliste", RS(sChannelList), TMainIcon::ChannelList, 4, Row1, w);
     ButtonHintergrund = b.Button("ButtonHintergrund", RS(sBackground), TMainIcon::Background, 4, Row2, w);
-    ButtonKanalliste->setEnabled(false);
     ButtonHintergrund->setEnabled(false);
 }
 
@@ -440,7 +439,6 @@ void TMainForm::CreatePageInterface() {
 
     b.Group("Label23", sGroupEdit);
     BitBtnEntf = b.Button("BitBtnEntf", RS(sDelete), TMainIcon::Delete, 4, Row1, 89, TallHeight);
-    BitBtnEntf->setEnabled(false);
 
     b.Group("Label24", sGroupAdd);
     BitBtnCom = b.Button("BitBtnCom", RS(sCom), TMainIcon::SerialPort, 4, Row1, 121, TallHeight);

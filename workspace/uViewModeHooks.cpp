@@ -1,5 +1,7 @@
 #include "workspace/uViewModeHooks.h"
 
+#include "interfaces/uInterfaceSheet.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTermSheet.h"
@@ -18,6 +20,13 @@ public:
     }
     void FillPortChoice() override {
         if (Term) Term->FillPortChoice();
+    }
+    void HideChannelTable() override {
+        if (ChannelTable) ChannelTable->Hide();
+    }
+    void UpdateAllPortBoxes() override { ::UpdateAllPortBoxes(); }
+    void UpdateAdresses() override {
+        if (InterfaceSheet) InterfaceSheet->UpdateAdresses();
     }
 };
 
