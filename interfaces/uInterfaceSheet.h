@@ -43,8 +43,6 @@ public:
     void HideIndicator();
     // Greys or enables the texts inside the tile; the tile itself can still be selected.
     void SetControlsEnabled(bool enabled);
-    // The reason shown for a failed connect; empty while there is none.
-    const QString& ShownReason() const { return failReason; }
 
     QLabel* CaptionLabel;
     QLabel* SummaryLabel;

@@ -104,7 +104,12 @@ TSettingsFrame::TSettingsFrame(QWidget* parent, const TResourceString& title, in
     if (addressCaption) CreateAddressPanel(*addressCaption);
 }
 
-TSettingsFrame::~TSettingsFrame() = default;
+TSettingsFrame::~TSettingsFrame() {
+    // A field that loses the focus while the page is taken apart finishes its editing, which
+    // must no longer reach the page.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void TSettingsFrame::CreateFilterBlock(int filterLine) {
     using namespace uinterfacesheet;
@@ -249,31 +254,36 @@ void TSettingsFrame::LoadPortSettings() {
     }
 }
 
-void TSettingsFrame::StorePortSettings() {
+TOVPort* TSettingsFrame::EditedPort() {
     TOVPort* port = CurrentPort();
-    if (!port) return;
-    // A run keeps the settings it started with.
+    if (!port) return nullptr;
+    // A run keeps the settings it started with, and the page shows them.
     if (Connected()) {
         LoadPortSettings();
-        return;
+        return nullptr;
     }
+    // A shown connect result no longer applies.
     TOVPort::HideIndicator(port);
+    return port;
+}
+
+void TSettingsFrame::StorePortSettings() {
+    TOVPort* port = EditedPort();
+    if (!port) return;
     StoreFields(*port);
     CurrentPortBox->UpdateSummary();
 }
 
 void TSettingsFrame::EnabledCheckChange(bool checked) {
-    TOVPort* port = CurrentPort();
-    if (!port || Connected()) return;
-    TOVPort::HideIndicator(port);
+    TOVPort* port = EditedPort();
+    if (!port) return;
     port->SetDisabled(!checked);
     if (InterfaceSheet) InterfaceSheet->SetPortPropertiesEnabledDisabled(checked, CheckBoxEnabled);
 }
 
 void TSettingsFrame::FilterCheckChange(bool checked) {
-    TOVPort* port = CurrentPort();
-    if (!port || Connected()) return;
-    TOVPort::HideIndicator(port);
+    TOVPort* port = EditedPort();
+    if (!port) return;
     port->SetFilterActive(checked);
     ShowFilterRows(checked);
     CurrentPortBox->UpdateSummary();
@@ -290,9 +300,8 @@ void TSettingsFrame::ShowFilterRows(bool shown) {
 void TSettingsFrame::FilterBoundDone(QLineEdit* edit) {
     const std::int32_t bound = FilterBound(edit->text());
     edit->setText("#" + QString::number(bound));
-    TOVPort* port = CurrentPort();
-    if (!port || Connected()) return;
-    TOVPort::HideIndicator(port);
+    TOVPort* port = EditedPort();
+    if (!port) return;
     if (edit == EditFilterA)
         port->SetFilterLow(bound);
     else

@@ -49,8 +49,8 @@ public:
 
     // The current port into the controls: enable box, the kind's fields, the filter block.
     void LoadPortSettings();
-    // The controls into the current port; hides its tile's indicator first (a shown connect
-    // result no longer applies) and shows its summary after.
+    // The controls into the current port; hides its tile's indicator first and shows its
+    // summary after.
     void StorePortSettings();
     // Texts that the catalogue does not reach; the serial page refills its parity list.
     virtual void LangUpdate() {}
@@ -94,6 +94,8 @@ protected:
     static bool NumberField(QLineEdit* edit, std::int32_t stored, std::int32_t& value);
 
 private:
+    // The current port, about to be edited; null while there is none or while connected.
+    TOVPort* EditedPort();
     void EnabledCheckChange(bool checked);
     void FilterCheckChange(bool checked);
     // The panel's height for the filter box's state.

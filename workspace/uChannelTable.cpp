@@ -183,8 +183,7 @@ bool TChannelSet::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-TChannelTable::TChannelTable(QWidget* panel, QScrollArea* scrollBox)
-    : QObject(panel), panel(panel), scrollBox(scrollBox) {
+TChannelTable::TChannelTable(QWidget* panel, QScrollArea* scrollBox) : QObject(panel), panel(panel) {
     content = new QWidget;
     content->setObjectName("ChannelRows");
     content->resize(TChannelSet::RowWidth, FirstRowTop);

@@ -97,7 +97,6 @@ private:
     void ClearRows();
 
     QWidget* panel;
-    QScrollArea* scrollBox;
     QWidget* content;
     TChTitel* titel;
     std::vector<TChannelSet*> rows;

@@ -114,7 +114,8 @@ TEST_F(ChannelTableTest, CommentsAreCutToCharactersCleanedAndKeptInTheProject) {
     const QString typed = QString("Vorlauf-Temperatur äöü ") + QString::fromUcs4(U"\U0001F525") + "123456";
     ASSERT_EQ(typed.toStdU32String().size(), 30u);
     EditComment(row, typed);
-    EXPECT_EQ(row->CommentEdit->text(), QString("Vorlauf-Temperatur äöü ") + QString::fromUcs4(U"\U0001F525") + "12");
+    EXPECT_EQ(row->CommentEdit->text(),
+              QString("Vorlauf-Temperatur äöü ") + QString::fromUcs4(U"\U0001F525") + "12");
     EXPECT_EQ(Terminal->Kanal[12].Comment, row->CommentEdit->text().toStdString());
 
     // A double quote is refused; a line break becomes a blank.

@@ -311,15 +311,16 @@ TEST_F(InterfacePageTest, NetworkPagesStoreTheirAddressesAsTyped) {
 
     EXPECT_EQ(SavedSection("OVUDPPORT"),
               (std::vector<std::string>{"disabled false", "ip \"10.0.0.1\"", "port \"4000\"",
-                                        "clientIp \"station.local\"", "clientPort \"4001\"", "filterActive false",
-                                        "filterBounds x=50 y=999"}));
+                                        "clientIp \"station.local\"", "clientPort \"4001\"",
+                                        "filterActive false", "filterBounds x=50 y=999"}));
     EXPECT_EQ(SavedSection("OVTCPSERVER"),
-              (std::vector<std::string>{"disabled false", "ip \"127.0.0.1\"", "port \"18008\"", "filterActive false",
-                                        "filterBounds x=50 y=999"}));
-    EXPECT_EQ(SavedSection("OVTCPCONNECTION"),
-              (std::vector<std::string>{"disabled false", "ip \"0.0.0.0\"", "port \"0\"", "clientIp \"192.168.5.5\"",
-                                        "clientPort \"9000\"", "autoReconnect true", "filterActive false",
-                                        "filterBounds x=50 y=999"}));
+              (std::vector<std::string>{"disabled false", "ip \"127.0.0.1\"", "port \"18008\"",
+                                        "filterActive false", "filterBounds x=50 y=999"}));
+    EXPECT_EQ(
+        SavedSection("OVTCPCONNECTION"),
+        (std::vector<std::string>{"disabled false", "ip \"0.0.0.0\"", "port \"0\"",
+                                  "clientIp \"192.168.5.5\"", "clientPort \"9000\"", "autoReconnect true",
+                                  "filterActive false", "filterBounds x=50 y=999"}));
 }
 
 TEST_F(InterfacePageTest, AddressListsOfferThisComputersAddressesAndPickOne) {
@@ -346,7 +347,8 @@ TEST_F(InterfacePageTest, AddressListsOfferThisComputersAddressesAndPickOne) {
     EXPECT_EQ(page.StringGridAddresses->rowCount(), listed.size());
     std::vector<std::string> ports;
     TComPort::ListSerialPorts(ports);
-    EXPECT_EQ(PageOf<TframePortSettingsCOMPort>(TPortKind::Com).StringGridAddresses->rowCount(), int(ports.size()));
+    EXPECT_EQ(PageOf<TframePortSettingsCOMPort>(TPortKind::Com).StringGridAddresses->rowCount(),
+              int(ports.size()));
 }
 
 TEST_F(InterfacePageTest, HTTPPageKeepsThePasswordAndAnyAddressCredentialsOutOfSight) {
@@ -465,7 +467,8 @@ TEST_F(InterfacePageTest, DisabledPortIsSkippedAndAFailedOneShowsRedWithItsReaso
     EXPECT_TRUE(failed->Indicator->isVisible());
     EXPECT_EQ(failed->Indicator->palette().color(QPalette::Window), ToQColor(0x0000FF));
     const QString reason = "Binden an 127.0.0.1 /" + QString::number(busy) + ": ";
-    EXPECT_TRUE(failed->SummaryLabel->text().startsWith(reason)) << failed->SummaryLabel->text().toStdString();
+    EXPECT_TRUE(failed->SummaryLabel->text().startsWith(reason))
+        << failed->SummaryLabel->text().toStdString();
     EXPECT_TRUE(failed->toolTip().contains(reason));
 
     // An edit makes the shown result stale: gone, and the addresses are back.
