@@ -1,5 +1,6 @@
 #include "instruments/uOVElementBasis.h"
 
+#include "channels/uNumConvert.h"
 #include "channels/uTerminal.h"
 #include "channels/uTerminalHooks.h"
 #include "expression/uCompileDriver.h"
@@ -403,6 +404,41 @@ bool TOVAnimElement::CanSend() {
 
 void TOVAnimElement::SendAnim(bool ok) {
     if (showAnim) StartAnim(ok ? AnimSent : AnimNotSent);
+}
+
+void TOVAnimElement::SendValue(double x) {
+    if (!CanSend()) return;
+    bool ok = false;
+    Terminal->SendFloat(OutputChannel, x, ok);
+    SendAnim(ok);
+}
+
+void TOVAnimElement::SendText(const std::string& text) {
+    if (!CanSend()) return;
+    if (!TTerminal::CanCarryText(OutputChannel, text)) {
+        RefusedAnim();
+        return;
+    }
+    bool ok = false;
+    Terminal->SendString(OutputChannel, text, ok);
+    SendAnim(ok);
+}
+
+void TOVAnimElement::SendNumberText(const std::string& text) {
+    if (!CanSend()) return;
+    bool isNumber = false;
+    TryStrToFloatAnySep(text, isNumber);
+    if (!isNumber) {
+        RefusedAnim();
+        return;
+    }
+    bool ok = false;
+    Terminal->SendFloatText(OutputChannel, text, ok);
+    SendAnim(ok);
+}
+
+void TOVAnimElement::RefusedAnim() {
+    if (showAnim) StartAnim(AnimNotCompiled);
 }
 
 void TOVAnimElement::StartAnim(int kind) {

@@ -304,6 +304,14 @@ public:
     bool CanSend();
     // Shows the outcome of a sender of the channel store.
     void SendAnim(bool ok);
+    // The send check, one of the channel store's senders on the output channel, the outcome.
+    void SendValue(double x);
+    // A text that no frame can carry (";", "#", too long) is refused with the red bar.
+    void SendText(const std::string& text);
+    // A number as typed: sent unchanged when it converts, else refused with the red bar.
+    void SendNumberText(const std::string& text);
+    // The red bar for input that cannot be sent.
+    void RefusedAnim();
 
     bool GetShowAnim() const { return showAnim; }
     void SetShowAnim(bool on) { showAnim = on; }

@@ -1,8 +1,14 @@
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -22,9 +28,17 @@ template <class Kind> void Create() {
 }
 
 constexpr TCreateCommand CreateCommands[] = {
-    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>}, {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
-    {"MenuItem_OVButton", &Create<TOVButton>},       {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVNumeric", &Create<TOVNumericDisp>},
+    {"MenuItem_OVNumericOut", &Create<TOVNumericOut>},
+    {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
+    {"MenuItem_OVStringSend", &Create<TOVStringSend>},
+    {"MenuItem_OVButton", &Create<TOVButton>},
+    {"MenuItem_OVSwitch", &Create<TOVSwitch>},
+    {"MenuItem_OVInOut", &Create<TOVInOut>},
     {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVBmpButton", &Create<TOVBmpButton>},
+    {"MenuItem_OVBmpSwitch", &Create<TOVBmpSwitch>},
+    {"MenuItem_OVBmpSlider", &Create<TOVBmpSlider>},
 };
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "tests/instruments/SheetFixture.h"
 
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 
 #include <regex>
 
@@ -23,6 +29,12 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
+    {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
+    {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
+    {"OVBMPBUTTON", []() -> TOVElement* { return TOVBmpButton::ElemCreate(); }},
+    {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
+    {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

@@ -74,9 +74,8 @@ protected:
     }
     void TearDown() override {
         InstrumentTest::TearDown();
-        for (TElementRecord kind : {TElementRecord::NumericDisp, TElementRecord::RemoteLabel,
-                                    TElementRecord::Button, TElementRecord::InOut, TElementRecord::Clock})
-            TOVElement::SetElementRecord(kind, nullptr);
+        for (int kind = 0; kind < int(TElementRecord::Count); ++kind)
+            TOVElement::SetElementRecord(TElementRecord(kind), nullptr);
         InitFileLoader();
     }
 

@@ -1,8 +1,14 @@
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -27,8 +33,10 @@
 namespace {
 
 // The create commands of the instrument kinds that are built.
-const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut", "MenuItem_OVClock"};
+const std::set<std::string> Built = {
+    "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
+    "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
+    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider"};
 
 using mwtest::MainWindowTest;
 
@@ -340,11 +348,13 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
     const struct {
         const char* item;
         bool (*isKind)(TOVElement*);
-    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>},
-                 {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
-                 {"MenuItem_OVButton", &Is<TOVButton>},
-                 {"MenuItem_OVInOut", &Is<TOVInOut>},
-                 {"MenuItem_OVClock", &Is<TOVClock>}};
+    } cases[] = {
+        {"MenuItem_OVNumeric", &Is<TOVNumericDisp>},   {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
+        {"MenuItem_OVButton", &Is<TOVButton>},         {"MenuItem_OVInOut", &Is<TOVInOut>},
+        {"MenuItem_OVClock", &Is<TOVClock>},           {"MenuItem_OVStringSend", &Is<TOVStringSend>},
+        {"MenuItem_OVNumericOut", &Is<TOVNumericOut>}, {"MenuItem_OVSwitch", &Is<TOVSwitch>},
+        {"MenuItem_OVBmpButton", &Is<TOVBmpButton>},   {"MenuItem_OVBmpSwitch", &Is<TOVBmpSwitch>},
+        {"MenuItem_OVBmpSlider", &Is<TOVBmpSlider>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+// One picture of an instrument: the picture file the user names, or a built-in picture
+// (instruments/uBuiltinPictures.h) while none is named. A relative name is looked for in the
+// project folder, then in the current folder (TFileHandling::FindFile); files go through
+// ReadPictureFile with its size limits. Free of widgets, so an instrument without a picture
+// control (the tray icon) keeps its pictures the same way. Main thread only.
+class TPictureSlot {
+public:
+    explicit TPictureSlot(std::string builtinName);
+
+    const std::string& File() const { return file; }
+    bool HasFile() const { return !file.empty(); }
+    // Stores the name and loads (Load).
+    bool SetFile(const std::string& name);
+    // The named file, or the built-in picture when no file is named. A file that cannot be
+    // read leaves the picture as it was and returns false; LoadError then says why.
+    bool Load();
+
+    const QImage& Picture() const { return picture; }
+    int Width() const { return picture.width(); }
+    int Height() const { return picture.height(); }
+    // Empty after a load that succeeded.
+    const QString& LoadError() const { return loadError; }
+
+private:
+    std::string file;
+    std::string builtinName;
+    QImage picture;
+    QString loadError;
+};
+
+// A picture slot shown at the picture's natural size from the control's top-left corner,
+// clipped to the control, never stretched. Mouse events pass through to what lies below.
+class TPictureControl : public QWidget {
+public:
+    TPictureControl(QWidget* parent, std::string builtinName);
+
+    const TPictureSlot& Slot() const { return slot; }
+    const std::string& File() const { return slot.File(); }
+    bool HasFile() const { return slot.HasFile(); }
+    bool SetFile(const std::string& name);
+    bool Load();
+    const QImage& Picture() const { return slot.Picture(); }
+    int PictureWidth() const { return slot.Width(); }
+    int PictureHeight() const { return slot.Height(); }
+    // The control takes the picture's size.
+    void FitPicture();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TPictureSlot slot;
+};
