@@ -41,13 +41,6 @@ constexpr int NotebookHeight = 392;
 constexpr int TallestPanel = 310 + TSettingsFrame::FilterRowsHeight;
 constexpr int IndicatorWidth = 6;
 
-void FillColor(QWidget* w, TColor color) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
 bool Connected() {
     return Terminal && Terminal->Connected();
 }
@@ -166,7 +159,7 @@ void TPortBox::LangUpdate() {
 }
 
 void TPortBox::SetColor(TColor color) {
-    FillColor(this, color);
+    SetWindowColor(this, color);
 }
 
 void TPortBox::SetSelected(bool selected) {
@@ -187,7 +180,7 @@ void TPortBox::Select() {
 }
 
 void TPortBox::ShowIndicator(TColor color) {
-    FillColor(Indicator, color);
+    SetWindowColor(Indicator, color);
     Indicator->show();
     failReason = Port->Connected ? QString() : QString::fromStdString(Port->FailReason);
     ShowSummary(summary);
@@ -245,14 +238,14 @@ void TPortBox::keyPressEvent(QKeyEvent* event) {
 
 TInterfaceSheet::TInterfaceSheet(QWidget* parent) : QWidget(parent) {
     setObjectName("InterfaceSheet");
-    FillColor(this, PageColor);
+    SetWindowColor(this, PageColor);
 
     Background = new QScrollArea(this);
     Background->setObjectName("Background");
     Background->setFrameShape(QFrame::NoFrame);
     Background->setWidgetResizable(true);
     content = new QWidget;
-    FillColor(content, BackgroundColor);
+    SetWindowColor(content, BackgroundColor);
     // Room for the column and the tallest settings panel; beyond that the page scrolls.
     content->setMinimumSize(NotebookX + NotebookWidth + Margin, Margin + TallestPanel + 2);
     content->installEventFilter(this);
@@ -269,12 +262,12 @@ TInterfaceSheet::TInterfaceSheet(QWidget* parent) : QWidget(parent) {
     ScrollBoxPB->setGeometry(PanelPB->rect());
     TileArea = new QWidget;
     TileArea->setObjectName("TileArea");
-    FillColor(TileArea, BackgroundColor);
+    SetWindowColor(TileArea, BackgroundColor);
     TileArea->installEventFilter(this);
     ScrollBoxPB->setWidget(TileArea);
     Frame = new QWidget(TileArea);
     Frame->setObjectName("Frame");
-    FillColor(Frame, BandColor);
+    SetWindowColor(Frame, BandColor);
     Frame->setGeometry(0, 0, ColumnWidth, 1);
 
     NotebookPorts = new QStackedWidget(content);
@@ -284,7 +277,7 @@ TInterfaceSheet::TInterfaceSheet(QWidget* parent) : QWidget(parent) {
          {"PageComPort", "PageUDPPort", "PageURLRequest", "PageTCPServer", "PageTCPConn", "PageWebVisu"}) {
         auto* page = new QWidget;
         page->setObjectName(name);
-        FillColor(page, BackgroundColor);
+        SetWindowColor(page, BackgroundColor);
         NotebookPorts->addWidget(page);
     }
     // A click inside the settings is no click on the background.

@@ -31,13 +31,6 @@ using namespace uchanneltable;
 constexpr TColor LineColor = 0xC0C0C0;
 constexpr int FirstRowTop = 26;
 
-void FillColor(QWidget* w, TColor color) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
 void SetStyle(QWidget* w, bool bold, bool italic) {
     QFont font = w->font();
     font.setBold(bold);
@@ -70,7 +63,7 @@ bool CleanComment(QString& text) {
 TChTitel::TChTitel(QWidget* parent) : QWidget(parent) {
     setObjectName("ChTitel");
     setGeometry(0, 0, TChannelSet::RowWidth, TChannelSet::RowHeight);
-    FillColor(this, TChannelTable::RowColor);
+    SetWindowColor(this, TChannelTable::RowColor);
     LblTitel = new QLabel(this);
     LblTitel->setGeometry(10, 2, 150, 20);
     SetStyle(LblTitel, true, false);

@@ -34,13 +34,6 @@ constexpr int RowHeight = 30;
 constexpr int TallHeight = 64;
 constexpr int FrameWidth = 158;
 
-void SetWindowColor(QWidget* w, TColor color) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name, const TResourceString& text) {
     auto* label = new QLabel(RS(text), parent);
     label->setObjectName(name);
