@@ -135,6 +135,9 @@ public:
     virtual void SetOutput(bool) {}
     virtual void ShowCompileState();
     virtual void HideCompileState();
+    // After every compile pass, on every element that is not disabled: a host whose hidden
+    // elements compiled after it combines their results here.
+    virtual void CompileFinished() {}
 
     double Value() const { return value.load(std::memory_order_acquire); }
     bool ValueIsNumber() const { return valueIsNumber.load(std::memory_order_acquire); }

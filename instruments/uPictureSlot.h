@@ -21,6 +21,8 @@ public:
     // The named file, or the built-in picture when no file is named. A file that cannot be
     // read leaves the picture as it was and returns false; LoadError then says why.
     bool Load();
+    // Forgets the picture shown, so that a file that cannot be read leaves none.
+    void Clear() { picture = QImage(); }
 
     const QImage& Picture() const { return picture; }
     int Width() const { return picture.width(); }

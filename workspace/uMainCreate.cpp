@@ -1,14 +1,19 @@
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTrayIcon.h"
 #include "workspace/uMain.h"
 
 #include <QAction>
@@ -32,13 +37,18 @@ constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVNumericOut", &Create<TOVNumericOut>},
     {"MenuItem_OVRemoteLabel", &Create<TOVRemoteLabel>},
     {"MenuItem_OVStringSend", &Create<TOVStringSend>},
+    {"MenuItem_OVConsole", &Create<TOVConsole>},
     {"MenuItem_OVButton", &Create<TOVButton>},
     {"MenuItem_OVSwitch", &Create<TOVSwitch>},
+    {"MenuItem_OVBeep", &Create<TOVBeep>},
     {"MenuItem_OVInOut", &Create<TOVInOut>},
+    {"MenuItem_OVFileRec", &Create<TOVFileRec>},
     {"MenuItem_OVClock", &Create<TOVClock>},
+    {"MenuItem_OVLUT", &Create<TOVLUT>},
     {"MenuItem_OVBmpButton", &Create<TOVBmpButton>},
     {"MenuItem_OVBmpSwitch", &Create<TOVBmpSwitch>},
     {"MenuItem_OVBmpSlider", &Create<TOVBmpSlider>},
+    {"MenuItem_OVTRAYICON", &Create<TOVTrayIcon>},
 };
 
 } // namespace

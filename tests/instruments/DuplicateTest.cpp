@@ -3,14 +3,19 @@
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTrayIcon.h"
 
 #include <regex>
 
@@ -29,16 +34,22 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVLUT", []() -> TOVElement* { return TOVLUT::ElemCreate(); }},
+    {"OVFILEREC", []() -> TOVElement* { return TOVFileRec::ElemCreate(); }},
+    {"OVCONSOLE", []() -> TOVElement* { return TOVConsole::ElemCreate(); }},
+    {"OVBEEP", []() -> TOVElement* { return TOVBeep::ElemCreate(); }},
     {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
     {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
     {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
     {"OVBMPBUTTON", []() -> TOVElement* { return TOVBmpButton::ElemCreate(); }},
     {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
     {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
+    {"OVTrayIcon", []() -> TOVElement* { return TOVTrayIcon::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.
 TEST_F(SheetTest, DuplicateCopiesEverySavedValue) {
+    insttest::RecordingMessages messages; // a pasted lookup table warns of its taken name
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.tag);
         TOVElement* e = kind.create();

@@ -1,9 +1,13 @@
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBeep.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLUT.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
 #include "instruments/uOVRemoteLabel.h"
@@ -36,7 +40,8 @@ namespace {
 const std::set<std::string> Built = {
     "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
     "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
-    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider"};
+    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
+    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON"};
 
 using mwtest::MainWindowTest;
 
@@ -348,13 +353,21 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
     const struct {
         const char* item;
         bool (*isKind)(TOVElement*);
-    } cases[] = {
-        {"MenuItem_OVNumeric", &Is<TOVNumericDisp>},   {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
-        {"MenuItem_OVButton", &Is<TOVButton>},         {"MenuItem_OVInOut", &Is<TOVInOut>},
-        {"MenuItem_OVClock", &Is<TOVClock>},           {"MenuItem_OVStringSend", &Is<TOVStringSend>},
-        {"MenuItem_OVNumericOut", &Is<TOVNumericOut>}, {"MenuItem_OVSwitch", &Is<TOVSwitch>},
-        {"MenuItem_OVBmpButton", &Is<TOVBmpButton>},   {"MenuItem_OVBmpSwitch", &Is<TOVBmpSwitch>},
-        {"MenuItem_OVBmpSlider", &Is<TOVBmpSlider>}};
+    } cases[] = {{"MenuItem_OVNumeric", &Is<TOVNumericDisp>},
+                 {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
+                 {"MenuItem_OVButton", &Is<TOVButton>},
+                 {"MenuItem_OVInOut", &Is<TOVInOut>},
+                 {"MenuItem_OVClock", &Is<TOVClock>},
+                 {"MenuItem_OVStringSend", &Is<TOVStringSend>},
+                 {"MenuItem_OVNumericOut", &Is<TOVNumericOut>},
+                 {"MenuItem_OVSwitch", &Is<TOVSwitch>},
+                 {"MenuItem_OVBmpButton", &Is<TOVBmpButton>},
+                 {"MenuItem_OVBmpSwitch", &Is<TOVBmpSwitch>},
+                 {"MenuItem_OVBmpSlider", &Is<TOVBmpSlider>},
+                 {"MenuItem_OVLUT", &Is<TOVLUT>},
+                 {"MenuItem_OVFileRec", &Is<TOVFileRec>},
+                 {"MenuItem_OVConsole", &Is<TOVConsole>},
+                 {"MenuItem_OVBeep", &Is<TOVBeep>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
@@ -365,7 +378,7 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
         EXPECT_EQ(created->parentWidget(), CurrentSheet);
         EXPECT_TRUE(created->isVisible());
         delete created;
-        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it";
+        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it " << c.item;
     }
 }
 
