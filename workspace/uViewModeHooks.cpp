@@ -1,6 +1,7 @@
 #include "workspace/uViewModeHooks.h"
 
 #include "interfaces/uInterfaceSheet.h"
+#include "persistence/uProjectHooks.h"
 #include "workspace/uChannelTable.h"
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uSheetSelect.h"
@@ -13,6 +14,8 @@ namespace {
 
 class TViewModeHooks : public TModeHooks {
 public:
+    // The property panel hides the same way for the project commands.
+    void HidePropertyPanel() override { CallHook(ProjectHooks.HidePropertyPanel); }
     void ScrollConsoleToEnd() override {
         if (!Cons) return;
         QScrollBar* bar = Cons->Sheet().MemoCons->verticalScrollBar();
