@@ -35,7 +35,8 @@ public:
         Socket.SetReuseAddress();
         if (const int error = Socket.Bind(server.ip, server.port))
             return OpenFailure(uovports::sfailbind, own, error);
-        if (const int error = Socket.Listen(ListenBacklog)) return OpenFailure(uovports::sfaillisten, own, error);
+        if (const int error = Socket.Listen(ListenBacklog))
+            return OpenFailure(uovports::sfaillisten, own, error);
         return {};
     }
 

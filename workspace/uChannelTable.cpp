@@ -133,6 +133,7 @@ void TChannelSet::MouseClick() {
         ChannelTable->selected->SetColor(TChannelTable::RowColor);
     ChannelTable->selected = this;
     SetColor(TChannelTable::SelectedColor);
+    if (TChannelTable::SelectInstruments) TChannelTable::SelectInstruments(Instruments());
 }
 
 void TChannelSet::CommentDone() {

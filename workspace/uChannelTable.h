@@ -3,6 +3,7 @@
 #include "platform/uColors.h"
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -87,6 +88,10 @@ public:
 
     // Adds the channel as read (input) or sent on, in a row of its own.
     void AddRow(int channel, bool input);
+
+    // Edit mode's selection, installed by edit mode: the row click's instruments become the
+    // selection.
+    static inline std::function<void(const std::vector<TOVElement*>&)> SelectInstruments;
 
     const std::vector<TChannelSet*>& Rows() const { return rows; }
     TChannelSet* SelectedRow() const { return selected; }

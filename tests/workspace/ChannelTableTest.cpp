@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "editing/uEditMode.h"
 #include "instruments/uOVInOut.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
@@ -17,6 +18,8 @@ using mwtest::TestDisplay;
 class ChannelTableTest : public MainWindowTest {
 protected:
     void TearDown() override {
+        ModeHooks().HidePropertyPanel();
+        ChannelTable->Hide();
         TSheet::DeleteElements(CurrentSheet);
         Terminal->ClearComments();
         TFileLoad::ProjectFile.clear();
@@ -86,9 +89,11 @@ TEST_F(ChannelTableTest, ListsEveryChannelOfTheCompiledInstrumentsInChannelOrder
     EXPECT_FALSE(MainForm->PanelChannelArea->isVisible());
 }
 
-TEST_F(ChannelTableTest, RowsMarkThemselvesAndNameTheInstrumentsThatHoldTheChannel) {
+TEST_F(ChannelTableTest, ARowClickSelectsTheInstrumentsThatReadOrSendOnItsChannel) {
     TestDisplay* display = AddDisplay("#5");
     TOVInOut* forward = AddForward("#1", "#5");
+    TestDisplay* other = AddDisplay("#1");
+    other->move(20, 100);
     ShowTable();
     TChannelSet* row = RowOf(5);
     ASSERT_NE(row, nullptr);
@@ -96,13 +101,29 @@ TEST_F(ChannelTableTest, RowsMarkThemselvesAndNameTheInstrumentsThatHoldTheChann
     // The forwarding element sends through a hidden element; the row names the element itself.
     EXPECT_EQ(row->Instruments(), (std::vector<TOVElement*>{display, forward}));
 
+    const auto selected = [] {
+        std::vector<TOVElement*> elements;
+        for (TEditComp* image : SelectedImages())
+            elements.push_back(image->Element);
+        return elements;
+    };
     Click(row);
     EXPECT_EQ(ChannelTable->SelectedRow(), row);
     EXPECT_EQ(row->Color(), TChannelTable::SelectedColor);
-    TChannelSet* other = RowOf(1);
-    QTest::mouseClick(other->CommentEdit, Qt::LeftButton);
-    EXPECT_EQ(ChannelTable->SelectedRow(), other) << "a click into the comment marks its row too";
+    EXPECT_EQ(selected(), (std::vector<TOVElement*>{display, forward}));
+    QTest::mouseClick(RowOf(1)->CommentEdit, Qt::LeftButton);
+    EXPECT_EQ(ChannelTable->SelectedRow(), RowOf(1)) << "a click into the comment marks its row too";
     EXPECT_EQ(row->Color(), TChannelTable::RowColor);
+    EXPECT_EQ(selected(), (std::vector<TOVElement*>{forward, other}));
+
+    // A click on the empty sheet clears the selection and hides the table; so does the
+    // background page.
+    QTest::mouseClick(TEditPanel::Of(CurrentSheet), Qt::LeftButton, {}, {600, 300});
+    EXPECT_TRUE(selected().empty());
+    EXPECT_FALSE(MainForm->PanelChannelArea->isVisible());
+    ShowTable();
+    Click(MainForm->ButtonHintergrund);
+    EXPECT_FALSE(MainForm->PanelChannelArea->isVisible());
 }
 
 TEST_F(ChannelTableTest, CommentsAreCutToCharactersCleanedAndKeptInTheProject) {
