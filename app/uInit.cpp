@@ -10,6 +10,7 @@
 #include "instruments/uInstrumentRecords.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uComPort.h"
+#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uChannelComments.h"
 #include "persistence/uFileHandling.h"
@@ -134,6 +135,7 @@ void GlobalInit() {
     TChannelComments::DefineSection();
     CreateProjectSettings();
     TOVPort::RegisterPortRecords();
+    CreateGUIServer();
     TComPort::PortCreate();
     TOVElement::InitRefreshList();
     InitSettingLoader();

@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Slices of a connect wait, so that a stop request is seen quickly.
+// Slices of a connect or send wait, so that a stop request is seen quickly.
 constexpr int ConnectSliceMs = 20;
 
 int MsLeft(Clock::time_point deadline) {
@@ -104,6 +104,10 @@ void TBlockSocket::SetLinger(bool on, int seconds) {
 
 void TBlockSocket::Shutdown() {
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
+}
+
+void TBlockSocket::EndConnection() {
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
 void TBlockSocket::Close() {
@@ -202,7 +206,7 @@ int TTCPBlockSocket::RecvBlock(char* buffer, std::size_t capacity, int timeoutMs
     return n == 0 ? SockConnReset : ErrorOf(errno);
 }
 
-int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs) {
+int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std::atomic<bool>* stop) {
     if (fd < 0) return SockNoSocket;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!text.empty()) {
@@ -213,9 +217,11 @@ int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return ErrorOf(errno);
+        if (stop && stop->load()) return SockTimeout;
         const int left = MsLeft(deadline);
         if (left == 0) return SockTimeout;
-        if (const int waited = WaitFor(POLLOUT, left)) return waited;
+        const int waited = WaitFor(POLLOUT, stop ? std::min(left, ConnectSliceMs) : left);
+        if (waited != 0 && waited != SockTimeout) return waited;
     }
     return 0;
 }

@@ -38,6 +38,9 @@ public:
     void SetLinger(bool on, int seconds);
     // Ends receiving; a thread waiting in a receive or accept wakes up. Sends nothing to the peer.
     void Shutdown();
+    // Ends the connection in both directions, so the peer sees its end at once, but keeps the
+    // descriptor until Close.
+    void EndConnection();
     void Close();
     // Linger 0, then close: a connected peer sees a reset.
     void Abort();
@@ -68,8 +71,9 @@ public:
                 const std::atomic<bool>* stop = nullptr);
     // Receives what has arrived, at most capacity bytes, waiting up to timeoutMs for the first.
     int RecvBlock(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received);
-    // Sends all of text unless the peer takes nothing for timeoutMs.
-    int SendString(std::string_view text, int timeoutMs);
+    // Sends all of text unless the peer takes nothing for timeoutMs; gives up early, with
+    // SockTimeout, once stop is set.
+    int SendString(std::string_view text, int timeoutMs, const std::atomic<bool>* stop = nullptr);
 
     std::string PeerAddress() const;
     int PeerPort() const;

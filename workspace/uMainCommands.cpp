@@ -9,6 +9,7 @@
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
+#include "interfaces/uWebVisuPort.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
@@ -18,6 +19,7 @@
 #include "workspace/uShape.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
+#include "workspace/uWebvisuWarning.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -74,6 +76,7 @@ void TMainForm::ConnectCommands() {
     connect(BitBtnTCPServ, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPServClick);
     connect(BitBtnTCPConn, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPConnClick);
     connect(BitBtnURL, &TRibbonButton::OnClick, this, &TMainForm::BitBtnURLClick);
+    connect(BitBtnWebVisu, &TRibbonButton::OnClick, this, &TMainForm::BitBtnWebVisuClick);
     connect(ButtonTest, &TRibbonButton::OnClick, this, &TMainForm::ButtonTestClick);
 
     for (TIconButton* b : {ButtonFWConnect, ButtonFSConnect})
@@ -220,6 +223,12 @@ void TMainForm::BitBtnTCPConnClick() {
 
 void TMainForm::BitBtnURLClick() {
     if (!Terminal->Connected()) TURLPort::PortCreate();
+}
+
+void TMainForm::BitBtnWebVisuClick() {
+    if (Terminal->Connected() || !ShowWebvisuWarning()) return;
+    TWebVisuPort::ConsentGiven = true;
+    TWebVisuPort::PortCreate();
 }
 
 void TMainForm::ButtonTestClick() {

@@ -207,6 +207,11 @@ void TMainForm::CreateQuickAccess() {
     Alive = new TShape(Menue, clWhite, clNone);
     Alive->setObjectName("Alive");
     Alive->hide();
+    LabelWebVisu = new QLabel(Menue);
+    LabelWebVisu->setObjectName("LabelWebVisu");
+    LabelWebVisu->setTextFormat(Qt::PlainText);
+    LabelWebVisu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelWebVisu->hide();
     IconButtonExtras = NewIconButton(Menue, "IconButtonExtras", TMainIcon::Extras, 925, 0, &sHintExtras);
 }
 
