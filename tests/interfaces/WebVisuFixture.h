@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortFixture.h"
+#include "channels/uNotifyFlags.h"
 #include "expression/uCompileDriver.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
@@ -120,6 +121,7 @@ public:
 class WebVisuTest : public testing::Test, protected testsupport::ProgramCore {
 protected:
     void SetUp() override {
+        NotifyFlags.SendLoss = NotifyFlags.RecvLoss = NotifyFlags.ConnLost = false;
         InstallPortPageHooks(&page);
         InstallMainWindowHooks(&window);
         InstallWebVisuUiHooks(&ui);
