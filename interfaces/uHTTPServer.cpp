@@ -132,9 +132,10 @@ THttpClientServeThread::THttpClientServeThread(int handle, THttpServerThread& se
     Socket.SetLinger(false, 0);
 }
 
+// Closed without linger, so what the peer has not read yet still reaches it.
 THttpClientServeThread::~THttpClientServeThread() {
     Stop();
-    Socket.Abort();
+    Socket.Close();
 }
 
 void THttpClientServeThread::Execute() {
@@ -143,7 +144,6 @@ void THttpClientServeThread::Execute() {
     // The peer sees the end now; the descriptor is closed when the thread is freed, so that a
     // wake-up from the server never reaches a descriptor number used again meanwhile.
     Socket.EndConnection();
-    if (Client) Client->Finished = true;
     server.connections.fetch_sub(1);
 }
 
@@ -266,8 +266,6 @@ int THttpServerThread::Listen() {
 
 void THttpServerThread::Execute() {
     while (!Terminated()) {
-        if (OnIdle) OnIdle();
-        if (Terminated()) break;
         FreeEndedClients();
         if (!listener.CanRead(AcceptWaitMs) || Terminated()) continue;
         Accept();
@@ -316,6 +314,5 @@ void THttpServerThread::StopAndFree(std::unique_ptr<THttpServerThread>& server) 
         QThread::msleep(StopStepMs);
     server->Stop();
     server->StopClients();
-    if (server->OnStop) server->OnStop();
     server.reset();
 }

@@ -67,8 +67,8 @@ private:
 
 // The web visualisation's HTTP/1.0 and 1.1 server: it listens, accepts, and runs one
 // THttpClientServeThread per connection, at most HttpMaxConnections at once. Created and ended
-// on the main thread; the routines run on the server's thread (OnIdle, OnNewClient) and on the
-// connection threads (OnRequest).
+// on the main thread; the routines run on the server's thread (OnNewClient) and on the connection
+// threads (OnRequest).
 class THttpServerThread final : public TPortThread {
 public:
     THttpServerThread();
@@ -77,8 +77,7 @@ public:
     // Binds and listens, then starts the thread: 0, or the socket layer's code when the address
     // or port cannot be had.
     int Listen();
-    // Stops accepting, ends every connection within about a second, runs OnStop and frees the
-    // server.
+    // Stops accepting, ends every connection within about a second and frees the server.
     static void StopAndFree(std::unique_ptr<THttpServerThread>& server);
 
     bool Running() const { return running.load(); }
@@ -92,8 +91,6 @@ public:
     // Without a request routine, or on a connection without a client record, every request gets
     // the default page.
     THttpRequestHandler OnRequest;
-    std::function<void()> OnIdle;
-    std::function<void()> OnStop;
     std::function<void(THttpClientServeThread&)> OnNewClient;
 
 private:

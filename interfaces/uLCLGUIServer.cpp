@@ -55,10 +55,6 @@ int TGUIServer::ListeningPort() const {
     return server ? server->LocalPort() : 0;
 }
 
-int TGUIServer::ConnectionCount() const {
-    return server ? server->ConnectionCount() : 0;
-}
-
 void TGUIServer::SetElementCount(int n) {
     if (Running() || n < 1 || n > MaxElementCount) return;
     controls.assign(std::size_t(n), nullptr);

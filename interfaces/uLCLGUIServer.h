@@ -34,7 +34,6 @@ public:
     bool Running() const { return server != nullptr; }
     // The port the server listens on (0 while stopped).
     int ListeningPort() const;
-    int ConnectionCount() const;
 
     // Registration, ignored while running or outside 1 .. 99999 elements or the element range.
     void SetElementCount(int n);

@@ -35,18 +35,46 @@ void TRequestTiming::InitRequestTiming() {
     startTime = std::int64_t(std::time(nullptr));
 }
 
-TElementStore::TElementStore() : clientIds(std::random_device{}()) {}
+TElementStore::TElementStore() : clientIds(std::random_device{}()), encoder([this] { Encode(); }) {}
 
-void TElementStore::ClearElementData() {
-    std::lock_guard guard(imageLock);
-    elements.clear();
-    clients.clear();
+TElementStore::~TElementStore() {
+    {
+        std::lock_guard guard(imageLock);
+        stopping = true;
+    }
+    encodeWanted.notify_all();
+    encoder.join();
+}
+
+void TElementStore::Encode() {
+    std::unique_lock lock(imageLock);
+    for (;;) {
+        encodeWanted.wait(lock, [this] { return stopping || !encodeQueue.empty(); });
+        if (stopping) return;
+        const int index = encodeQueue.front();
+        encodeQueue.erase(encodeQueue.begin());
+        if (!Inside(index)) continue;
+        TElementData& queued = elements[std::size_t(index)];
+        queued.Queued = false;
+        const QImage image = queued.Image;
+        const std::uint64_t version = queued.Version;
+        if (image.isNull()) continue;
+        lock.unlock();
+        std::shared_ptr<const QByteArray> png = EncodePng(image);
+        lock.lock();
+        // A newer picture, or a new registration, has come meanwhile: this one is not shown.
+        if (!Inside(index) || elements[std::size_t(index)].Version != version) continue;
+        elements[std::size_t(index)].Png = std::move(png);
+        for (TWebClient& client : clients)
+            client.Dirty[std::size_t(index)] = true;
+    }
 }
 
 void TElementStore::SetElementDataCount(int n) {
     std::lock_guard guard(imageLock);
     elements.clear();
     clients.clear();
+    encodeQueue.clear();
     if (n >= 1) elements.resize(std::size_t(n));
 }
 
@@ -76,20 +104,24 @@ void TElementStore::SetElementPosition(int index, std::int32_t left, std::int32_
 }
 
 void TElementStore::SetElementImage(int index, const QImage& image) {
-    std::lock_guard guard(imageLock);
-    if (!Inside(index)) return;
-    TElementData& element = elements[std::size_t(index)];
-    if (image.width() < 1 || image.height() < 1) {
-        element.Image = QImage();
-    } else {
+    {
+        std::lock_guard guard(imageLock);
+        if (!Inside(index)) return;
+        TElementData& element = elements[std::size_t(index)];
+        element.Version = ++versions;
+        if (image.width() < 1 || image.height() < 1) {
+            element.Image = QImage();
+            element.Png.reset();
+            return;
+        }
         element.Image = image;
         element.Width = image.width();
         element.Height = image.height();
+        if (element.Queued) return;
+        element.Queued = true;
+        encodeQueue.push_back(index);
     }
-    element.Png.reset();
-    element.Version = ++versions;
-    for (TWebClient& client : clients)
-        client.Dirty[std::size_t(index)] = true;
+    encodeWanted.notify_one();
 }
 
 bool TElementStore::ElementChanged(int index) const {
@@ -106,11 +138,6 @@ void TElementStore::MarkAllClientsReset() {
     std::lock_guard guard(imageLock);
     for (TWebClient& client : clients)
         client.ResetMark = true;
-}
-
-int TElementStore::ClientCount() const {
-    std::lock_guard guard(imageLock);
-    return int(clients.size());
 }
 
 TElementStore::TWebClient* TElementStore::FindClient(std::uint64_t id) {
@@ -158,7 +185,7 @@ TPageLayout TElementStore::OpenClient(std::uint64_t id) {
     layout.AjaxTimeout = RequestTiming.AjaxTimeout();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const TElementData& e = elements[i];
-        client->Dirty[i] = e.Visible;
+        client->Dirty[i] = e.Visible && e.Png;
         if (e.Visible) layout.Items.push_back({std::int32_t(i), e.Left, e.Top, e.Width, e.Height});
     }
     return layout;
@@ -174,30 +201,16 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
     client->LastSeen = Clock::now();
     if (answer.Reset) return answer;
     for (std::size_t i = 0; i < elements.size(); ++i)
-        if (client->Dirty[i] && elements[i].Visible && !elements[i].Image.isNull())
+        if (client->Dirty[i] && elements[i].Visible && elements[i].Png)
             answer.Dirty.push_back(std::int32_t(i));
     return answer;
 }
 
 std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint64_t id) {
-    QImage image;
-    std::uint64_t version = 0;
-    {
-        std::lock_guard guard(imageLock);
-        if (!Inside(index)) return nullptr;
-        if (TWebClient* client = FindClient(id)) client->Dirty[std::size_t(index)] = false;
-        const TElementData& element = elements[std::size_t(index)];
-        if (element.Png) return element.Png;
-        if (element.Image.isNull()) return nullptr;
-        image = element.Image;
-        version = element.Version;
-    }
-    // Encoded outside the lock: the main thread never waits for it.
-    std::shared_ptr<const QByteArray> png = EncodePng(image);
     std::lock_guard guard(imageLock);
-    if (Inside(index) && elements[std::size_t(index)].Version == version)
-        elements[std::size_t(index)].Png = png;
-    return png;
+    if (!Inside(index)) return nullptr;
+    if (TWebClient* client = FindClient(id)) client->Dirty[std::size_t(index)] = false;
+    return elements[std::size_t(index)].Png;
 }
 
 QImage TElementStore::ElementImage(int index) const {

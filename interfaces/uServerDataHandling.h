@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 class TElementStore;
@@ -19,8 +21,6 @@ public:
     explicit TClientThreadData(TElementStore& store) : Store(store) {}
 
     TElementStore& Store;
-    // The connection has ended.
-    std::atomic<bool> Finished{false};
 };
 
 // The refresh settings handed to the browsers and the time the server started (Unix seconds),
@@ -45,18 +45,21 @@ private:
 
 extern TRequestTiming RequestTiming;
 
-// One served element: where it lies on its sheet and its last picture. Element 0 is the
-// background of the sheet shown.
+// One served element: where it lies on its sheet and its pictures. Element 0 is the background
+// of the sheet shown.
 struct TElementData {
     // The element lies on the sheet shown.
     bool Visible = true;
     // A new picture is due; set and cleared on the main thread.
     bool Changed = false;
+    // The newest picture and its number (numbers grow over all elements).
     QImage Image;
-    // The picture as PNG, made by the first request after each new picture.
-    std::shared_ptr<const QByteArray> Png;
-    // Counts the pictures, so that a PNG made meanwhile is not kept for a newer picture.
     std::uint64_t Version = 0;
+    // Waits for the encoder.
+    bool Queued = false;
+    // The newest picture that is encoded as PNG; while the encoder works on a newer one it is
+    // the one before. Null until the first is encoded, and when the picture was emptied.
+    std::shared_ptr<const QByteArray> Png;
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Width = 0;
@@ -86,20 +89,25 @@ struct TPollAnswer {
 
 // The pictures the web visualisation serves, one per element, and per browser page ("client")
 // a dirty flag per element. A page opens a client when it lays itself out, polls for its dirty
-// elements, and clears an element's flag by fetching its picture; a new picture raises the flag
-// in every client. Clients that stop polling are forgotten after a while, and at most MaxClients
-// are kept, so the memory held does not grow with the browsers that come and go.
+// elements, and clears an element's flag by fetching its picture. A new picture goes to the
+// store's encoder thread, and once it is a PNG the flag rises in every client. Clients that stop
+// polling are forgotten after a while, and at most MaxClients are kept, so the memory held does
+// not grow with the browsers that come and go.
 //
-// Threads: the main thread registers and renders elements; the connection threads read. Every
-// field is guarded by the image lock; PNGs are made outside it.
+// Threads: the main thread registers and renders elements, the encoder thread makes the PNGs,
+// the connection threads only read. Every field is guarded by the image lock; the encoder
+// encodes outside it. One thread does all the encoding, so its buffers come and go in one place
+// rather than in every connection's.
 class TElementStore {
 public:
     static constexpr int MaxClients = 256;
 
     TElementStore();
+    ~TElementStore();
+    TElementStore(const TElementStore&) = delete;
+    TElementStore& operator=(const TElementStore&) = delete;
 
     // Main thread.
-    void ClearElementData();
     // n elements, each visible, without picture; every client is forgotten.
     void SetElementDataCount(int n);
     int ElementCount() const;
@@ -107,20 +115,19 @@ public:
     void SetElementVisible(int index, bool visible);
     bool ElementVisible(int index) const;
     void SetElementPosition(int index, std::int32_t left, std::int32_t top);
-    // An empty picture empties the element's picture and keeps its size; every client gets the
-    // element's dirty flag.
+    // Hands the picture to the encoder. An empty one empties the element's pictures and keeps
+    // its size.
     void SetElementImage(int index, const QImage& image);
     bool ElementChanged(int index) const;
     void SetElementChanged(int index, bool changed);
     // Every page lays itself out anew at its next poll.
     void MarkAllClientsReset();
-    int ClientCount() const;
 
     // Connection threads. A client number that is 0 or not known opens a new client; a known
-    // one is reset. Either way every shown element is dirty for it.
+    // one is reset. Either way every shown element with a PNG is dirty for it.
     TPageLayout OpenClient(std::uint64_t client);
     TPollAnswer Poll(std::uint64_t client);
-    // The element's picture as PNG, null when there is none; clears the client's dirty flag.
+    // The element's newest PNG, null when there is none; clears the client's dirty flag.
     std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
 
     // The element's picture as it was last set.
@@ -141,10 +148,16 @@ private:
     TWebClient& NewClient();
     // Forgets the clients not seen for longer than a page's poll could take.
     void ForgetStaleClients();
+    // The encoder thread's loop: the queued pictures as PNG, oldest request first.
+    void Encode();
 
     mutable std::mutex imageLock;
+    std::condition_variable encodeWanted;
+    std::vector<int> encodeQueue;
+    bool stopping = false;
     std::vector<TElementData> elements;
     std::vector<TWebClient> clients;
     std::uint64_t versions = 0;
     std::mt19937_64 clientIds;
+    std::thread encoder;
 };

@@ -24,7 +24,8 @@ namespace webtest {
 namespace {
 
 long long NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -109,7 +110,8 @@ bool HeadlessChromium::Open(const std::string& url, int width, int height) {
 HeadlessChromium::~HeadlessChromium() {
     if (pid > 0) {
         session.clear();
-        Write(QJsonDocument(QJsonObject{{"id", nextId++}, {"method", "Browser.close"}}).toJson(QJsonDocument::Compact));
+        Write(QJsonDocument(QJsonObject{{"id", nextId++}, {"method", "Browser.close"}})
+                  .toJson(QJsonDocument::Compact));
         int status = 0;
         const long long deadline = NowMs() + 5000;
         while (waitpid(pid, &status, WNOHANG) == 0) {

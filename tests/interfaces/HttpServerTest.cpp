@@ -1,5 +1,5 @@
-#include "HttpClient.h"
 #include "interfaces/uHTTPServer.h"
+#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
 
@@ -15,10 +15,10 @@
 
 namespace {
 
+using httpclient::HttpReply;
+using httpclient::ReadReply;
+using httpclient::ReadToEnd;
 using loopback::TPeer;
-using webtest::HttpReply;
-using webtest::ReadReply;
-using webtest::ReadToEnd;
 using Clock = std::chrono::steady_clock;
 
 long long MsSince(Clock::time_point start) {

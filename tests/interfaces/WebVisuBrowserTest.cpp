@@ -19,7 +19,8 @@ constexpr int Top = 40;
 constexpr int BarLength = 150;
 
 bool Near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
+           std::abs(a.blue() - b.blue()) < 8;
 }
 
 // The instrument's bar end in a picture of the whole page or of the instrument alone.

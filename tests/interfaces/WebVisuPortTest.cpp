@@ -1,7 +1,7 @@
-#include "HttpClient.h"
 #include "WebVisuFixture.h"
 #include "channels/uNotifyFlags.h"
 #include "interfaces/uHTTPGUIRequest.h"
+#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
 
@@ -17,10 +17,10 @@
 
 namespace {
 
+using httpclient::Get;
+using httpclient::HttpReply;
 using loopback::TPeer;
 using testsupport::WaitFor;
-using webtest::Get;
-using webtest::HttpReply;
 using webtest::BarDisplay;
 using webtest::WebVisuTest;
 
@@ -98,7 +98,8 @@ TEST_F(WebVisuPortTest, FramesFromAStationReachThePagesPollAndPicture) {
     const std::string b = OpenPage();
     EXPECT_NE(a, b);
 
-    EXPECT_EQ(Dirty(Poll(a)), (std::set<int>{0, 1}));
+    // Dirty once encoded.
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(a)) == std::set<int>{0, 1}; }));
     const QImage background = Picture(Get(WebPort(), "/img/0?c=" + a));
     EXPECT_EQ(background.pixelColor(5, 5), QColor(0xE0, 0xF0, 0xD0));
     EXPECT_FALSE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=" + a)), 150));
@@ -128,9 +129,12 @@ TEST_F(WebVisuPortTest, ShowingAnotherSheetMakesEveryPageLayItselfOutAnew) {
     const QJsonArray items = layout["e"].toArray();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[1].toArray(), (QJsonArray{2, 60, 70, 200, 40}));
-    const QJsonObject poll = Poll(client);
+    QJsonObject poll;
+    EXPECT_TRUE(WaitFor([&] {
+        poll = Poll(client);
+        return Dirty(poll) == std::set<int>{0, 2};
+    }));
     EXPECT_EQ(poll["x"].toInt(), 0);
-    EXPECT_EQ(Dirty(poll), (std::set<int>{0, 2}));
     sheets->current = 0;
 }
 
@@ -138,15 +142,16 @@ TEST_F(WebVisuPortTest, RequestsOutsideTheAnswersGet404Or405AndNothingOfThemCome
     AddWebPort();
     AddDisplay(0, "#1");
     ASSERT_TRUE(Connect());
-    const char* const missing[] = {"/img/",      "/img/-1",  "/img/01",    "/img/1x",   "/img/2",  "/img/1/",
-                                   "/img/+1",    "/img/99999999999", "/Layout", "/layout/x", "/pollx", "/?a=1",
-                                   "/missing",   "/favicon.icox",    "/img/%31", "//"};
+    const char* const missing[] = {"/img/",    "/img/-1",       "/img/01",  "/img/1x",
+                                   "/img/2",   "/img/1/",       "/img/+1",  "/img/99999999999",
+                                   "/Layout",  "/layout/x",     "/pollx",   "/?a=1",
+                                   "/missing", "/favicon.icox", "/img/%31", "//"};
     for (const char* uri : missing) {
         SCOPED_TRACE(uri);
         TPeer peer;
         ASSERT_TRUE(peer.Connect(WebPort()));
         peer.Send(std::string("GET ") + uri + " HTTP/1.1\r\nX-Echo: <script>alert(1)</script>\r\n\r\n");
-        const HttpReply reply = webtest::ReadReply(peer);
+        const HttpReply reply = httpclient::ReadReply(peer);
         EXPECT_EQ(reply.statusLine, "HTTP/1.1 404");
         EXPECT_EQ(reply.body, "");
         ASSERT_EQ(reply.headers.size(), 3u);
@@ -155,7 +160,7 @@ TEST_F(WebVisuPortTest, RequestsOutsideTheAnswersGet404Or405AndNothingOfThemCome
     TPeer peer;
     ASSERT_TRUE(peer.Connect(WebPort()));
     for (const char* uri : {"/", "/layout", "/img/1", "/favicon.ico"}) {
-        const HttpReply reply = webtest::Request(peer, "POST", uri);
+        const HttpReply reply = httpclient::Request(peer, "POST", uri);
         EXPECT_EQ(reply.Status(), 405) << uri;
         EXPECT_EQ(reply.Header("Allow"), "GET") << uri;
     }
@@ -180,7 +185,8 @@ TEST_F(WebVisuPortTest, APortInUseFailsRedWithItsReasonAndTheNotice) {
     EXPECT_FALSE(web->Connected);
     EXPECT_EQ(static_cast<ports::Tile&>(*web->Tile).indicator, 0x0000FFu);
     EXPECT_TRUE(window.connectionLostShown);
-    EXPECT_NE(web->FailReason.find("127.0.0.1 /" + std::to_string(taken)), std::string::npos) << web->FailReason;
+    EXPECT_NE(web->FailReason.find("127.0.0.1 /" + std::to_string(taken)), std::string::npos)
+        << web->FailReason;
     EXPECT_TRUE(ui.shown.empty());
     NotifyFlags.ConnLost = false;
 }
@@ -237,7 +243,7 @@ TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
     const auto stop = std::chrono::steady_clock::now();
     terminal->Disconnect();
     EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(1));
-    EXPECT_TRUE(webtest::ReadToEnd(browser, 500));
+    EXPECT_TRUE(httpclient::ReadToEnd(browser, 500));
     QCoreApplication::processEvents();
     EXPECT_EQ(GUIServer->ElementStore.ElementImage(1), before) << "nothing is drawn once stopped";
 }

@@ -1,9 +1,9 @@
-#include "HttpClient.h"
+#include "tests/support/HttpClient.h"
 
 #include <chrono>
 #include <cstdlib>
 
-namespace webtest {
+namespace httpclient {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool ReadToEnd(loopback::TPeer& peer, int timeoutMs) {
     }
 }
 
-} // namespace webtest
+} // namespace httpclient

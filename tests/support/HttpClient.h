@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace webtest {
+namespace httpclient {
 
 // One answer of the server as a browser reads it.
 struct HttpReply {
@@ -30,4 +30,4 @@ HttpReply Get(int port, const std::string& uri);
 // Reads until the server ends the connection; false when it is still open after the time.
 bool ReadToEnd(loopback::TPeer& peer, int timeoutMs = 3000);
 
-} // namespace webtest
+} // namespace httpclient
