@@ -133,6 +133,36 @@ QImage DrawSliderHandle(bool marked) {
     return image;
 }
 
+// The tray icon's panel symbol: a task bar with a lit icon at its right end.
+QImage DrawTraySymbol() {
+    QImage image = NewPicture(24, 20, Qt::transparent);
+    QPainter p(&image);
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setBrush(QColor(0x60, 0x68, 0x74));
+    p.drawRect(QRectF(0.5, 11.5, 23, 7));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2E, 0xA0, 0x44));
+    p.drawRect(QRectF(17, 13, 5, 4));
+    p.setBrush(QColor(0xD0, 0xD4, 0xDA));
+    p.drawRect(QRectF(3, 14, 8, 2));
+    return image;
+}
+
+// The default tray icons: a disc in the colour of the connection state with a white ring; the
+// middle of the disc is plain colour.
+QImage DrawTrayIcon(const QColor& disc) {
+    QImage image = NewPicture(28, 28, Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x10, 0x10, 0x10), 1.5));
+    p.setBrush(disc);
+    p.drawEllipse(QPointF(14, 14), 12.5, 12.5);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(14, 14), 7.5, 7.5);
+    return image;
+}
+
 const std::map<std::string, QImage (*)(), std::less<>>& Painters() {
     static const std::map<std::string, QImage (*)(), std::less<>> painters = {
         {"ausgang4", &DrawSendSymbol},
@@ -146,6 +176,9 @@ const std::map<std::string, QImage (*)(), std::less<>>& Painters() {
         {"OVBmpSliderMarked", [] { return DrawSliderBar(true); }},
         {"OVBmpSliderHandle", [] { return DrawSliderHandle(false); }},
         {"OVBmpSliderHandleMarked", [] { return DrawSliderHandle(true); }},
+        {"ovtrayicon2", &DrawTraySymbol},
+        {"orvelan_schwarz", [] { return DrawTrayIcon(QColor(QRgb(TrayOfflineColor))); }},
+        {"orvelan_gruen", [] { return DrawTrayIcon(QColor(QRgb(TrayConnectedColor))); }},
     };
     return painters;
 }

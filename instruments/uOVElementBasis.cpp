@@ -449,6 +449,6 @@ TFLEBool& TOVAnimElement::DeclareShowAnim() {
     return TFLEBool::Create("showAnim", &TOVAnimElement::GetShowAnim, &TOVAnimElement::SetShowAnim);
 }
 
-void PostSetOutput(const TOVElement* element, bool on) {
-    PostElementMessage(MsgSetOutput, element, on ? 1 : 0);
+bool PostSetOutput(const TOVElement* element, bool on) {
+    return PostElementMessage(MsgSetOutput, element, on ? 1 : 0);
 }

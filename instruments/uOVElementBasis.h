@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -185,6 +186,8 @@ public:
     void SetFrameColor(TColor c);
     std::int32_t GetFrameWidth() const { return frameWidth; }
     void SetFrameWidth(std::int32_t v);
+    // The frame width as layouts take it: a width from a file may be anything.
+    int LayoutFrameWidth() const { return std::clamp(frameWidth, 0, MaxCoordinate); }
     double GetInit() const { return DefaultValue; }
     void SetInit(double v);
     std::int32_t GetInitVal() const;
@@ -256,6 +259,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Asks the heartbeat for an UpdateDisplay without a new value; any thread.
+    void MarkChanged() { changed.store(true, std::memory_order_release); }
 
 private:
     std::string name;
@@ -326,5 +331,6 @@ private:
     bool showAnim = true;
 };
 
-// Asks the run sheet to call the element's SetOutput on the main thread; any thread.
-void PostSetOutput(const TOVElement* element, bool on);
+// Asks the run sheet to call the element's SetOutput on the main thread; any thread. False when
+// nothing was posted (no run sheet).
+bool PostSetOutput(const TOVElement* element, bool on);

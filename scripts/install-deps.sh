@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth python3 procps
+  trayer xdotool x11-utils
   chromium
   pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
