@@ -241,7 +241,7 @@ bool THttpClientServeThread::ServeRequest() {
             reply += header + "\r\n";
     }
     reply += replyBody;
-    if (Socket.SendString(reply, server.ClientTimeoutMs, &terminated) != 0) return false;
+    if (Socket.SendString(reply, server.ClientTimeoutMs, [this] { return Terminated(); }) != 0) return false;
     return !close;
 }
 

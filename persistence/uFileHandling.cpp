@@ -134,6 +134,7 @@ void TFileHandling::Create() {
 }
 
 void TFileHandling::New() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     if (Terminal) {
         Terminal->Disconnect();
         Terminal->ClearValues();
@@ -160,6 +161,7 @@ void TFileHandling::New() {
 }
 
 void TFileHandling::Open() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     const std::string chosen = FileChooser().ChooseOpen(RSUtf8(sfileopen), DialogFolder);
     if (chosen.empty()) return;
     if (!TLineReader::CanRead(chosen)) {
@@ -183,6 +185,7 @@ void TFileHandling::Open() {
 }
 
 void TFileHandling::Save() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     if (TFileLoad::ProjectFile.empty()) {
         SaveAs();
         return;
@@ -192,6 +195,7 @@ void TFileHandling::Save() {
 }
 
 void TFileHandling::SaveAs() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     const std::string chosen = FileChooser().ChooseSave(RSUtf8(sfilesave), DialogFolder);
     if (!chosen.empty()) {
         MoveFileNames(TFileLoad::ProjectPath, FolderOf(chosen));
