@@ -6,7 +6,8 @@
 // own keep-alive connection does what the page does, lays out, polls every 100 ms and fetches
 // every picture the poll names. The driver prints the browsers' request rates and latencies, the
 // heartbeat's intervals and a 50 ms GUI timer's lateness on the main thread, and the program's
-// resident memory over the run. Arguments: [seconds] (default 30).
+// resident memory over the run. Arguments: [seconds] [browsers] (default 30 and 32; 0 browsers
+// gives the same run without any, to compare the main thread's figures on a busy machine).
 
 #include "bench/BenchSupport.h"
 #include "expression/uCompileDriver.h"
@@ -40,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Clients = 32;
+constexpr int DefaultBrowsers = 32;
 constexpr auto PollPeriod = std::chrono::milliseconds(100);
 constexpr int Displays = 16;
 // The station sends one frame to every display this often.
@@ -179,12 +180,12 @@ void Station(int port, const std::atomic<bool>& stop, std::atomic<long>& frames)
 }
 
 // The child: the browsers, for the seconds given, against the port; prints their figures.
-int RunBrowsers(int port, int seconds) {
+int RunBrowsers(int port, int seconds, int count) {
     std::atomic<bool> stop{false};
     Load load;
     const Clock::time_point start = Clock::now();
     std::vector<std::thread> clients;
-    for (int i = 0; i < Clients; ++i)
+    for (int i = 0; i < count; ++i)
         clients.emplace_back(Client, port, seconds, std::cref(stop), std::ref(load));
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     stop = true;
@@ -204,11 +205,12 @@ int RunBrowsers(int port, int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--browsers")
-        return RunBrowsers(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--browsers")
+        return RunBrowsers(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
+    const int browserCount = argc > 2 ? std::max(0, std::atoi(argv[2])) : DefaultBrowsers;
 
     testsupport::ProgramCore core;
     Sheet sheet;
@@ -269,7 +271,8 @@ int main(int argc, char** argv) {
     browsers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&browsers, &QProcess::finished, &app, &QCoreApplication::quit);
     browsers.start(QCoreApplication::applicationFilePath(),
-                   {"--browsers", QString::number(GUIServer->ListeningPort()), QString::number(seconds)});
+                   {"--browsers", QString::number(GUIServer->ListeningPort()), QString::number(seconds),
+                    QString::number(browserCount)});
     const double memoryAtStart = ResidentMiB();
     app.exec();
     browsers.waitForFinished(10000);
@@ -286,7 +289,7 @@ int main(int argc, char** argv) {
     const Summary beat = Summarise(beats), late = Summarise(timerLateMs);
     std::printf("web visualisation load: %d browsers polling every %lld ms for %.1f s; %d numeric displays; "
                 "station %ld frames (%.0f/s)\n",
-                Clients, static_cast<long long>(PollPeriod.count()), elapsed, Displays, frames.load(),
+                browserCount, static_cast<long long>(PollPeriod.count()), elapsed, Displays, frames.load(),
                 double(frames.load()) / elapsed);
     std::printf("%s", browsers.readAllStandardOutput().constData());
     std::printf("heartbeat   %zu beats  interval ms min %.1f  mean %.1f  max %.1f (nominal 400)\n",
