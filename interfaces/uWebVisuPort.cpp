@@ -6,14 +6,9 @@
 #include "platform/uHookSlot.h"
 #include "platform/uResourceStrings.h"
 
-#include <cstring>
-
 bool WebVisuPortExists = false;
 
 namespace {
-
-const TResourceString sfaillisten{"uwebvisuport.sfaillisten", "Web-Server an %1: %2"};
-const TResourceString sbadaddress{"uwebvisuport.sbadaddress", "ungültige Adresse oder ungültiger Port"};
 
 // The settings' accessors as the port's own, which the section binds.
 template <class T> T TWebVisuPort::*Own(T TWebVisuSettings::*member) {
@@ -24,12 +19,6 @@ template <class R, class... A> R (TWebVisuPort::*Own(R (TWebVisuSettings::*metho
 }
 template <class R> R (TWebVisuPort::*Own(R (TWebVisuSettings::*method)() const))() const {
     return method;
-}
-
-std::string ListenFailure(const TWebVisuPort& port, int error) {
-    const QString cause =
-        error == SockBadAddress ? RS(sbadaddress) : QString::fromLocal8Bit(std::strerror(error));
-    return RS(sfaillisten).arg(QString::fromStdString(port.ip + " /" + port.port), cause).toStdString();
 }
 
 } // namespace
@@ -88,7 +77,7 @@ void TWebVisuPort::Connect() {
     if (Connected)
         WebVisuUi().ShowServing(ServingAddress());
     else
-        FailReason = ListenFailure(*this, error);
+        FailReason = OpenFailure(uovports::sfailbind, ip + " /" + port, error);
     TOVPort::Connect();
 }
 

@@ -50,8 +50,6 @@ public:
     // The user accepted the notice in this run: on adding the port, on connecting, or by
     // starting the program with -connect.
     static inline bool ConsentGiven = false;
-    // Why the last Connect failed.
-    std::string FailReason;
 
 private:
     static inline TFLSet* SectionSet = nullptr;
