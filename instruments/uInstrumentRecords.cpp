@@ -18,11 +18,12 @@
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
-#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVTimeChart.h"
+#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVXYChart.h"
 
 void RegisterInstrumentRecords() {
@@ -36,6 +37,7 @@ void RegisterInstrumentRecords() {
     TOVElement::SetElementRecord(TElementRecord::LED, &TOVLED::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::BlinkLED, &TOVBlinkLED::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::FileRec, &TOVFileRec::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Picture, &TOVPicture::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Switch, &TOVSwitch::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::InOut, &TOVInOut::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Bargraph, &TOVBargraph::DefineRecord);

@@ -47,12 +47,43 @@ bool TPictureControl::Load() {
     return ok;
 }
 
+void TPictureControl::Clear() {
+    slot.Clear();
+    update();
+}
+
 void TPictureControl::FitPicture() {
     resize(slot.Width(), slot.Height());
 }
 
+void TPictureControl::SetScaling(bool stretchOn, bool proportionalOn) {
+    if (stretchOn == stretch && proportionalOn == proportional) return;
+    stretch = stretchOn;
+    proportional = proportionalOn;
+    update();
+}
+
+QRect TPictureControl::PictureRect() const {
+    const qint64 pw = slot.Width();
+    const qint64 ph = slot.Height();
+    if (pw <= 0 || ph <= 0) return {};
+    const qint64 cw = width();
+    const qint64 ch = height();
+    if (stretch) return rect();
+    if (!proportional || (pw <= cw && ph <= ch)) return {0, 0, int(pw), int(ph)};
+    // Whichever side limits the picture takes the control's size; the other follows the ratio.
+    if (cw * ph <= ch * pw) return {0, 0, int(cw), int(ph * cw / pw)};
+    return {0, 0, int(pw * ch / ph), int(ch)};
+}
+
 void TPictureControl::paintEvent(QPaintEvent*) {
-    if (slot.Picture().isNull()) return;
+    const QRect target = PictureRect();
+    if (target.isEmpty()) return;
     QPainter p(this);
-    p.drawImage(0, 0, slot.Picture());
+    if (target.size() == slot.Picture().size()) {
+        p.drawImage(0, 0, slot.Picture());
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, slot.Picture());
 }

@@ -37,17 +37,29 @@ private:
     QString loadError;
 };
 
-// A picture slot shown at the picture's natural size from the control's top-left corner,
-// clipped to the control, never stretched. Mouse events pass through to what lies below.
+// A picture slot drawn from the control's top-left corner and clipped to the control: at its
+// own size, unless the control stretches it to the control's size or scales it proportionally.
+// Proportional scaling only shrinks: a picture larger than the control in either direction is
+// drawn at the largest size that fits, keeping its aspect ratio; a smaller one at its own size.
+// Stretching goes before proportional scaling. Mouse events pass through to what lies below.
 class TPictureControl : public QWidget {
 public:
     TPictureControl(QWidget* parent, std::string builtinName);
+
+    // Both off at creation.
+    void SetScaling(bool stretch, bool proportional);
+    bool Stretch() const { return stretch; }
+    bool Proportional() const { return proportional; }
+    // Where the picture is drawn, in control coordinates; empty without a picture.
+    QRect PictureRect() const;
 
     const TPictureSlot& Slot() const { return slot; }
     const std::string& File() const { return slot.File(); }
     bool HasFile() const { return slot.HasFile(); }
     bool SetFile(const std::string& name);
     bool Load();
+    // No picture until the next load that succeeds.
+    void Clear();
     const QImage& Picture() const { return slot.Picture(); }
     int PictureWidth() const { return slot.Width(); }
     int PictureHeight() const { return slot.Height(); }
@@ -59,4 +71,6 @@ protected:
 
 private:
     TPictureSlot slot;
+    bool stretch = false;
+    bool proportional = false;
 };

@@ -95,8 +95,14 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
         std::string Name;
     };
     std::vector<TMove> moves;
+    TPersistent* const current = TFileLoad::CurrentObject;
     for (const TSavedObject& saved : SavedObjects()) {
+        // The write flags belong to the section, not to the object: the getters of the governing
+        // keys (counts, modes) switch them, so each object's getters run in key order as in a save.
+        TFileLoad::CurrentObject = saved.Object;
         for (const auto& entry : saved.Set->Entries) {
+            std::string value;
+            entry->Save(value);
             auto* text = dynamic_cast<TFLEString*>(entry.get());
             if (!text || !text->FileName || !text->Write) continue;
             std::string name;
@@ -106,6 +112,7 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
             if (moved != name) moves.push_back({text, saved.Object, moved});
         }
     }
+    TFileLoad::CurrentObject = current;
     // The setters may open the files, so they run once the new folder is in force.
     TFileLoad::ProjectPath = newFolder;
     for (const TMove& move : moves) {
@@ -127,6 +134,7 @@ void TFileHandling::Create() {
 }
 
 void TFileHandling::New() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     if (Terminal) {
         Terminal->Disconnect();
         Terminal->ClearValues();
@@ -153,6 +161,7 @@ void TFileHandling::New() {
 }
 
 void TFileHandling::Open() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     const std::string chosen = FileChooser().ChooseOpen(RSUtf8(sfileopen), DialogFolder);
     if (chosen.empty()) return;
     if (!TLineReader::CanRead(chosen)) {
@@ -176,6 +185,7 @@ void TFileHandling::Open() {
 }
 
 void TFileHandling::Save() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     if (TFileLoad::ProjectFile.empty()) {
         SaveAs();
         return;
@@ -185,6 +195,7 @@ void TFileHandling::Save() {
 }
 
 void TFileHandling::SaveAs() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     const std::string chosen = FileChooser().ChooseSave(RSUtf8(sfilesave), DialogFolder);
     if (!chosen.empty()) {
         MoveFileNames(TFileLoad::ProjectPath, FolderOf(chosen));

@@ -15,11 +15,12 @@
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
-#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVTimeChart.h"
+#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVXYChart.h"
 #include "workspace/uMain.h"
 
@@ -54,6 +55,7 @@ constexpr TCreateCommand CreateCommands[] = {
     {"MenuItem_OVLED", &Create<TOVLED>},
     {"MenuItem_OVBlinkLED", &Create<TOVBlinkLED>},
     {"MenuItem_OVMultiLED", &Create<TOVMultiLED>},
+    {"MenuItem_OVPicture", &Create<TOVPicture>},
     {"MenuItem_OVBeep", &Create<TOVBeep>},
     {"MenuItem_OVInOut", &Create<TOVInOut>},
     {"MenuItem_OVFileRec", &Create<TOVFileRec>},

@@ -71,6 +71,18 @@ void TSheet::RemoveElement(TOVElement* element) {
     if (it != items.end()) items.erase(it);
 }
 
+void TSheet::MoveElementToFront(TOVElement* element) {
+    if (!elements.Contains(element)) return;
+    RemoveElement(element);
+    elements.Add(element);
+}
+
+void TSheet::MoveElementToBack(TOVElement* element) {
+    if (!elements.Contains(element)) return;
+    RemoveElement(element);
+    elements.Items.insert(elements.Items.begin(), element);
+}
+
 void TSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(background->GetColor()));

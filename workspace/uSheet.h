@@ -32,6 +32,9 @@ public:
     const TPtrList<TOVElement>& Elements() const { return elements; }
     void AddElement(TOVElement* element);
     void RemoveElement(TOVElement* element);
+    // The stacking order: the element moves to the end (drawn on top) or to the start.
+    void MoveElementToFront(TOVElement* element);
+    void MoveElementToBack(TOVElement* element);
 
     // Whether edit mode is on for this sheet.
     bool EditModeActive() const { return editModeActive; }

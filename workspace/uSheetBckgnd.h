@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/uPersistent.h"
 #include "platform/uColors.h"
 
 #include <QImage>
@@ -9,8 +10,9 @@
 class TSheet;
 
 // The background of one sheet: a colour and an optional picture, scaled by the picture
-// mode and painted at the sheet's top-left corner. Main thread only.
-class TSheetBckgnd {
+// mode and painted at the sheet's top-left corner. The sheet-background property page binds to
+// its getters and setters. Main thread only.
+class TSheetBckgnd : public TPersistent {
 public:
     enum TPicMode : std::int32_t { pmStretch = 0, pmFixWidth = 1, pmFixHeight = 2, pmOrig = 3 };
 

@@ -17,11 +17,12 @@
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
-#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVTimeChart.h"
+#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVXYChart.h"
 
 #include <regex>
@@ -59,6 +60,7 @@ const Kind kinds[] = {
     {"OVLED", []() -> TOVElement* { return TOVLED::ElemCreate(); }},
     {"OVBLINKLED", []() -> TOVElement* { return TOVBlinkLED::ElemCreate(); }},
     {"OVMultiLED", []() -> TOVElement* { return TOVMultiLED::ElemCreate(); }},
+    {"OVPICTURE", []() -> TOVElement* { return TOVPicture::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.

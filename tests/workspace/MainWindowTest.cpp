@@ -15,6 +15,7 @@
 #include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
@@ -50,7 +51,7 @@ const std::set<std::string> Built = {
     "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
     "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON",
     "MenuItem_OVTimeChart", "MenuItem_OVXYChart",    "MenuItem_OVAnalog",      "MenuItem_OVBarGraph",
-    "MenuItem_OVLED",       "MenuItem_OVBlinkLED",   "MenuItem_OVMultiLED"};
+    "MenuItem_OVLED",       "MenuItem_OVBlinkLED",   "MenuItem_OVMultiLED",    "MenuItem_OVPicture"};
 
 using mwtest::MainWindowTest;
 
@@ -383,7 +384,8 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
                  {"MenuItem_OVBarGraph", &Is<TOVBargraph>},
                  {"MenuItem_OVLED", &Is<TOVLED>},
                  {"MenuItem_OVBlinkLED", &Is<TOVBlinkLED>},
-                 {"MenuItem_OVMultiLED", &Is<TOVMultiLED>}};
+                 {"MenuItem_OVMultiLED", &Is<TOVMultiLED>},
+                 {"MenuItem_OVPicture", &Is<TOVPicture>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
