@@ -8,10 +8,14 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "persistence/uProjectHooks.h"
+#include "workspace/uLangUpdate.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+
+#include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -34,6 +38,33 @@ void RefreshCurrentSheetImages() {
     if (CurrentSheet) TEditPanel::Of(CurrentSheet)->RefreshImages();
 }
 
+// The page shown when a language switch began: after it, the same page shows again, re-captioned,
+// for the same element; a value typed but not stored is stored before anything changes.
+struct TKeptPage {
+    TEEListing* Listing = nullptr;
+    TPersistent* Element = nullptr;
+    QPointer<QObject> Guard;
+    bool Guarded = false;
+};
+
+TKeptPage keptPage;
+
+void KeepPageAcrossSwitch() {
+    keptPage = {};
+    TPropertyEditor::CommitPendingEdit();
+    if (!TPropertyEditor::PanelVisible() || !TPropertyEditor::CurrentElement()) return;
+    keptPage.Listing = TPropertyEditor::CurrentListing();
+    keptPage.Element = TPropertyEditor::CurrentElement();
+    keptPage.Guard = TPropertyEditor::CurrentGuard();
+    keptPage.Guarded = !keptPage.Guard.isNull();
+}
+
+void ShowKeptPage() {
+    const TKeptPage kept = std::exchange(keptPage, {});
+    if (!kept.Listing || (kept.Guarded && kept.Guard.isNull())) return;
+    TPropertyEditor::ShowListing(kept.Listing, kept.Element, kept.Guard);
+}
+
 } // namespace
 
 void InitEditMode(TRunSheet* runSheet) {
@@ -50,6 +81,10 @@ void InitEditMode(TRunSheet* runSheet) {
     ProjectHooks.CommitPropertyEdit = [] { TPropertyEditor::CommitPendingEdit(); };
     ProjectHooks.ClearSelection = [] { ClearSelection(); };
     ProjectHooks.ShowEditPanel = [] { RefreshCurrentSheetImages(); };
+    TLanguage::SetPropertyPanelHooks(KeepPageAcrossSwitch, ShowKeptPage);
+    TLanguage::AddHook([] {
+        if (EditMode) EditMode->Popup.LangUpdate();
+    });
 }
 
 void CreateCopyPaste() {
@@ -76,5 +111,4 @@ void RebuildEditingTexts() {
     if (SheetBackgroundPage.Listing) SheetBackgroundPage.Build();
     TEEOVControls::RebuildEditorPages();
     TPropertyEditor::LangUpdate();
-    if (EditMode) EditMode->Popup.LangUpdate();
 }

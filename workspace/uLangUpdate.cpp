@@ -41,6 +41,8 @@ constexpr const char* NoLanguage = "nn";
 struct TState {
     std::string code = NoLanguage;
     std::vector<TLanguage::THook> hooks;
+    TLanguage::THook keepPanel;
+    TLanguage::THook restorePanel;
     TLanguage::TCatalogueSource source;
 };
 
@@ -96,16 +98,20 @@ const std::array<TLanguageChoice, 3>& LanguageChoices() {
 
 void TLanguage::SetLanguage(const std::string& code) {
     const std::string wanted = code.substr(0, 2);
+    TState& state = State();
+    if (state.keepPanel) state.keepPanel();
     if (wanted != NoLanguage) {
         std::string error;
         if (!TranslateFromResource(CataloguePrefix + wanted, error)) {
             MessageSink().ShowMessage(
                 RS(scatalogerror).arg(QString::fromStdString(CataloguePrefix + wanted)).toStdString());
+            if (state.restorePanel) state.restorePanel();
             return;
         }
     }
-    State().code = wanted;
+    state.code = wanted;
     Refresh();
+    if (state.restorePanel) state.restorePanel();
 }
 
 void TLanguage::AddHook(THook hook) {
@@ -143,6 +149,11 @@ const std::string& TLanguage::Code() {
 
 void TLanguage::SetCode(const std::string& code) {
     State().code = code.substr(0, 2);
+}
+
+void TLanguage::SetPropertyPanelHooks(THook keep, THook restore) {
+    State().keepPanel = std::move(keep);
+    State().restorePanel = std::move(restore);
 }
 
 void TLanguage::SetCatalogueSource(TCatalogueSource source) {

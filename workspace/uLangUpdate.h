@@ -41,6 +41,11 @@ public:
     static const std::string& Code();
     static void SetCode(const std::string& code);
 
+    // The property panel's part of a switch (a module above this one): keep runs first, stores a
+    // pending edit and notes the page shown; restore runs last and shows that page again for the
+    // same element, in the new language.
+    static void SetPropertyPanelHooks(THook keep, THook restore);
+
     // Where the catalogues come from; null: the ones built into the program.
     static void SetCatalogueSource(TCatalogueSource source);
     // The built-in catalogue's text.
