@@ -1,11 +1,15 @@
 #include "tests/editing/EditingFixture.h"
+#include "tests/workspace/CatalogueTexts.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uAbout.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uLangUpdate.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 
@@ -28,6 +32,22 @@ protected:
             if (const auto* check = qobject_cast<const QCheckBox*>(w)) texts << check->text();
             if (const auto* button = qobject_cast<const TRibbonButton*>(w)) texts << button->Caption();
         }
+        return texts;
+    }
+
+    // Every text of every page and sub-page, shown or not: captions, hints, list items, help texts.
+    static QStringList AllPageTexts() {
+        QStringList texts = PanelTexts();
+        for (const QWidget* w : MainForm->PanelProperties->findChildren<QWidget*>()) {
+            texts << w->toolTip();
+            if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
+            if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) texts << memo->toPlainText();
+            if (const auto* memo = qobject_cast<const QTextEdit*>(w)) texts << memo->toPlainText();
+            if (const auto* list = qobject_cast<const QComboBox*>(w))
+                for (int i = 0; i < list->count(); ++i)
+                    texts << list->itemText(i);
+        }
+        texts.removeAll(QString());
         return texts;
     }
 };
@@ -60,6 +80,19 @@ TEST_F(PageLanguageTest, SwitchStoresThePendingEditAndKeepsThePageOnItsInstrumen
     EXPECT_EQ(PanelTexts(), german);
     EXPECT_EQ(TPropertyEditor::CurrentElement(), shown);
     EXPECT_EQ(EditMode->Popup.ToFront->text(), "Nach Vorne");
+}
+
+// No page or sub-page of any instrument keeps a German text that the new language translates.
+TEST_F(PageLanguageTest, EveryPageAndSubPageSpeaksTheNewLanguage) {
+    const QStringList german = AllPageTexts();
+    // The fixture sees the rows of every page: many of them are texts a translation changes.
+    ASSERT_GT(cattest::UntranslatedGerman(german, "en").size(), 200) << german.join('|').toStdString();
+    for (const char* code : {"en", "zh"}) {
+        TLanguage::SetLanguage(code);
+        EXPECT_EQ(cattest::UntranslatedGerman(AllPageTexts(), code), QStringList()) << code;
+    }
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(AllPageTexts(), german);
 }
 
 // A panel that was closed stays closed.

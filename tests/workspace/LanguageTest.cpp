@@ -1,5 +1,6 @@
 #include "persistence/uGlobalSettings.h"
 #include "persistence/uSettingLoader.h"
+#include "tests/workspace/CatalogueTexts.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "tests/workspace/MessageCatcher.h"
 #include "workspace/EmbeddedModalForm.h"
@@ -137,6 +138,12 @@ TEST_F(LanguageTest, EnglishThenGermanRestoresEveryGermanTextAndTheRibbonsLayout
     for (const auto& [control, text] : german)
         changed += english.at(control) != text;
     EXPECT_GT(changed, 100);
+    // No German text is left that English translates; the dialog bar's buttons show the caption of
+    // the item last shown, here the message box's fixed "OK".
+    QStringList shown;
+    for (const auto& [control, text] : english)
+        if (control.first != EmbeddedModalFormManager->OKButton) shown << text;
+    EXPECT_EQ(cattest::UntranslatedGerman(shown, "en"), QStringList());
     // The menus, a dialog and its embedded buttons speak English.
     EXPECT_EQ(MainForm->MenuItem_Settings->text(), "Settings");
     EXPECT_EQ(MainForm->MenuItem_Lang->title(), "Language");
