@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTextEdit>
 
 namespace {
@@ -24,10 +25,12 @@ protected:
         EditingTest::TearDown();
     }
 
-    // The captions the property panel shows, in the order of its controls.
-    static QStringList PanelTexts() {
+    // The captions of the property panel, in the order of its controls: the ones it shows, or
+    // those of every page and sub-page.
+    static QStringList PanelTexts(bool shownOnly = true) {
         QStringList texts;
         for (const QWidget* w : MainForm->PanelProperties->findChildren<QWidget*>()) {
+            if (shownOnly && !w->isVisible()) continue;
             if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
             if (const auto* check = qobject_cast<const QCheckBox*>(w)) texts << check->text();
             if (const auto* button = qobject_cast<const TRibbonButton*>(w)) texts << button->Caption();
@@ -35,17 +38,35 @@ protected:
         return texts;
     }
 
+    // The program's pages and their sub-pages (not the pages other tests build).
+    static std::vector<TEEListing*> ProgramListings() {
+        std::vector<TEEListing*> listings{SheetBackgroundPage.Listing};
+        for (int k = 0; k < int(TElementRecord::Count); ++k)
+            if (TEEListing* page = Page(TElementRecord(k))) listings.push_back(page);
+        for (std::size_t i = 0, n = listings.size(); i < n; ++i)
+            for (TEESubListing* sub : listings[i]->SubListings())
+                listings.push_back(sub);
+        return listings;
+    }
+
     // Every text of every page and sub-page, shown or not: captions, hints, list items, help texts.
     static QStringList AllPageTexts() {
-        QStringList texts = PanelTexts();
-        for (const QWidget* w : MainForm->PanelProperties->findChildren<QWidget*>()) {
-            texts << w->toolTip();
-            if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
-            if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) texts << memo->toPlainText();
-            if (const auto* memo = qobject_cast<const QTextEdit*>(w)) texts << memo->toPlainText();
-            if (const auto* list = qobject_cast<const QComboBox*>(w))
-                for (int i = 0; i < list->count(); ++i)
-                    texts << list->itemText(i);
+        QStringList texts;
+        for (const TEEListing* listing : ProgramListings()) {
+            for (const QWidget* w : listing->ScrollBox()->findChildren<QWidget*>()) {
+                texts << w->toolTip();
+                if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+                if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
+                if (const auto* button = qobject_cast<const TRibbonButton*>(w)) texts << button->Caption();
+                if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) texts << memo->toPlainText();
+                if (const auto* memo = qobject_cast<const QTextEdit*>(w)) texts << memo->toPlainText();
+                if (const auto* list = qobject_cast<const QComboBox*>(w))
+                    for (int i = 0; i < list->count(); ++i)
+                        texts << list->itemText(i);
+                if (const auto* grid = qobject_cast<const QTableWidget*>(w))
+                    for (int i = 0; i < grid->columnCount(); ++i)
+                        if (const QTableWidgetItem* header = grid->horizontalHeaderItem(i)) texts << header->text();
+            }
         }
         texts.removeAll(QString());
         return texts;
@@ -77,19 +98,21 @@ TEST_F(PageLanguageTest, SwitchStoresThePendingEditAndKeepsThePageOnItsInstrumen
     EXPECT_NE(other->GetDecimal(), 3);
 
     TLanguage::SetLanguage("de");
-    EXPECT_EQ(PanelTexts(), german);
+    EXPECT_EQ(PanelTexts().join(" | ").toStdString(), german.join(" | ").toStdString());
     EXPECT_EQ(TPropertyEditor::CurrentElement(), shown);
     EXPECT_EQ(EditMode->Popup.ToFront->text(), "Nach Vorne");
 }
 
 // No page or sub-page of any instrument keeps a German text that the new language translates.
 TEST_F(PageLanguageTest, EveryPageAndSubPageSpeaksTheNewLanguage) {
+    // Pages not shown start from their unloaded texts.
+    TLanguage::SetLanguage("de");
     const QStringList german = AllPageTexts();
     // The fixture sees the rows of every page: many of them are texts a translation changes.
     ASSERT_GT(cattest::UntranslatedGerman(german, "en").size(), 200) << german.join('|').toStdString();
     for (const char* code : {"en", "zh"}) {
         TLanguage::SetLanguage(code);
-        EXPECT_EQ(cattest::UntranslatedGerman(AllPageTexts(), code), QStringList()) << code;
+        EXPECT_EQ(cattest::UntranslatedGerman(AllPageTexts(), code).join(" | ").toStdString(), "") << code;
     }
     TLanguage::SetLanguage("de");
     EXPECT_EQ(AllPageTexts(), german);

@@ -143,7 +143,7 @@ TEST_F(LanguageTest, EnglishThenGermanRestoresEveryGermanTextAndTheRibbonsLayout
     QStringList shown;
     for (const auto& [control, text] : english)
         if (control.first != EmbeddedModalFormManager->OKButton) shown << text;
-    EXPECT_EQ(cattest::UntranslatedGerman(shown, "en"), QStringList());
+    EXPECT_EQ(cattest::UntranslatedGerman(shown, "en").join(" | ").toStdString(), "");
     // The menus, a dialog and its embedded buttons speak English.
     EXPECT_EQ(MainForm->MenuItem_Settings->text(), "Settings");
     EXPECT_EQ(MainForm->MenuItem_Lang->title(), "Language");
