@@ -65,7 +65,8 @@ protected:
                         texts << list->itemText(i);
                 if (const auto* grid = qobject_cast<const QTableWidget*>(w))
                     for (int i = 0; i < grid->columnCount(); ++i)
-                        if (const QTableWidgetItem* header = grid->horizontalHeaderItem(i)) texts << header->text();
+                        if (const QTableWidgetItem* header = grid->horizontalHeaderItem(i))
+                            texts << header->text();
             }
         }
         texts.removeAll(QString());
