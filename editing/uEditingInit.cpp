@@ -8,11 +8,13 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "persistence/uProjectHooks.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uLangUpdate.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+#include "workspace/uSheetSelect.h"
 
 #include <QPointer>
 #include <utility>
@@ -85,6 +87,12 @@ void InitEditMode(TRunSheet* runSheet) {
     TLanguage::AddHook([] {
         if (EditMode) EditMode->Popup.LangUpdate();
     });
+    TChannelTable::SelectInstruments = [](const std::vector<TOVElement*>& instruments) {
+        if (!EditMode || !EditMode->Active) return;
+        ClearSelection();
+        for (TOVElement* instrument : instruments)
+            SelectElement(instrument);
+    };
 }
 
 void CreateCopyPaste() {
@@ -101,6 +109,7 @@ void InitPropertyPanel(TMainForm& form) {
     QObject::connect(form.ButtonDelete, &TRibbonButton::OnClick, &form, [] { DeleteSelected(); });
     form.ButtonHintergrund->setEnabled(true);
     QObject::connect(form.ButtonHintergrund, &TRibbonButton::OnClick, &form, [] {
+        ModeHooks().HideChannelTable();
         TPropertyEditor::HidePanel();
         TEESheetBckgnd::ShowFor(CurrentSheet);
     });

@@ -2,6 +2,7 @@
 
 #include "channels/uTerminal.h"
 #include "instruments/uOVElementBasis.h"
+#include "interfaces/uInterfaceSheet.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uMessageSink.h"
 #include "platform/uFormTexts.h"
@@ -9,6 +10,7 @@
 #include "platform/uResourceStrings.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uAbout.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uGlobalSettingsForm.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
@@ -80,6 +82,8 @@ void Refresh() {
     TFileHandling::LanguageChanged();
     TLanguage::MenueLangUpdate();
     TOVElement::LanguageChanged();
+    if (InterfaceSheet) InterfaceSheet->LangUpdate();
+    if (ChannelTable) ChannelTable->LangUpdate();
     if (FormAbout) FormAbout->FillVersionTexts();
     // The connection status shows its state's text, not the form's.
     if (Terminal) Terminal->SetStatus(Terminal->Status());

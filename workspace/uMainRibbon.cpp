@@ -36,13 +36,6 @@ constexpr int RowHeight = 30;
 constexpr int TallHeight = 64;
 constexpr int FrameWidth = 158;
 
-void SetWindowColor(QWidget* w, TColor color) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
 // A child of the parent by its name, made by the factory the first time.
 template <class T, class Make> T* Reuse(QWidget* parent, const char* name, Make make) {
     if (T* found = parent->findChild<T*>(name, Qt::FindDirectChildrenOnly)) return found;
@@ -413,7 +406,6 @@ void TMainForm::LayoutPageEdit() {
 
     if (!b.Making()) return;
     ButtonDelete->setEnabled(false);
-    ButtonKanalliste->setEnabled(false);
     ButtonHintergrund->setEnabled(false);
 }
 
@@ -519,7 +511,6 @@ void TMainForm::LayoutPageInterface() {
         BitBtnWebVisu->SetCaption(RS(sWebVisu));
         return;
     }
-    BitBtnEntf->setEnabled(false);
     // Made in the last group's place, then moved onto the page itself, where it stays hidden.
     BitBtnWebVisu = b.Button("BitBtnWebVisu", &sWebVisu, TMainIcon::WebVisu, 4, Row1, 121, TallHeight);
     BitBtnWebVisu->setParent(PageInterface);
