@@ -42,6 +42,9 @@ public:
     // Shows one view and hides the others.
     void ShowOnly(TView view);
 
+    // The web visualisation's address beside the connection status, or no marker when empty.
+    void ShowWebVisuServing(const QString& address);
+
     // Opens the menu 2 pixels below the button, at its left edge or, right-aligned, at its right.
     void PopupBelow(QWidget* button, QMenu* menu, bool alignRight = false);
     // The point at which PopupBelow opens the menu, in screen coordinates.
@@ -92,6 +95,9 @@ public:
     void BitBtnTCPServClick();
     void BitBtnTCPConnClick();
     void BitBtnURLClick();
+    // The network-security notice, then after OK the web visualisation interface; not while
+    // connected, and no second one.
+    void BitBtnWebVisuClick();
     void ButtonTestClick();
     void ButtonFWConnectClick();
     void ButtonFWDisconnectClick();
@@ -111,6 +117,8 @@ public:
     TShape* ConnectStatus3 = nullptr;
     QLabel* StatusLabel = nullptr;
     TShape* Alive = nullptr;
+    // Shown while the web visualisation serves: the address it listens on.
+    QLabel* LabelWebVisu = nullptr;
     TIconButton* IconButtonExtras = nullptr;
     TShape* Shape8 = nullptr;
     QStackedWidget* MenueBar = nullptr;
