@@ -30,6 +30,7 @@
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uEmbeddedDialogs.h"
 #include "workspace/uLangStrings.h"
+#include "workspace/uLangUpdate.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
@@ -115,6 +116,7 @@ void LinkProjectHooks() {
     ProjectHooks.BeginFormUpdate = [] { RunSheet->BeginUpdate(); };
     ProjectHooks.EndFormUpdate = [] { RunSheet->EndUpdate(); };
     ProjectHooks.ShowCompileStateChanged = [](bool on) { MainForm->CheckBoxCompileState->setChecked(on); };
+    ProjectHooks.SetLanguage = [](const std::string& code) { TLanguage::SetLanguage(code); };
 }
 
 } // namespace
@@ -161,6 +163,7 @@ void GlobalInit() {
     TFileHandling::Create();
     LinkProjectHooks();
 
+    TLanguage::SetCode("nn");
     InitFormats();
 
     MainForm->TabBar->SelectTab(miEdit);
