@@ -21,54 +21,6 @@ constexpr std::size_t ReceiveBlockSize = 16 * 1024;
 
 const char* const ServerName = "Orvelan Web Visualisation HTTP Server";
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
-// The decimal number after the header's colon, blanks around it allowed; -1 for anything else.
-long long ContentLength(const std::string& line) {
-    std::size_t at = line.find(':');
-    if (at == std::string::npos) return -1;
-    ++at;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
-        ++at;
-    std::size_t end = line.size();
-    while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t'))
-        --end;
-    if (at == end || end - at > 18) return -1;
-    long long value = 0;
-    for (std::size_t i = at; i < end; ++i) {
-        if (line[i] < '0' || line[i] > '9') return -1;
-        value = value * 10 + (line[i] - '0');
-    }
-    return value;
-}
-
-// The request line's three words: the first two up to a blank, the rest as the protocol.
-void SplitRequestLine(const std::string& line, std::string& method, std::string& uri, std::string& protocol) {
-    std::size_t at = 0;
-    const auto word = [&](bool rest) {
-        while (at < line.size() && line[at] == ' ')
-            ++at;
-        const std::size_t begin = at;
-        if (rest) {
-            at = line.size();
-            std::size_t end = at;
-            while (end > begin && line[end - 1] == ' ')
-                --end;
-            return line.substr(begin, end - begin);
-        }
-        while (at < line.size() && line[at] != ' ')
-            ++at;
-        return line.substr(begin, at - begin);
-    };
-    method = word(false);
-    uri = word(false);
-    protocol = word(true);
-}
-
 } // namespace
 
 std::string HtmlEscape(const std::string& text) {
@@ -164,69 +116,27 @@ bool THttpClientServeThread::Receive(Clock::time_point deadline) {
     return false;
 }
 
-bool THttpClientServeThread::ReadLine(std::string& line) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(server.ClientTimeoutMs);
-    std::size_t searched = 0;
-    for (;;) {
-        const std::size_t end = input.find('\n', searched);
-        if (end != std::string::npos) {
-            std::size_t length = end;
-            if (length > 0 && input[length - 1] == '\r') --length;
-            if (length > HttpMaxLineLength) return false;
-            line.assign(input, 0, length);
-            input.erase(0, end + 1);
-            return true;
-        }
-        // Room for the line's CR LF beyond the longest line allowed.
-        if (input.size() > HttpMaxLineLength + 1) return false;
-        searched = input.size();
-        if (!Receive(deadline)) return false;
-    }
-}
-
-bool THttpClientServeThread::ReadBody(std::size_t n, std::string& body) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(server.ClientTimeoutMs);
-    while (input.size() < n)
-        if (!Receive(deadline)) return false;
-    body.assign(input, 0, n);
-    input.erase(0, n);
-    return true;
-}
-
 bool THttpClientServeThread::ServeRequest() {
-    std::string line;
-    if (!ReadLine(line) || line.empty()) return false;
-    std::string method, uri, protocol;
-    SplitRequestLine(line, method, uri, protocol);
-    if (method.empty() || uri.empty()) return false;
-
-    headers.clear();
-    long long contentLength = -1;
-    bool close = false;
-    if (!protocol.empty()) {
-        if (!protocol.starts_with("HTTP/")) return false;
-        if (!protocol.starts_with("HTTP/1.1")) close = true;
-        for (;;) {
-            if (!ReadLine(line)) return false;
-            if (line.empty()) break;
-            if (int(headers.size()) == HttpMaxHeaderLines) return false;
-            const std::string upper = Upper(line);
-            if (upper.starts_with("CONTENT-LENGTH:")) contentLength = ContentLength(line);
-            if (upper.starts_with("CONNECTION: CLOSE")) close = true;
-            headers.push_back(std::move(line));
-        }
+    // Each line, and the body, may take the client time-out to arrive.
+    const auto timeout = std::chrono::milliseconds(server.ClientTimeoutMs);
+    Clock::time_point deadline = Clock::now() + timeout;
+    THttpRequestReader::TResult result;
+    while ((result = reader.Read(input)) == THttpRequestReader::TResult::NeedMore) {
+        if (reader.Progressed()) deadline = Clock::now() + timeout;
+        if (!Receive(deadline)) return false;
     }
-
-    requestBody.clear();
-    if (contentLength > 0) {
-        if (contentLength > static_cast<long long>(HttpMaxBodyLength)) return false;
-        if (!ReadBody(std::size_t(contentLength), requestBody)) return false;
-    }
+    if (result == THttpRequestReader::TResult::Refused) return false;
+    THttpRequest& request = reader.Request();
+    const std::string& method = request.Method;
+    const std::string& uri = request.Uri;
+    const std::string& protocol = request.Protocol;
+    std::vector<std::string>& headers = request.Headers;
+    const bool close = request.Close;
 
     replyBody.clear();
     int status = 404;
     if (server.OnRequest && Client)
-        server.OnRequest(method, uri, headers, Client.get(), requestBody, replyBody, status);
+        server.OnRequest(method, uri, headers, Client.get(), request.Body, replyBody, status);
     else
         status = DefaultPage(method, uri, headers, replyBody);
 

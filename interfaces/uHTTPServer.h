@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interfaces/uHTTPRequest.h"
 #include "interfaces/uPortThread.h"
 #include "platform/uBlockSocket.h"
 
@@ -14,10 +15,6 @@
 class TClientThreadData;
 class THttpServerThread;
 
-// What the server accepts. A connection that goes beyond any of these is closed without a reply.
-constexpr std::size_t HttpMaxLineLength = 8 * 1024; // request line and each header line
-constexpr int HttpMaxHeaderLines = 100;
-constexpr std::size_t HttpMaxBodyLength = 64 * 1024;
 constexpr int HttpMaxConnections = 32;
 // How long a read on a connection may wait, so also how long an idle keep-alive connection lives.
 constexpr int HttpClientTimeoutMs = 10000;
@@ -48,11 +45,6 @@ private:
     void Execute() override;
     // One request read and answered; false when the connection ends.
     bool ServeRequest();
-    // The next line without its line end, waiting at most the client time-out; false on a read
-    // error, a time-out or a line longer than the limit.
-    bool ReadLine(std::string& line);
-    // Exactly n bytes of body; false when they did not come in time.
-    bool ReadBody(std::size_t n, std::string& body);
     // Waits until more bytes arrived and appends them to the input; false on an error, the
     // connection's end, the deadline or a stop.
     bool Receive(std::chrono::steady_clock::time_point deadline);
@@ -60,8 +52,7 @@ private:
     THttpServerThread& server;
     // Bytes received but not yet used.
     std::string input;
-    std::vector<std::string> headers;
-    std::string requestBody;
+    THttpRequestReader reader;
     std::string replyBody;
 };
 
