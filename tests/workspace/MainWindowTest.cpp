@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 #include <set>
 #include <string>
 
@@ -143,6 +144,31 @@ public:
     QString caption;
     TColor shape = 0;
 };
+
+// A click that the window system holds until the program next takes its input, as when the user
+// clicks while the program is busy.
+void QueueClick(QWidget* w, QPoint at) {
+    QWidget* window = w->window();
+    const QPointF local = w->mapTo(window, at);
+    const QPointF global = w->mapToGlobal(at);
+    using Interface = QWindowSystemInterface;
+    Interface::handleMouseEvent<Interface::AsynchronousDelivery>(
+        window->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    Interface::handleMouseEvent<Interface::AsynchronousDelivery>(
+        window->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+TEST_F(MainWindowTest, AClickOnTheEditTabDuringAConnectDoesNotEndInEditMode) {
+    PressModeTab(miRun);
+    QueueClick(MainForm->TabBar->Tab(miEdit), {20, 10});
+    Terminal->Connect();
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun) << "the click waited while the status was yellow";
+    // Now it arrives, at an edit tab that is disabled while connected.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+    EXPECT_TRUE(Terminal->Connected());
+}
 
 TEST_F(MainWindowTest, StatusShapeLabelAndAliveFollowTheConnection) {
     EXPECT_EQ(Pixel(MainForm->ConnectStatus3, 50, 11), clSilver);
