@@ -60,8 +60,12 @@ std::string_view MatchingOption(std::string_view arg) {
     return {};
 }
 
-void ShowMessage(const std::string& text) {
+void WriteError(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ShowMessage(const std::string& text) {
+    WriteError(text);
     MessageSink().ShowMessage(text);
 }
 
@@ -164,5 +168,6 @@ void TCmdArgs::ReportUnused(const std::vector<std::string>& args, bool projectFi
         if (!text.empty()) text += '\n';
         text += RSUtf8(sorder);
     }
-    if (!text.empty()) ShowMessage(text);
+    // Only named: a box would wait for a click, and an unattended start must go on.
+    if (!text.empty()) WriteError(text);
 }
