@@ -28,6 +28,7 @@
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+#include "workspace/uSheetFunction.h"
 #include "workspace/uSheetLink.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
@@ -139,6 +140,7 @@ void GlobalInit() {
     CreateGlobalSettings();
     InitOperators();
     RegisterBuiltinFunctions();
+    InstallSheetFunction();
     RegisterMemFunctions();
     InstallCompileDriver();
     TOVElement::LanguageChanged();

@@ -260,5 +260,6 @@ TSheetTabs* CreateSheetTabs(QWidget* runSheet) {
     row->OnMove = [](TSheetTabs*, int from, int to) { TSheet::MoveSheet(from, to); };
     row->show();
     SheetTabs = row;
+    row->Publish();
     return row;
 }

@@ -3,6 +3,8 @@
 #include "tests/workspace/MainWindowFixture.h"
 
 #include <QLabel>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -100,6 +102,44 @@ TEST_F(MainWindowTest, ResetValuesClearsChannelsInstrumentsMemoryFunctionsAndNot
     Type(MainForm->EditSimulateRecv, "#1F5;");
     Click(MainForm->ButtonValReset1);
     EXPECT_EQ(display->shown, 5);
+}
+
+} // namespace
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+void Receive(std::string_view frame) {
+    bool ok = false;
+    Terminal->ParseFrame(frame, nullptr, true, ok);
+}
+
+// "sheet(n)" shows sheet n, whether the frame was typed in or came on a receive thread, and gives
+// the number of the tab selected afterwards.
+TEST_F(MainWindowTest, SheetFunctionSwitchesTheShownSheetFromAnyThread) {
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    mwtest::TestDisplay* display = AddDisplay("sheet(#1)");
+    PressModeTab(miRun);
+
+    Type(MainForm->EditSimulateRecv, "#1F3;");
+    Click(MainForm->ButtonValReset1);
+    ASSERT_TRUE(testsupport::WaitFor([] { return SheetTabs->Selected() == 2; }));
+    EXPECT_EQ(CurrentSheet, SheetList[2]);
+    EXPECT_TRUE(SheetList[2]->isVisible());
+    EXPECT_EQ(display->Value(), 3);
+
+    std::thread([] { Receive("#1F1;"); }).join();
+    ASSERT_TRUE(testsupport::WaitFor([] { return SheetTabs->Selected() == 0; }));
+    EXPECT_EQ(CurrentSheet, SheetList[0]);
+    EXPECT_EQ(display->Value(), 1);
+
+    // A number beyond the tabs changes nothing and gives the tab shown.
+    std::thread([] { Receive("#1F9;"); }).join();
+    EXPECT_EQ(display->Value(), 1);
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(SheetTabs->Selected(), 0);
 }
 
 } // namespace
