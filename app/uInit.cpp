@@ -26,6 +26,7 @@
 #include "workspace/uEmbeddedDialogs.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
+#include "workspace/uQtTranslations.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetFunction.h"
@@ -153,6 +154,7 @@ void GlobalInit() {
     TFileHandling::Create();
     LinkProjectHooks();
 
+    LoadQtTranslations("nn");
     InitFormats();
 
     MainForm->TabBar->SelectTab(miEdit);

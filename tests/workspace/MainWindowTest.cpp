@@ -12,9 +12,11 @@
 #include "tests/workspace/MessageCatcher.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uLangStrings.h"
+#include "workspace/uQtTranslations.h"
 #include "workspace/uShape.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -382,6 +384,31 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
         EXPECT_TRUE(created->isVisible());
         delete created;
         EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it";
+    }
+}
+
+} // namespace
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+QString CancelText() {
+    const QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+// Qt's own dialogs speak the program's language: German from the start, and what a language
+// switch asks for.
+TEST_F(MainWindowTest, QtsOwnDialogTextsFollowTheProgramsLanguage) {
+    EXPECT_EQ(CancelText(), "Abbrechen");
+    const struct {
+        const char* code;
+        const char* cancel;
+    } cases[] = {{"en", "Cancel"}, {"zh", "取消"}, {"de", "Abbrechen"}, {"zh", "取消"}, {"nn", "Abbrechen"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(LoadQtTranslations(c.code)) << c.code;
+        EXPECT_EQ(CancelText(), QString::fromUtf8(c.cancel)) << c.code;
     }
 }
 
