@@ -94,6 +94,7 @@ void CreateModeTabs() {
                      [](TTabBar* sender) { TSheetSelect::ModeChange(sender->Selected()); });
     tabs->show();
     MainForm->TabBar = tabs;
+    MainForm->FitMinimumSize();
 }
 
 // Stands in for a view whose module does not exist yet, so that switching modes hides it.

@@ -41,6 +41,11 @@ public:
     // Shows one view and hides the others.
     void ShowOnly(TView view);
 
+    // The smallest size at which nothing of the ribbon overlaps: each page's groups side by side,
+    // and the mode tab strip between the quick-access buttons and the status display. Run again
+    // when captions change width.
+    void FitMinimumSize();
+
     // Opens the menu 2 pixels below the button, at its left edge or, right-aligned, at its right.
     void PopupBelow(QWidget* button, QMenu* menu, bool alignRight = false);
     // The point at which PopupBelow opens the menu, in screen coordinates.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -274,6 +275,29 @@ TEST_F(ConsoleViewTest, TheProjectsConsoleSettingsAndTheChoicesActOnTheView) {
         for (int x = 0; x < 80 && !red; ++x)
             red = testsupport::PixelAt(shot, x, y) == clRed;
     EXPECT_TRUE(red);
+}
+
+// The platform's font dialog opens on the console's font, though here another family stands in
+// for its name; OK without a change keeps the font as it was.
+TEST_F(ConsoleViewTest, TheFontDialogOpensOnTheConsolesFont) {
+    const TFontData before = Cons->Font();
+    QFont seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = dialog->currentFont();
+        dialog->accept();
+    });
+    answer.start(10);
+    TFontData font = before;
+    TConsoleDialogs platform;
+    ASSERT_TRUE(platform.ChooseFont(font));
+    EXPECT_EQ(seen.family(), QFontInfo(Memo()->font()).family());
+    EXPECT_EQ(seen.pointSize(), before.Size);
+    EXPECT_FALSE(seen.italic());
+    EXPECT_FALSE(seen.bold());
+    EXPECT_EQ(font, before);
 }
 
 } // namespace

@@ -413,3 +413,32 @@ TEST_F(MainWindowTest, QtsOwnDialogTextsFollowTheProgramsLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+// The right edge of a widget in the window's client coordinates.
+int RightIn(const QWidget* w) {
+    return w->mapTo(MainForm->centralWidget(), QPoint(w->width(), 0)).x();
+}
+
+// Shrunk as far as it goes, the window still shows every ribbon page whole and the mode tabs
+// left of the status display.
+TEST_F(MainWindowTest, TheSmallestWindowKeepsTheRibbonFromOverlapping) {
+    MainForm->resize(200, 150);
+    QCoreApplication::processEvents();
+    const QWidget* client = MainForm->centralWidget();
+    ASSERT_GT(client->width(), 200);
+    const int lastTab = RightIn(MainForm->TabBar->Tab(MainForm->TabBar->Count() - 1));
+    EXPECT_LT(lastTab, MainForm->ConnectStatus3->x());
+    EXPECT_LE(RightIn(MainForm->IconButtonExtras), client->width());
+    for (int i = 0; i < MainForm->MenueBar->count(); ++i) {
+        const QWidget* page = MainForm->MenueBar->widget(i);
+        for (const QWidget* control : page->findChildren<QWidget*>())
+            EXPECT_LE(RightIn(control), client->width()) << control->objectName().toStdString();
+    }
+    EXPECT_GE(MainForm->Panel1->height(), 200) << "room for instruments below the ribbon";
+}
+
+} // namespace
