@@ -128,9 +128,7 @@ void TMainForm::ShowOnly(TView view) {
 }
 
 void TMainForm::FitMinimumSize() {
-    int width = ModeTabsLeft + (TabBar ? ChildrenRight(TabBar) : 0) + RightOfModeTabs;
-    for (int i = 0; i < MenueBar->count(); ++i)
-        width = std::max(width, ChildrenRight(MenueBar->widget(i)));
+    const int width = ModeTabsLeft + (TabBar ? ChildrenRight(TabBar) : 0) + RightOfModeTabs;
     form->setMinimumSize(width, RibbonHeight + MinClientHeight);
 }
 

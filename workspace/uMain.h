@@ -41,9 +41,9 @@ public:
     // Shows one view and hides the others.
     void ShowOnly(TView view);
 
-    // The smallest size at which nothing of the ribbon overlaps: each page's groups side by side,
-    // and the mode tab strip between the quick-access buttons and the status display. Run again
-    // when captions change width.
+    // The smallest size at which the ribbon does not overlap: the mode tabs whole between the
+    // quick-access buttons and the status display, and room for instruments below. A page wider
+    // than the window is cut at its right edge. Run again when the tabs change width.
     void FitMinimumSize();
 
     // Opens the menu 2 pixels below the button, at its left edge or, right-aligned, at its right.

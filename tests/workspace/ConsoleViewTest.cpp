@@ -65,6 +65,9 @@ protected:
         ConsoleSettings().SetActive(false);
         ConsoleSettings().SetRecording(false);
         ConsoleSettings().SetRecordFile("ConsoleLog.txt");
+        const TConsoleSettings defaults;
+        ConsoleSettings().SetFont(defaults.GetFont());
+        ConsoleSettings().SetBackColor(defaults.GetBackColor());
         InstallConsoleDialogs(nullptr);
         TFileLoad::ProjectPath.clear();
     }
@@ -295,8 +298,8 @@ TEST_F(ConsoleViewTest, TheFontDialogOpensOnTheConsolesFont) {
     ASSERT_TRUE(platform.ChooseFont(font));
     EXPECT_EQ(seen.family(), QFontInfo(Memo()->font()).family());
     EXPECT_EQ(seen.pointSize(), before.Size);
-    EXPECT_FALSE(seen.italic());
-    EXPECT_FALSE(seen.bold());
+    EXPECT_EQ(seen.italic(), before.Italic);
+    EXPECT_EQ(seen.bold(), before.Bold);
     EXPECT_EQ(font, before);
 }
 

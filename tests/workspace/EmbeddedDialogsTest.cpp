@@ -356,7 +356,7 @@ TEST_F(EmbeddedDialogsTest, MessageBoxFitsItsTextAndScrollsWhenTheWindowIsTooSma
         bool scrolls;
     } cases[] = {
         {{954, 524}, "Kurz", false},
-        {{500, 300}, longText, true},
+        {{800, 330}, longText, true}, // the smallest the window gets is about this
     };
     for (const auto& c : cases) {
         MainForm->resize(c.window);
