@@ -37,7 +37,7 @@ void TSheetBckgnd::SetScreenSize() {
 }
 
 void TSheetBckgnd::Repaint() {
-    if (owner) owner->update();
+    if (owner) owner->Client()->update();
 }
 
 void TSheetBckgnd::ClearPictures() {

@@ -54,7 +54,7 @@ TTestGauge::TTestGauge(QWidget* owner) : TOVElement(owner) {
 }
 
 TPersistent* TTestGauge::ElemCreate() {
-    return new TTestGauge(CurrentSheet);
+    return new TTestGauge(CurrentSheet->Client());
 }
 
 void TTestGauge::DefineSet() {

@@ -35,8 +35,8 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     MainForm = new TMainForm();
     GlobalInit();
     // Two instruments whose stacking differs from their list order until the first idle pass.
-    auto* first = new TOVElement(CurrentSheet);
-    auto* second = new TOVElement(CurrentSheet);
+    auto* first = new TOVElement(CurrentSheet->Client());
+    auto* second = new TOVElement(CurrentSheet->Client());
     first->raise();
     MainForm->show();
     ASSERT_NE(Terminal, nullptr);
@@ -44,7 +44,7 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
     testsupport::WaitFor([] { return false; }, 50);
     EXPECT_EQ(TGlobal::SecondInitRuns(), 1);
-    const QObjectList stacking = CurrentSheet->children();
+    const QObjectList stacking = CurrentSheet->Client()->children();
     EXPECT_LT(stacking.indexOf(first), stacking.indexOf(second)) << "the later in the list lies on top";
 
     // Edit mode with one empty sheet, disconnected.

@@ -114,7 +114,7 @@ protected:
     }
 
     TestDisplay* AddDisplay(std::string_view source) {
-        auto* d = new TestDisplay(CurrentSheet, source);
+        auto* d = new TestDisplay(CurrentSheet->Client(), source);
         displays.emplace_back(d);
         return d;
     }

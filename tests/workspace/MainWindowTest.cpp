@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -360,6 +361,35 @@ TEST_F(MainWindowTest, AfterAModeSwitchEnterPressesNoRibbonButton) {
     }
 }
 
+// The sheet is a scroll box: an instrument beyond the window is reached with the scroll bars, and
+// keeps its place on the sheet whatever is scrolled.
+TEST_F(MainWindowTest, InstrumentsBeyondTheWindowAreReachedByScrolling) {
+    QScrollBar* across = CurrentSheet->horizontalScrollBar();
+    QScrollBar* down = CurrentSheet->verticalScrollBar();
+    mwtest::TestDisplay* near = AddDisplay("#1");
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_FALSE(down->isVisible());
+
+    mwtest::TestDisplay* far = AddDisplay("#1");
+    far->move(1500, 900);
+    PressModeTab(miRun);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return across->isVisible() && down->isVisible(); }));
+    Type(MainForm->EditSimulateRecv, "#1F50;");
+    Click(MainForm->ButtonValReset1);
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    const QRect shown(far->mapTo(CurrentSheet, QPoint(0, 0)), far->size());
+    EXPECT_TRUE(CurrentSheet->viewport()->geometry().contains(shown));
+    EXPECT_EQ(Pixel(CurrentSheet, shown.x() + 40, shown.y() + 20), clBlue) << "the far display is drawn";
+    EXPECT_EQ(far->pos(), QPoint(1500, 900));
+    EXPECT_EQ(near->pos(), QPoint(20, 20));
+
+    delete far;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !across->isVisible() && !down->isVisible(); }));
+    EXPECT_EQ(near->mapTo(CurrentSheet, QPoint(0, 0)), QPoint(20, 20));
+}
+
 TEST_F(MainWindowTest, WindowModeBarConnectSwitchesToRunFirst) {
     ASSERT_EQ(MainForm->TabBar->Selected(), miEdit);
     MainForm->FullWindowMenu->show();
@@ -395,7 +425,7 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
         ASSERT_GT(CurrentSheet->Elements().Count(), before) << c.item;
         TOVElement* created = CurrentSheet->Elements()[before];
         EXPECT_TRUE(c.isKind(created)) << c.item;
-        EXPECT_EQ(created->parentWidget(), CurrentSheet);
+        EXPECT_EQ(created->parentWidget(), CurrentSheet->Client());
         EXPECT_TRUE(created->isVisible());
         delete created;
         EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it";
