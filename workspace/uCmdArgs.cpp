@@ -134,9 +134,11 @@ void TCmdArgs::OpenProject(const std::string& arg) {
     bool ok = false;
     TFileLoad::LoadProject(ok);
     if (!ok) {
-        // The workspace is the empty project now: a later save must not go over that file.
-        TFileLoad::ProjectFile.clear();
-        ShowMessage(RSUtf8(sopenerror) + "\"" + file + "\"");
+        // What a refused file left goes, and a later save must not go over the file.
+        TFileHandling::New();
+        std::string text = RSUtf8(sopenerror) + "\"" + file + "\"";
+        if (!TFileLoad::LoadProblem.empty()) text += "\n" + TFileLoad::LoadProblem;
+        ShowMessage(text);
     }
     SelectModeTab(miEdit);
     if (SheetTabs) SheetTabs->SelectTab(0);

@@ -139,6 +139,36 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheOpenProjectAndItsName) {
     EXPECT_EQ(chooser.saves, 2);
 }
 
+// A file that reads but holds no project, or more than a project may, leaves the empty project,
+// untitled, with the open-error message and the reason.
+TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectLeavesAnEmptyUntitledProject) {
+    std::string tooMany = "OVSHEET\n";
+    for (int i = 0; i <= TFileLoad::MaxInstruments; ++i)
+        tooMany += "OVTESTGAUGE\n";
+    const struct {
+        const char* file;
+        std::string content;
+        std::string reason;
+    } cases[] = {
+        {"notes.visu", "Einkaufsliste\nMilch\n",
+         "Die Datei enthält keinen Abschnitt eines Orvelan-Projekts."},
+        {"huge.visu", tooMany, "Das Projekt enthält mehr als 5000 Instrumente."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        OpenPlant();
+        WriteFile(Path(c.file), c.content);
+        chooser.openAnswer = Path(c.file);
+        TFileHandling::Open();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back(), openError + "\n" + c.reason);
+        EXPECT_EQ(TSheet::ElementCount(), 0);
+        EXPECT_EQ(SheetList.Count(), 1);
+        EXPECT_EQ(TFileLoad::ProjectFile, "");
+        EXPECT_EQ(TFileHandling::Caption(), "Orvelan");
+    }
+}
+
 TEST_F(ProjectCommandsTest, SaveOnAnUntitledProjectAsksForAName) {
     int panelHidden = 0;
     ProjectHooks.HidePropertyPanel = [&] { ++panelHidden; };
