@@ -169,6 +169,9 @@ void TGlobal::SecondInit() {
     FocusCurrentSheet();
     FormAbout->FillVersionTexts();
     TSettingLoad::LoadSettings();
+    // Said when the start has run its course: a box now would hold up the command line.
+    if (!TSettingLoad::CanWrite())
+        QTimer::singleShot(0, MainForm, [] { TSettingLoad::ReportNotSaved(true); });
     GlobalSettings()->ApplyStartOptions();
     TCmdArgs::Proceed();
     // The stacking on screen follows the sheet's element list.
@@ -183,7 +186,7 @@ int TGlobal::SecondInitRuns() {
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
-    TSettingLoad::SaveSettings();
+    if (!TSettingLoad::SaveSettings()) TSettingLoad::ReportNotSaved(false);
 }
 
 int RunOrvelan(int argc, char** argv) {

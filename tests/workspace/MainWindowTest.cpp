@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -480,6 +481,26 @@ TEST_F(MainWindowTest, TheSmallestWindowKeepsTheRibbonFromOverlapping) {
     EXPECT_LE(RightIn(MainForm->IconButtonExtras), client->width());
     EXPECT_GT(MainForm->ConnectStatus3->x(), RightIn(MainForm->IconButtonSave));
     EXPECT_GE(MainForm->Panel1->height(), 200) << "room for instruments below the ribbon";
+}
+
+// A settings file that cannot be written is told once at start, in a box that comes only after
+// the command line has had its way.
+TEST_F(MainWindowTest, AtStartASettingsFileThatCannotBeWrittenIsToldOnce) {
+    const std::string kept = TSettingLoad::FileName();
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath("orvelan.settings");
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    TSettingLoad::SetFileName(blocked.toStdString());
+    MessageCatcher catcher;
+    TGlobal::SecondInit();
+    EXPECT_TRUE(catcher.texts.empty()) << "not while the start runs";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !catcher.texts.empty(); }));
+    EXPECT_TRUE(catcher.texts[0].startsWith(QString::fromUtf8("Die Einstellungen können nicht gespeichert")));
+    EXPECT_TRUE(catcher.texts[0].endsWith(blocked));
+    ApplicationClose();
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(catcher.texts.size(), 1u);
+    TSettingLoad::SetFileName(kept);
 }
 
 } // namespace
