@@ -2,6 +2,7 @@
 #include "channels/uTerminal.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
 #include "persistence/uProjectsettings.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uResourceStrings.h"
@@ -193,14 +194,50 @@ std::string TCons::RecordFilePath() const {
 }
 
 void TCons::RecStart() {
-    if (FileOpen()) return;
+    if (FileOpen() || rewriteAsked) return;
     const std::string path = RecordFilePath();
-    std::FILE* file = std::fopen(path.c_str(), appendNext ? "ab" : "wb");
-    if (!file) {
-        ShowOpenError(path);
-        return;
-    }
-    recordFile.reset(file);
+    std::string error;
+    std::string question;
+    // No box inside the caller (a connect): a question is kept and asked afterwards.
+    TRecordFile file = OpenRecordFile(
+        path, appendNext,
+        [&question](const std::string& asked) {
+            question = asked;
+            return false;
+        },
+        error);
+    if (file)
+        BeginRecording(std::move(file));
+    else if (!question.empty())
+        AskToRewrite(path, question);
+    else
+        ShowOpenError(path, error);
+}
+
+void TCons::AskToRewrite(const std::string& path, const std::string& question) {
+    rewriteAsked = true;
+    QTimer::singleShot(0, &sheet, [this, path, question] {
+        const bool yes = MessageSink().Confirm(question);
+        rewriteAsked = false;
+        if (!yes) {
+            SetRecording(false);
+            return;
+        }
+        // Meanwhile the user may have disconnected, switched the recording off or chosen another file.
+        if (!recording || !Connected() || FileOpen() || path != RecordFilePath()) return;
+        std::string error;
+        TRecordFile file = OpenRecordFile(
+            path, appendNext, [](const std::string&) { return true; }, error);
+        if (file)
+            BeginRecording(std::move(file));
+        else
+            ShowOpenError(path, error);
+    });
+}
+
+void TCons::BeginRecording(TRecordFile opened) {
+    recordFile = std::move(opened);
+    std::FILE* file = recordFile.get();
     if (appendNext) std::fputs(LineEnd, file);
     const QDateTime now = QDateTime::currentDateTime();
     const std::string header = "--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---";
@@ -216,9 +253,10 @@ void TCons::RecStop() {
     recordFile.reset();
 }
 
-void TCons::ShowOpenError(const std::string& path) {
+void TCons::ShowOpenError(const std::string& path, const std::string& reason) {
     // Shown after the caller (a connect, or the check box) has finished.
-    const QString text = RS(srecfileerror) + "\n" + QString::fromStdString(path);
+    QString text = RS(srecfileerror) + "\n" + QString::fromStdString(path);
+    if (!reason.empty()) text += "\n" + QString::fromStdString(reason);
     QTimer::singleShot(0, &sheet, [text] { ShowMessageBox(RS(srecfiletitle), text); });
 }
 
