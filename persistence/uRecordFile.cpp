@@ -33,7 +33,8 @@ std::string SystemError() {
 
 } // namespace
 
-TRecordFile OpenRecordFile(const std::string& path, bool append, const TRecordConsent& consent, std::string& error) {
+TRecordFile OpenRecordFile(const std::string& path, bool append, const TRecordConsent& consent,
+                           std::string& error) {
     error.clear();
     const QFileInfo info(QString::fromStdString(path));
     if (info.exists() && !info.isFile()) {
@@ -45,7 +46,8 @@ TRecordFile OpenRecordFile(const std::string& path, bool append, const TRecordCo
     }
     // Without waiting: should a FIFO have taken the file's place meanwhile, opening it fails at
     // once instead of blocking until a reader comes.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
     if (fd < 0) {
         error = SystemError();
         return nullptr;

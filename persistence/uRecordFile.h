@@ -24,4 +24,5 @@ using TRecordConsent = std::function<bool(const std::string& question)>;
 // The file opened for writing at its start (append false: rewritten) or at its end (append
 // true). Null when it cannot be opened, with the reason in error, or when consent said no, with
 // error empty.
-TRecordFile OpenRecordFile(const std::string& path, bool append, const TRecordConsent& consent, std::string& error);
+TRecordFile OpenRecordFile(const std::string& path, bool append, const TRecordConsent& consent,
+                           std::string& error);

@@ -57,10 +57,9 @@ TEST_F(RecordFileTest, RewritingAFileOutsideTheProjectFolderAsksFirst) {
         {"elsewhere, appended", elsewhere.Path("log.txt"), true, true, false, false, "oldnew"},
         {"elsewhere, declined", elsewhere.Path("keep.txt"), true, false, false, true, "old"},
         {"elsewhere, agreed", elsewhere.Path("agree.txt"), true, false, true, true, "new"},
-        {"relative to another folder", project.Path("../") + QDir(QString::fromStdString(elsewhere.Path("")))
-                                                                  .dirName()
-                                                                  .toStdString() +
-                                           "/rel.txt",
+        {"relative to another folder",
+         project.Path("../") + QDir(QString::fromStdString(elsewhere.Path(""))).dirName().toStdString() +
+             "/rel.txt",
          true, false, false, true, "old"},
     };
     for (const auto& c : cases) {
