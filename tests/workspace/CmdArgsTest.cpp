@@ -25,6 +25,7 @@ class CmdArgsTest : public mwtest::WindowModeTest {
 protected:
     void SetUp() override {
         WindowModeTest::SetUp();
+        programSink = &MessageSink();
         InstallMessageSink(&messages);
         ProjectHooks.SetLanguage = [this](const std::string& code) { languages.push_back(code); };
         std::ofstream(Path("plant.visu"), std::ios::binary)
@@ -35,7 +36,8 @@ protected:
         QDir::setCurrent(savedFolder);
         TFileHandling::New();
         ProjectHooks.SetLanguage = nullptr;
-        InstallMessageSink(nullptr);
+        // The program's own sink (the embedded boxes) again, not the default.
+        InstallMessageSink(programSink);
         WindowModeTest::TearDown();
     }
 
@@ -56,6 +58,7 @@ protected:
     QTemporaryDir dir;
     QString savedFolder;
     RecordingMessages messages;
+    TMessageSink* programSink = nullptr;
     std::vector<std::string> languages;
 };
 

@@ -63,6 +63,7 @@ std::string ReadFile(const std::string& path) {
 class ConsoleViewTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override {
+        MainWindowTest::SetUp();
         TFileLoad::ProjectPath = dir.path().toStdString() + "/";
         InstallConsoleDialogs(&dialogs);
     }

@@ -90,6 +90,14 @@ protected:
         ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
         // The start-up's serial port would fail every connect here.
         TOVPort::FreeAllPorts();
+        startBounds = MainForm->geometry();
+    }
+
+    // Other tests of the process open windows of their own: the main window is the active one
+    // again, where its keys go.
+    void SetUp() override {
+        MainForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
     }
 
     void TearDown() override {
@@ -108,9 +116,17 @@ protected:
         MainForm->TabBar->SelectTab(miEdit);
         MainForm->EditSimulateRecv->setText("#1F10;");
         MainForm->EditSimulateSend->setText("#25STest;");
-        MainForm->resize(954, 524);
+        MainForm->setGeometry(startBounds);
         Terminal->ClearValues();
+        {
+            // Texts too: a later test looks at a channel's text as start-up leaves it.
+            std::lock_guard guard(Terminal->ValuesLock);
+            for (TKanal& channel : Terminal->Kanal)
+                channel.Text.clear();
+        }
         ResetNotifications();
+        // The next window opens under the pointer: it is left on an empty spot of the sheet.
+        testsupport::MouseMove(MainForm, {MainForm->width() - 10, MainForm->height() - 10});
     }
 
     TestDisplay* AddDisplay(std::string_view source) {
@@ -135,6 +151,9 @@ protected:
     }
 
     std::vector<QPointer<TestDisplay>> displays;
+
+private:
+    static inline QRect startBounds;
 };
 
 } // namespace mwtest
