@@ -111,6 +111,7 @@ void ProjectTest::SetUp() {
     TFileLoad::ProjectFile.clear();
     TFileLoad::ProjectPath.clear();
     TFileHandling::DialogFolder = Folder();
+    TFileHandling::SetCaption(false);
 }
 
 void ProjectTest::TearDown() {

@@ -1,7 +1,13 @@
 #include "app/uInit.h"
+#include "channels/uTerminalHooks.h"
+#include "expression/uBuiltinFunctions.h"
+#include "instruments/uElementHooks.h"
 #include "channels/uTerminal.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
+#include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
 #include "tests/support/TestWait.h"
@@ -80,9 +86,23 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
 
     delete MainForm;
     MainForm = nullptr;
+    TOVPort::FreeAllPorts();
     delete Terminal;
     Terminal = nullptr;
     TSettingLoad::SetFileName("");
+    // What start-up installed for the main window goes with it; the other tests of the process
+    // build their own.
+    ProjectHooks = {};
+    InstallMessageSink(nullptr);
+    SetSheetSelectHook(nullptr);
+    TSheet::IsAttachedElement = {};
+    TSheet::FreeElement = {};
+    InstallSheetHooks(nullptr);
+    InstallEvaluationHooks(nullptr);
+    InstallInstrumentHooks(nullptr);
+    InstallPortHooks(nullptr);
+    InitFileLoader();
+    InitSettingLoader();
 }
 
 // True once the process catches sig (its handler is installed).
