@@ -138,9 +138,11 @@ protected:
     static void Click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
     }
-    // The mode tab strip selects on the button going down.
+    // The mode tab strip selects on the button going down. The button comes up again, or the
+    // tab would keep the mouse for whatever the next test clicks.
     static void PressModeTab(int n) {
         QTest::mousePress(MainForm->TabBar->Tab(n), Qt::LeftButton, {}, {20, 10});
+        QTest::mouseRelease(MainForm->TabBar->Tab(n), Qt::LeftButton, {}, {20, 10});
     }
     static void Type(QLineEdit* edit, const QString& text) {
         edit->clear();
