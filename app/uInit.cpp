@@ -4,6 +4,7 @@
 #include "channels/uVirtualTickCount64.h"
 #include "expression/uBuiltinFunctions.h"
 #include "expression/uCompileDriver.h"
+#include "expression/uDynaFunctionManager.h"
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
 #include "instruments/uInstrumentRecords.h"
@@ -144,6 +145,7 @@ void GlobalInit() {
     RegisterBuiltinFunctions();
     InstallSheetFunction();
     RegisterMemFunctions();
+    CreateDynaFunctionList();
     InstallCompileDriver();
     TOVElement::LanguageChanged();
     RegisterInstrumentRecords();

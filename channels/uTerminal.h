@@ -88,6 +88,8 @@ public:
     void SendFloatText(int channel, std::string_view text, bool& ok);
     // Refuses a text holding ";" or "#", which would end or restart the frame at the peer.
     void SendString(int channel, std::string_view text, bool& ok);
+    // Whether SendString takes the text: no ";" or "#", and its frame within MaxFrameLength.
+    static bool CanCarryText(int channel, std::string_view text);
 
     void Connect();
     void Disconnect();

@@ -57,13 +57,16 @@ void TTerminal::SendFloatText(int channel, std::string_view text, bool& ok) {
     NotifyFloat(channel, reached);
 }
 
+bool TTerminal::CanCarryText(int channel, std::string_view text) {
+    // "#", the channel, "S", the text and ";".
+    return ValidChannel(channel) && text.find_first_of(";#") == std::string_view::npos &&
+           text.size() + std::to_string(channel).size() + 3 <= std::size_t(MaxFrameLength);
+}
+
 void TTerminal::SendString(int channel, std::string_view text, bool& ok) {
     ok = false;
-    if (!Connected() || !ValidChannel(channel)) return;
-    if (text.find_first_of(";#") != std::string_view::npos) return;
-    const std::string frame = BuildFrame(channel, 'S', text);
-    if (!FitsFrame(frame)) return;
-    SendRaw(channel, frame, ok);
+    if (!Connected() || !CanCarryText(channel, text)) return;
+    SendRaw(channel, BuildFrame(channel, 'S', text), ok);
     std::lock_guard guard(ValuesLock);
     Kanal[channel].Text.assign(text);
     bool reached = false;

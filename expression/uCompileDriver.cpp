@@ -101,6 +101,8 @@ void CompileAndInit() {
     }
     CompileContext.Tokens = nullptr;
     CompileContext.Channels = nullptr;
+    for (TOVElement* e : SheetHooks().Elements())
+        if (!e->Disabled) e->CompileFinished();
 
     TOVElement::RebuildRefreshList();
     TMemFunction::ResetAll();

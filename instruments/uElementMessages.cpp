@@ -17,8 +17,9 @@ QObject* MessageTarget() {
     return target.load(std::memory_order_acquire);
 }
 
-void PostElementMessage(int message, const TOVElement* element, int value) {
+bool PostElementMessage(int message, const TOVElement* element, int value) {
     QObject* receiver = MessageTarget();
-    if (!receiver || !element) return;
+    if (!receiver || !element) return false;
     QCoreApplication::postEvent(receiver, new TElementMessage(message, element->ElementId(), value));
+    return true;
 }

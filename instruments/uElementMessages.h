@@ -26,5 +26,5 @@ public:
 // The object that handles the messages (the run sheet); null drops them.
 void SetMessageTarget(QObject* target);
 QObject* MessageTarget();
-// Posts from any thread and returns at once.
-void PostElementMessage(int message, const TOVElement* element, int value);
+// Posts from any thread and returns at once; false when there is no target or no element.
+bool PostElementMessage(int message, const TOVElement* element, int value);

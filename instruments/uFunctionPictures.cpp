@@ -35,6 +35,51 @@ QImage DrawClock() {
     return image;
 }
 
+QImage DrawLUT() {
+    QImage image = NewPicture(24, 20);
+    QPainter p(&image);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 2, 19, 15);
+    p.drawLine(8, 2, 8, 17);
+    for (int y = 6; y < 17; y += 4)
+        p.drawLine(2, y, 21, y);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xC0, 0x30, 0x30), 1.5));
+    p.drawPolyline(QPolygon({QPoint(10, 16), QPoint(13, 13), QPoint(16, 12), QPoint(20, 4)}));
+    return image;
+}
+
+QImage DrawFileRec() {
+    QImage image = NewPicture(24, 20);
+    QPainter p(&image);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(5, 1), QPoint(15, 1), QPoint(19, 5), QPoint(19, 18), QPoint(5, 18)}));
+    p.setPen(QColor(0x30, 0x70, 0xC0));
+    for (int y = 6; y < 17; y += 3)
+        p.drawLine(8, y, 16, y);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xD0, 0x20, 0x20));
+    p.drawEllipse(QRect(1, 12, 6, 6));
+    return image;
+}
+
+QImage DrawBeep() {
+    QImage image = NewPicture(24, 20);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(QColor(0x60, 0x60, 0x60));
+    p.drawPolygon(
+        QPolygon({QPoint(2, 7), QPoint(6, 7), QPoint(11, 2), QPoint(11, 17), QPoint(6, 12), QPoint(2, 12)}));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x30, 0x70, 0xC0), 1.5));
+    p.drawArc(QRectF(9, 5, 7, 9), -60 * 16, 120 * 16);
+    p.drawArc(QRectF(9, 2, 12, 15), -60 * 16, 120 * 16);
+    return image;
+}
+
 } // namespace
 
 const QImage& ForwardPicture() {
@@ -44,5 +89,20 @@ const QImage& ForwardPicture() {
 
 const QImage& ClockPicture() {
     static const QImage picture = DrawClock();
+    return picture;
+}
+
+const QImage& LUTPicture() {
+    static const QImage picture = DrawLUT();
+    return picture;
+}
+
+const QImage& FileRecPicture() {
+    static const QImage picture = DrawFileRec();
+    return picture;
+}
+
+const QImage& BeepPicture() {
+    static const QImage picture = DrawBeep();
     return picture;
 }

@@ -1,16 +1,54 @@
 #include "instruments/uInstrumentRecords.h"
 
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBeep.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
 #include "instruments/uOVElementBasis.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVTrayIcon.h"
+#include "instruments/uOVXYChart.h"
 
 void RegisterInstrumentRecords() {
+    TOVElement::SetElementRecord(TElementRecord::AnalogDisp, &TOVAnalogDisp::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::NumericDisp, &TOVNumericDisp::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::TimeChart, &TOVTimeChart::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::XYChart, &TOVXYChart::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::RemoteLabel, &TOVRemoteLabel::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::StringSend, &TOVStringSend::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Button, &TOVButton::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::LED, &TOVLED::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::BlinkLED, &TOVBlinkLED::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::FileRec, &TOVFileRec::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Picture, &TOVPicture::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Switch, &TOVSwitch::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::InOut, &TOVInOut::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Bargraph, &TOVBargraph::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::NumericOut, &TOVNumericOut::DefineRecord);
     TOVElement::SetElementRecord(TElementRecord::Clock, &TOVClock::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Beep, &TOVBeep::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::MultiLED, &TOVMultiLED::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::LUT, &TOVLUT::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::Console, &TOVConsole::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::BmpButton, &TOVBmpButton::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::BmpSwitch, &TOVBmpSwitch::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::BmpSlider, &TOVBmpSlider::DefineRecord);
+    TOVElement::SetElementRecord(TElementRecord::TrayIcon, &TOVTrayIcon::DefineRecord);
 }

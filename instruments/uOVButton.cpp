@@ -1,6 +1,5 @@
 #include "instruments/uOVButton.h"
 
-#include "channels/uTerminal.h"
 #include "instruments/uElementHooks.h"
 #include "platform/uResourceStrings.h"
 
@@ -150,21 +149,6 @@ void TOVButton::ButtonMouseDown() {
 
 void TOVButton::ButtonMouseUp() {
     if (mode == DoubleNotify) SendValue(0);
-}
-
-void TOVButton::SendValue(double x) {
-    if (!CanSend()) return;
-    bool ok = false;
-    Terminal->SendFloat(OutputChannel, x, ok);
-    SendAnim(ok);
-}
-
-void TOVButton::SendText(const std::string& text) {
-    if (!CanSend()) return;
-    bool ok = false;
-    // The store refuses a text holding ";" or "#"; that shows as not sent.
-    Terminal->SendString(OutputChannel, text, ok);
-    SendAnim(ok);
 }
 
 void TOVButton::SetShowDenom(bool on) {

@@ -31,9 +31,6 @@ public:
     void ButtonClick();
     void ButtonMouseDown();
     void ButtonMouseUp();
-    // Send one value after the send check, then show the outcome.
-    void SendValue(double x);
-    void SendText(const std::string& text);
 
     bool GetShowDenom() const { return showDenom; }
     void SetShowDenom(bool on);

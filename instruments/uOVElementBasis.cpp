@@ -1,5 +1,6 @@
 #include "instruments/uOVElementBasis.h"
 
+#include "channels/uNumConvert.h"
 #include "channels/uTerminal.h"
 #include "channels/uTerminalHooks.h"
 #include "expression/uCompileDriver.h"
@@ -405,6 +406,41 @@ void TOVAnimElement::SendAnim(bool ok) {
     if (showAnim) StartAnim(ok ? AnimSent : AnimNotSent);
 }
 
+void TOVAnimElement::SendValue(double x) {
+    if (!CanSend()) return;
+    bool ok = false;
+    Terminal->SendFloat(OutputChannel, x, ok);
+    SendAnim(ok);
+}
+
+void TOVAnimElement::SendText(const std::string& text) {
+    if (!CanSend()) return;
+    if (!TTerminal::CanCarryText(OutputChannel, text)) {
+        RefusedAnim();
+        return;
+    }
+    bool ok = false;
+    Terminal->SendString(OutputChannel, text, ok);
+    SendAnim(ok);
+}
+
+void TOVAnimElement::SendNumberText(const std::string& text) {
+    if (!CanSend()) return;
+    bool isNumber = false;
+    TryStrToFloatAnySep(text, isNumber);
+    if (!isNumber) {
+        RefusedAnim();
+        return;
+    }
+    bool ok = false;
+    Terminal->SendFloatText(OutputChannel, text, ok);
+    SendAnim(ok);
+}
+
+void TOVAnimElement::RefusedAnim() {
+    if (showAnim) StartAnim(AnimNotCompiled);
+}
+
 void TOVAnimElement::StartAnim(int kind) {
     new TAnim(this, width(), TAnim::BarHeight, kind);
 }
@@ -413,6 +449,6 @@ TFLEBool& TOVAnimElement::DeclareShowAnim() {
     return TFLEBool::Create("showAnim", &TOVAnimElement::GetShowAnim, &TOVAnimElement::SetShowAnim);
 }
 
-void PostSetOutput(const TOVElement* element, bool on) {
-    PostElementMessage(MsgSetOutput, element, on ? 1 : 0);
+bool PostSetOutput(const TOVElement* element, bool on) {
+    return PostElementMessage(MsgSetOutput, element, on ? 1 : 0);
 }

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -135,6 +136,9 @@ public:
     virtual void SetOutput(bool) {}
     virtual void ShowCompileState();
     virtual void HideCompileState();
+    // After every compile pass, on every element that is not disabled: a host whose hidden
+    // elements compiled after it combines their results here.
+    virtual void CompileFinished() {}
 
     double Value() const { return value.load(std::memory_order_acquire); }
     bool ValueIsNumber() const { return valueIsNumber.load(std::memory_order_acquire); }
@@ -182,6 +186,8 @@ public:
     void SetFrameColor(TColor c);
     std::int32_t GetFrameWidth() const { return frameWidth; }
     void SetFrameWidth(std::int32_t v);
+    // The frame width as layouts take it: a width from a file may be anything.
+    int LayoutFrameWidth() const { return std::clamp(frameWidth, 0, MaxCoordinate); }
     double GetInit() const { return DefaultValue; }
     void SetInit(double v);
     std::int32_t GetInitVal() const;
@@ -253,6 +259,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Asks the heartbeat for an UpdateDisplay without a new value; any thread.
+    void MarkChanged() { changed.store(true, std::memory_order_release); }
 
 private:
     std::string name;
@@ -304,6 +312,14 @@ public:
     bool CanSend();
     // Shows the outcome of a sender of the channel store.
     void SendAnim(bool ok);
+    // The send check, one of the channel store's senders on the output channel, the outcome.
+    void SendValue(double x);
+    // A text that no frame can carry (";", "#", too long) is refused with the red bar.
+    void SendText(const std::string& text);
+    // A number as typed: sent unchanged when it converts, else refused with the red bar.
+    void SendNumberText(const std::string& text);
+    // The red bar for input that cannot be sent.
+    void RefusedAnim();
 
     bool GetShowAnim() const { return showAnim; }
     void SetShowAnim(bool on) { showAnim = on; }
@@ -315,5 +331,6 @@ private:
     bool showAnim = true;
 };
 
-// Asks the run sheet to call the element's SetOutput on the main thread; any thread.
-void PostSetOutput(const TOVElement* element, bool on);
+// Asks the run sheet to call the element's SetOutput on the main thread; any thread. False when
+// nothing was posted (no run sheet).
+bool PostSetOutput(const TOVElement* element, bool on);

@@ -1,5 +1,7 @@
 #include "instruments/uPaintedLabel.h"
 
+#include "instruments/uGraphicsHelper.h"
+
 #include <QPainter>
 #include <QTextOption>
 
@@ -18,6 +20,18 @@ void TPaintedLabel::SetCaption(const std::string& text) {
 void TPaintedLabel::SetFont(const TFontData& f) {
     font = f;
     update();
+}
+
+void TPaintedLabel::SetAlignment(Qt::Alignment a) {
+    if (a == alignment) return;
+    alignment = a;
+    update();
+}
+
+void TPaintedLabel::ShowFileName(const std::string& text) {
+    SetCaption(text);
+    const Qt::Alignment side = GetTextWidth(text, font) > width() ? Qt::AlignRight : Qt::AlignLeft;
+    SetAlignment(side | Qt::AlignVCenter);
 }
 
 void TPaintedLabel::paintEvent(QPaintEvent*) {

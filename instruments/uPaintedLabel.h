@@ -17,6 +17,11 @@ public:
     void SetCaption(const std::string& text);
     const TFontData& Font() const { return font; }
     void SetFont(const TFontData& f);
+    Qt::Alignment Alignment() const { return alignment; }
+    void SetAlignment(Qt::Alignment a);
+    // A file name: right-aligned while it is wider than the label, so that its end stays
+    // visible; left-aligned otherwise. Called again after the label's width changes.
+    void ShowFileName(const std::string& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -102,8 +102,14 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
         std::string Name;
     };
     std::vector<TMove> moves;
+    TPersistent* const current = TFileLoad::CurrentObject;
     for (const TSavedObject& saved : SavedObjects()) {
+        // The write flags belong to the section, not to the object: the getters of the governing
+        // keys (counts, modes) switch them, so each object's getters run in key order as in a save.
+        TFileLoad::CurrentObject = saved.Object;
         for (const auto& entry : saved.Set->Entries) {
+            std::string value;
+            entry->Save(value);
             auto* text = dynamic_cast<TFLEString*>(entry.get());
             if (!text || !text->FileName || !text->Write) continue;
             std::string name;
@@ -113,6 +119,7 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
             if (moved != name) moves.push_back({text, saved.Object, moved});
         }
     }
+    TFileLoad::CurrentObject = current;
     // The setters may open the files, so they run once the new folder is in force.
     TFileLoad::ProjectPath = newFolder;
     for (const TMove& move : moves) {

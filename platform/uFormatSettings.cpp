@@ -49,6 +49,13 @@ std::string FormatDateTime(const std::string& format, const QDateTime& when) {
     std::string out;
     std::size_t i = 0;
     while (i < format.size()) {
+        if (format[i] == '"') {
+            const std::size_t close = format.find('"', i + 1);
+            const std::size_t end = close == std::string::npos ? format.size() : close;
+            out.append(format, i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
         const char c = char(std::tolower(static_cast<unsigned char>(format[i])));
         std::size_t run = 1;
         while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == c)
@@ -72,6 +79,9 @@ std::string FormatDateTime(const std::string& format, const QDateTime& when) {
             break;
         case 's':
             out += Padded(time.second(), two ? 2 : 1);
+            break;
+        case 'z':
+            out += Padded(time.msec(), run >= 3 ? 3 : 1);
             break;
         default:
             out.append(format, i, run);

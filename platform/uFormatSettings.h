@@ -8,7 +8,8 @@
 // The platform's default number and date formats. The decimal mark starts as the operating
 // system's and is changed by the global settings; receive threads read it, so it is atomic.
 // The date and time formats use the codes D/DD, M/MM, YY/YYYY, h/hh, n/nn (minutes) and
-// s/ss, in either case; other characters are copied.
+// s/ss, z/zzz (milliseconds), in either case; text between double quotes and other characters
+// are copied.
 struct TFormatSettings {
     TFormatSettings(char decimal, char thousands) : DecimalSeparator(decimal), ThousandSeparator(thousands) {}
 

@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth python3 procps
+  trayer xdotool x11-utils
+  pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
   qt6-translations-l10n
 )

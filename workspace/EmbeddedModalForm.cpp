@@ -376,7 +376,10 @@ void TEmbeddedModalFormManager::Present() {
         qApp->installEventFilter(this);
         filteringKeys = true;
     }
-    if (item.ShowOK)
+    // A question's answer by Enter is the careful one, its second button.
+    if (&item == messageItem.get() && item.ShowCancel)
+        CancelButton->setFocus();
+    else if (item.ShowOK)
         OKButton->setFocus();
     else if (item.ShowCancel)
         CancelButton->setFocus();

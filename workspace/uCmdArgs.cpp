@@ -94,7 +94,11 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
     const bool projectFirst = !IsOption(args.front());
     if (projectFirst) {
         if (IsProjectFile(args.front())) OpenProject(args.front());
-        if (HasParam(args, "-windowminimized")) SelectModeTab(miRun);
+        if (HasParam(args, "-windowminimized")) {
+            SelectModeTab(miRun);
+            // A project whose tray icon holds tray mode starts in the tray.
+            SendToTray();
+        }
         if (HasParam(args, "-runmode")) SelectModeTab(miRun);
         if (HasParam(args, "-connect")) {
             SelectModeTab(miRun);

@@ -91,7 +91,7 @@ public:
     TConsoleSheet& Sheet() const { return sheet; }
     bool Active() const { return active; }
     bool Recording() const { return recording; }
-    bool FileOpen() const { return recordFile != nullptr; }
+    bool FileOpen() const { return recordFile.IsOpen(); }
     // The check box follows; the indicators show the new state.
     void SetActive(bool on);
     void SetRecording(bool on);
@@ -128,8 +128,8 @@ private:
     void ShowPending();
     void ApplyMemoLook();
     void ShowOpenError(const std::string& path, const std::string& reason);
-    void AskToRewrite(const std::string& path, const std::string& question);
-    void BeginRecording(TRecordFile file);
+    // Opens the record file by the record-file rule and writes the header line.
+    void OpenRecording(const std::string& path);
 
     TConsoleSheet& sheet;
     TConsControls controls;
@@ -138,7 +138,7 @@ private:
     TStringExtendBuffer queue{QueueCapacity};
     TRecordFile recordFile;
     bool appendNext = false;
-    // A question about rewriting the record file is on its way to the user.
+    // A question about emptying the record file is on its way to the user.
     bool rewriteAsked = false;
     // The folder the save dialog starts in: the current one when the console was made.
     std::string dialogFolder;

@@ -2,7 +2,6 @@
 #include "channels/uTerminal.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
-#include "persistence/uMessageSink.h"
 #include "persistence/uProjectsettings.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uResourceStrings.h"
@@ -84,7 +83,7 @@ void TCons::Flush() {
             ProcessText(text);
     }
     ShowPending();
-    if (recordFile) std::fflush(recordFile.get());
+    recordFile.Flush();
 }
 
 void TCons::ProcessText(std::string_view s) {
@@ -112,7 +111,7 @@ void TCons::ProcessText(std::string_view s) {
 
 void TCons::AppendText(std::string_view piece) {
     if (piece.empty()) return;
-    if (recording && recordFile) std::fwrite(piece.data(), 1, piece.size(), recordFile.get());
+    if (recording) recordFile.Write(piece);
     if (!active) return;
     QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     // A line break inside a piece stays inside the memo's line.
@@ -130,7 +129,7 @@ void TCons::AppendText(std::string_view piece) {
 }
 
 void TCons::NewLine() {
-    if (recording && recordFile) std::fputs(LineEnd, recordFile.get());
+    if (recording) recordFile.Write(LineEnd);
     if (!active) return;
     pending += QLatin1Char('\n');
     lineLength = 0;
@@ -196,61 +195,43 @@ std::string TCons::RecordFilePath() const {
 void TCons::RecStart() {
     if (FileOpen() || rewriteAsked) return;
     const std::string path = RecordFilePath();
+    // A question waits until the caller (a connect) is done: no box in the middle of it.
+    if (!appendNext && OverwriteNeedsConsent(path)) {
+        rewriteAsked = true;
+        QTimer::singleShot(0, &sheet, [this, path] {
+            rewriteAsked = false;
+            // Meanwhile the user may have disconnected, switched the recording off or chosen
+            // another file.
+            if (recording && Connected() && !FileOpen() && path == RecordFilePath()) OpenRecording(path);
+        });
+        return;
+    }
+    OpenRecording(path);
+}
+
+void TCons::OpenRecording(const std::string& path) {
     std::string error;
-    std::string question;
-    // No box inside the caller (a connect): a question is kept and asked afterwards.
-    TRecordFile file = OpenRecordFile(
-        path, appendNext,
-        [&question](const std::string& asked) {
-            question = asked;
-            return false;
-        },
-        error);
-    if (file)
-        BeginRecording(std::move(file));
-    else if (!question.empty())
-        AskToRewrite(path, question);
-    else
+    switch (OpenRecordFile(recordFile, path, !appendNext, error)) {
+    case TRecordOpen::Opened:
+        break;
+    case TRecordOpen::Refused:
+        SetRecording(false);
+        return;
+    case TRecordOpen::Failed:
         ShowOpenError(path, error);
-}
-
-void TCons::AskToRewrite(const std::string& path, const std::string& question) {
-    rewriteAsked = true;
-    QTimer::singleShot(0, &sheet, [this, path, question] {
-        const bool yes = MessageSink().Confirm(question);
-        rewriteAsked = false;
-        if (!yes) {
-            SetRecording(false);
-            return;
-        }
-        // Meanwhile the user may have disconnected, switched the recording off or chosen another file.
-        if (!recording || !Connected() || FileOpen() || path != RecordFilePath()) return;
-        std::string error;
-        TRecordFile file = OpenRecordFile(
-            path, appendNext, [](const std::string&) { return true; }, error);
-        if (file)
-            BeginRecording(std::move(file));
-        else
-            ShowOpenError(path, error);
-    });
-}
-
-void TCons::BeginRecording(TRecordFile opened) {
-    recordFile = std::move(opened);
-    std::FILE* file = recordFile.get();
-    if (appendNext) std::fputs(LineEnd, file);
+        return;
+    }
+    if (appendNext) recordFile.Write(LineEnd);
     const QDateTime now = QDateTime::currentDateTime();
-    const std::string header = "--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---";
-    std::fputs(header.c_str(), file);
-    std::fputs(LineEnd, file);
-    std::fflush(file);
+    recordFile.WriteLine("--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---");
+    recordFile.Flush();
     appendNext = true;
 }
 
 void TCons::RecStop() {
     if (!FileOpen()) return;
     Flush();
-    recordFile.reset();
+    recordFile.Close();
 }
 
 void TCons::ShowOpenError(const std::string& path, const std::string& reason) {

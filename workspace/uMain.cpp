@@ -2,6 +2,7 @@
 
 #include "app/uInit.h"
 #include "channels/uTerminalHooks.h"
+#include "instruments/uTrayHooks.h"
 #include "platform/uColors.h"
 #include "workspace/uFontHeight.h"
 #include "workspace/uGreyedPictures.h"
@@ -11,6 +12,7 @@
 #include "workspace/uTabBar.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -79,6 +81,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
     InstallMainWindowHooks(nullptr);
+    // The instruments that go with the window find no window to give tray mode back to.
+    InstallTrayHooks(nullptr);
 }
 
 void TMainForm::CreateClientArea() {
@@ -194,4 +198,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     ApplicationClose();
     event->accept();
+    // A hidden window, or one without a task-bar button (tray mode), does not end the program
+    // by closing as the last window.
+    QCoreApplication::quit();
 }

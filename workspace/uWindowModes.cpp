@@ -1,13 +1,81 @@
 #include "workspace/uWindowModes.h"
 
+#include "instruments/uTrayHooks.h"
+#include "persistence/uMessageSink.h"
+#include "platform/uResourceStrings.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
 #include "workspace/uShape.h"
 
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
 TWindowModeState WindowModeState;
 
 namespace {
+
+const TResourceString snotray{
+    "uwindowmodes.snotray", "Der Tray-Modus ist nicht möglich: Die Arbeitsoberfläche hat keinen Infobereich "
+                            "für Symbole. Das Fenster bleibt in der Taskleiste."};
+
+// The window loses the focus while it is shown anew after a change of its task-bar button,
+// and the desktop gives it back a moment later; a loss of activation until then is no switch
+// to another program.
+constexpr int ReshowSettleMs = 1000;
+QDeadlineTimer reshowSettled;
+
+// A tool window has no task-bar button on any desktop. Changing the flag hides the window;
+// it comes back in the state it had, and active when it was.
+void SetTaskBarButton(bool shown) {
+    TMainForm* form = MainForm;
+    if (form->windowFlags().testFlag(Qt::Tool) != shown) return;
+    const bool visible = form->isVisible();
+    const bool active = form->isActiveWindow();
+    const Qt::WindowStates state = form->windowState();
+    if (visible) reshowSettled.setRemainingTime(ReshowSettleMs);
+    form->setWindowFlag(Qt::Tool, !shown);
+    if (form->windowState() != state) form->setWindowState(state);
+    if (!visible) return;
+    form->show();
+    if (active) form->activateWindow();
+}
+
+void ApplicationStateChanged(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && !TrayWindowSettling()) AppDeactivate();
+}
+
+// Minimising the main window.
+class TMinimizeWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && watched == MainForm && MainForm->isMinimized())
+            AppMinimize();
+        return false;
+    }
+};
+
+// What the tray icon instrument asks of the window.
+class TWindowTrayHooks final : public TTrayHooks {
+public:
+    bool TrayModeHeld() override { return WindowModeState.Tray; }
+    bool TrayModeOn() override { return MainForm && ::TrayModeOn(); }
+    void TrayModeOff() override {
+        if (MainForm) ::TrayModeOff();
+    }
+    void RestoreFromTray() override {
+        if (MainForm) ::RestoreFromTray();
+    }
+    void CloseMainWindow() override {
+        if (MainForm) MainForm->close();
+    }
+};
 
 // Where the heartbeat indicator sits in a bar, and how far from the ribbon's right edge.
 constexpr QPoint AliveInBar(22, 2);
@@ -49,6 +117,11 @@ void WindowModesInit() {
           static_cast<QWidget*>(form->ButtonStopFullWindow),
           static_cast<QWidget*>(form->ButtonStopFullScreen)})
         button->setEnabled(true);
+
+    static TWindowTrayHooks trayHooks;
+    InstallTrayHooks(&trayHooks);
+    form->installEventFilter(new TMinimizeWatcher(form));
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, form, &ApplicationStateChanged);
 }
 
 void FullWindowOn() {
@@ -119,4 +192,57 @@ void WindowMaximize() {
 
 void WindowMinimize() {
     MainForm->showMinimized();
+}
+
+bool TrayWindowSettling() {
+    return !reshowSettled.hasExpired();
+}
+
+bool TrayModeOn() {
+    if (WindowModeState.Tray) return false;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        MessageSink().ShowMessage(RSUtf8(snotray));
+        return false;
+    }
+    WindowModeState.Tray = true;
+    SetTaskBarButton(false);
+    return true;
+}
+
+void TrayModeOff() {
+    if (!WindowModeState.Tray) return;
+    WindowModeState.Tray = false;
+    SetTaskBarButton(true);
+    if (MainForm->isHidden()) {
+        MainForm->show();
+        MainForm->raise();
+    }
+}
+
+void HideToTray() {
+    if (WindowModeState.Tray) MainForm->hide();
+}
+
+void SendToTray() {
+    if (!WindowModeState.Tray) return;
+    MainForm->setWindowState(MainForm->windowState() & ~Qt::WindowMinimized);
+    HideToTray();
+}
+
+void RestoreFromTray() {
+    if (!WindowModeState.Tray) return;
+    TMainForm* form = MainForm;
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void AppDeactivate() {
+    HideToTray();
+}
+
+void AppMinimize() {
+    // Not inside the window's own state change: the window is restored and hidden right after.
+    if (WindowModeState.Tray) QTimer::singleShot(0, MainForm, [] { SendToTray(); });
 }

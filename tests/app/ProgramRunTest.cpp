@@ -85,7 +85,9 @@ std::string Project(int port) {
            "OVINOUT\r\ninSource \"#60\"\r\noutSource \"#12\"\r\n"
            "OVINOUT\r\ninSource \"#13\"\r\noutSource \"#70\"\r\n"
            "OVINOUT\r\ninSource \"#120\"\r\noutSource \"#130\"\r\n"
-           "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n";
+           "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n"
+           // Sounds at every number on channel 1, on no audio device at all.
+           "OVBEEP\r\nsource \"#1\"\r\nmode pulsed\r\nonTime 0,1\r\n";
 }
 
 // The built program started as a user starts it: a project, run mode and connect. A station on
@@ -101,6 +103,7 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("PULSE_SERVER", "unix:" + home.filePath("no-sound-server"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
     program.setProcessChannelMode(QProcess::ForwardedChannels);

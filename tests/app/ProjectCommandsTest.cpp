@@ -1,5 +1,7 @@
 #include "ProjectFixture.h"
 
+#include "instruments/uOVPicture.h"
+#include "instruments/uPictureSlot.h"
 #include "interfaces/uOVPorts.h"
 #include "interfaces/uTCPServerPort.h"
 #include "persistence/uFileHandling.h"
@@ -227,6 +229,34 @@ TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderKeepsFileNamesPointingAtTheir
     EXPECT_EQ(SheetList[0]->Background().Picture().size(), QSize(40, 30));
     ASSERT_EQ(Gauges(0).size(), 2u);
     EXPECT_EQ(TFileHandling::MakeAbsolute(Gauges(0)[0]->PicFile), other + "near.png");
+}
+
+// Which numbered file keys an instrument saves depends on its own count, whatever the count of
+// the instrument handled last.
+TEST_F(ProjectCommandsTest, SaveAsMovesTheFileNamesOfEveryPictureInUse) {
+    TOVPicture::DefineRecord();
+    QTemporaryDir otherDir;
+    const std::string other = otherDir.path().toStdString() + "/";
+    TFileLoad::ProjectPath = Folder();
+    TFileLoad::ProjectFile = Path("plant.visu");
+    auto* three = new TOVPicture(CurrentSheet->Client());
+    three->SetPicQty(3);
+    for (int n = 1; n <= 3; ++n) {
+        WritePicture(Path("p" + std::to_string(n) + ".png"), 10, 10);
+        TFileLoad::CurrentItemIndex = n;
+        three->SetPicFile("p" + std::to_string(n) + ".png");
+    }
+    (new TOVPicture(CurrentSheet->Client()))->SetPicQty(2);
+
+    chooser.saveAnswer = other + "copy.visu";
+    TFileHandling::SaveAs();
+    const std::vector<std::string> lines = ReadLines(other + "copy.visu");
+    for (int n = 1; n <= 3; ++n) {
+        const std::string line =
+            "picFile" + std::to_string(n) + " \"" + Folder() + "p" + std::to_string(n) + ".png\"";
+        EXPECT_NE(std::ranges::find(lines, line), lines.end()) << line;
+    }
+    EXPECT_FALSE(three->PictureControl(3).Picture().isNull());
 }
 
 TEST_F(ProjectCommandsTest, FailedSaveShowsTheErrorAndKeepsTheOldFile) {

@@ -1,10 +1,29 @@
 #include "tests/instruments/SheetFixture.h"
 
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBeep.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVTrayIcon.h"
+#include "instruments/uOVXYChart.h"
 
 #include <regex>
 
@@ -23,10 +42,30 @@ const Kind kinds[] = {
     {"OVBUTTON", []() -> TOVElement* { return TOVButton::ElemCreate(); }},
     {"OVINOUT", []() -> TOVElement* { return TOVInOut::ElemCreate(); }},
     {"OVCLOCK", []() -> TOVElement* { return TOVClock::ElemCreate(); }},
+    {"OVTIMECHART", []() -> TOVElement* { return TOVTimeChart::ElemCreate(); }},
+    {"OVXYCHART", []() -> TOVElement* { return TOVXYChart::ElemCreate(); }},
+    {"OVLUT", []() -> TOVElement* { return TOVLUT::ElemCreate(); }},
+    {"OVFILEREC", []() -> TOVElement* { return TOVFileRec::ElemCreate(); }},
+    {"OVCONSOLE", []() -> TOVElement* { return TOVConsole::ElemCreate(); }},
+    {"OVBEEP", []() -> TOVElement* { return TOVBeep::ElemCreate(); }},
+    {"OVSTRINGSEND", []() -> TOVElement* { return TOVStringSend::ElemCreate(); }},
+    {"OVNUMERICOUT", []() -> TOVElement* { return TOVNumericOut::ElemCreate(); }},
+    {"OVSWITCH", []() -> TOVElement* { return TOVSwitch::ElemCreate(); }},
+    {"OVBMPBUTTON", []() -> TOVElement* { return TOVBmpButton::ElemCreate(); }},
+    {"OVBmpSwitch", []() -> TOVElement* { return TOVBmpSwitch::ElemCreate(); }},
+    {"OVBmpSlider", []() -> TOVElement* { return TOVBmpSlider::ElemCreate(); }},
+    {"OVTrayIcon", []() -> TOVElement* { return TOVTrayIcon::ElemCreate(); }},
+    {"OVANALOGDISP", []() -> TOVElement* { return TOVAnalogDisp::ElemCreate(); }},
+    {"OVBarGraph", []() -> TOVElement* { return TOVBargraph::ElemCreate(); }},
+    {"OVLED", []() -> TOVElement* { return TOVLED::ElemCreate(); }},
+    {"OVBLINKLED", []() -> TOVElement* { return TOVBlinkLED::ElemCreate(); }},
+    {"OVMultiLED", []() -> TOVElement* { return TOVMultiLED::ElemCreate(); }},
+    {"OVPICTURE", []() -> TOVElement* { return TOVPicture::ElemCreate(); }},
 };
 
 // A pasted copy lies on the current sheet at (0, 0) and carries every other saved value.
 TEST_F(SheetTest, DuplicateCopiesEverySavedValue) {
+    insttest::RecordingMessages messages; // a pasted lookup table warns of its taken name
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.tag);
         TOVElement* e = kind.create();

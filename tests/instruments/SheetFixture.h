@@ -2,6 +2,7 @@
 
 #include "instruments/uInstrumentRecords.h"
 #include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
 #include "tests/instruments/InstrumentFixture.h"
 #include "tests/support/TestWait.h"
 #include "workspace/uRunSheet.h"
@@ -42,6 +43,15 @@ private:
     std::vector<std::string> frames;
 };
 
+// Keeps the messages that would be shown in a box, while it lives.
+class RecordingMessages : public TMessageSink {
+public:
+    RecordingMessages() { InstallMessageSink(this); }
+    ~RecordingMessages() override { InstallMessageSink(nullptr); }
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
 // One sheet, current and shown, that new instruments are created on.
 class OneSheet : public RecordingSheets {
 public:
@@ -71,13 +81,15 @@ protected:
         RegisterInstrumentRecords();
         TOVElement::RegisterElementRecords();
         TFileLoad::ProjectFile = dir.filePath("project.visu").toStdString();
+        TFileLoad::ProjectPath = dir.path().toStdString() + "/";
     }
     void TearDown() override {
         InstrumentTest::TearDown();
-        for (TElementRecord kind : {TElementRecord::NumericDisp, TElementRecord::RemoteLabel,
-                                    TElementRecord::Button, TElementRecord::InOut, TElementRecord::Clock})
-            TOVElement::SetElementRecord(kind, nullptr);
+        for (int kind = 0; kind < int(TElementRecord::Count); ++kind)
+            TOVElement::SetElementRecord(TElementRecord(kind), nullptr);
         InitFileLoader();
+        TFileLoad::ProjectFile.clear();
+        TFileLoad::ProjectPath.clear();
     }
 
     void Connect() {
@@ -120,10 +132,7 @@ protected:
         }
         EXPECT_TRUE(TFileLoad::CloseWrite());
         TFileLoad::CurrentObject = nullptr;
-        std::ifstream in(TFileLoad::ProjectFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return ReadFile(TFileLoad::ProjectFile);
     }
 
     // Loads the project file; the new elements, in file order.
@@ -138,6 +147,19 @@ protected:
         for (std::size_t i = before; i < sheets.list.size(); ++i)
             if (!sheets.list[i]->Attached) loaded.push_back(sheets.list[i]);
         return loaded;
+    }
+
+    // A file of the test's folder with the text.
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     OneSheet sheets;

@@ -4,6 +4,7 @@
 #include "channels/uTerminalHooks.h"
 #include "expression/uBuiltinFunctions.h"
 #include "expression/uCompileDriver.h"
+#include "expression/uDynaFunctionManager.h"
 #include "expression/uMemFunctions.h"
 #include "expression/uOperators.h"
 #include "instruments/uOVElementBasis.h"
@@ -14,8 +15,8 @@
 
 namespace testsupport {
 
-// The program's start-up steps that instruments need (the expression tables, the channel store as
-// Terminal, the compile driver, the refresh list) and a sheet stand-in that owns the instruments;
+// The program's start-up steps that instruments need (the expression tables and lookup tables, the channel
+// store as Terminal, the compile driver, the refresh list) and a sheet stand-in that owns the instruments;
 // undone in reverse at the end.
 class ProgramCore {
 public:
@@ -23,6 +24,7 @@ public:
         InitOperators();
         RegisterBuiltinFunctions();
         RegisterMemFunctions();
+        CreateDynaFunctionList();
         terminal = std::make_unique<TTerminal>();
         Terminal = terminal.get();
         InstallCompileDriver();
@@ -34,6 +36,7 @@ public:
         Terminal = nullptr;
         terminal.reset();
         FreeMemFunctions();
+        InstallLookupTableCollector(nullptr);
         InstallEvaluationHooks(nullptr);
         InstallInstrumentHooks(nullptr);
         InstallPortHooks(nullptr);

@@ -279,7 +279,7 @@ TEST_F(ConsoleViewTest, ARecordFileOutsideTheProjectIsRewrittenOnlyAfterAYes) {
     EXPECT_TRUE(Terminal->Connected());
     EXPECT_FALSE(Cons->FileOpen());
     ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
-    EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8("keine gewöhnliche Datei")));
+    EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8("keine reguläre Datei")));
 }
 
 TEST_F(ConsoleViewTest, MoreTextsInOneMonitorPeriodThanTheQueueHoldsRaiseTheReceiveLoss) {

@@ -1,8 +1,26 @@
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVBeep.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
+#include "instruments/uOVMultiLED.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
 #include "instruments/uOVRemoteLabel.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
@@ -32,8 +50,13 @@
 namespace {
 
 // The create commands of the instrument kinds that are built.
-const std::set<std::string> Built = {"MenuItem_OVNumeric", "MenuItem_OVRemoteLabel", "MenuItem_OVButton",
-                                     "MenuItem_OVInOut", "MenuItem_OVClock"};
+const std::set<std::string> Built = {
+    "MenuItem_OVNumeric",   "MenuItem_OVNumericOut", "MenuItem_OVRemoteLabel", "MenuItem_OVStringSend",
+    "MenuItem_OVButton",    "MenuItem_OVSwitch",     "MenuItem_OVInOut",       "MenuItem_OVClock",
+    "MenuItem_OVBmpButton", "MenuItem_OVBmpSwitch",  "MenuItem_OVBmpSlider",   "MenuItem_OVLUT",
+    "MenuItem_OVFileRec",   "MenuItem_OVConsole",    "MenuItem_OVBeep",        "MenuItem_OVTRAYICON",
+    "MenuItem_OVTimeChart", "MenuItem_OVXYChart",    "MenuItem_OVAnalog",      "MenuItem_OVBarGraph",
+    "MenuItem_OVLED",       "MenuItem_OVBlinkLED",   "MenuItem_OVMultiLED",    "MenuItem_OVPicture"};
 
 using mwtest::MainWindowTest;
 
@@ -418,7 +441,25 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
                  {"MenuItem_OVRemoteLabel", &Is<TOVRemoteLabel>},
                  {"MenuItem_OVButton", &Is<TOVButton>},
                  {"MenuItem_OVInOut", &Is<TOVInOut>},
-                 {"MenuItem_OVClock", &Is<TOVClock>}};
+                 {"MenuItem_OVClock", &Is<TOVClock>},
+                 {"MenuItem_OVStringSend", &Is<TOVStringSend>},
+                 {"MenuItem_OVNumericOut", &Is<TOVNumericOut>},
+                 {"MenuItem_OVSwitch", &Is<TOVSwitch>},
+                 {"MenuItem_OVBmpButton", &Is<TOVBmpButton>},
+                 {"MenuItem_OVBmpSwitch", &Is<TOVBmpSwitch>},
+                 {"MenuItem_OVBmpSlider", &Is<TOVBmpSlider>},
+                 {"MenuItem_OVLUT", &Is<TOVLUT>},
+                 {"MenuItem_OVFileRec", &Is<TOVFileRec>},
+                 {"MenuItem_OVConsole", &Is<TOVConsole>},
+                 {"MenuItem_OVBeep", &Is<TOVBeep>},
+                 {"MenuItem_OVTimeChart", &Is<TOVTimeChart>},
+                 {"MenuItem_OVXYChart", &Is<TOVXYChart>},
+                 {"MenuItem_OVAnalog", &Is<TOVAnalogDisp>},
+                 {"MenuItem_OVBarGraph", &Is<TOVBargraph>},
+                 {"MenuItem_OVLED", &Is<TOVLED>},
+                 {"MenuItem_OVBlinkLED", &Is<TOVBlinkLED>},
+                 {"MenuItem_OVMultiLED", &Is<TOVMultiLED>},
+                 {"MenuItem_OVPicture", &Is<TOVPicture>}};
     for (const auto& c : cases) {
         const int before = CurrentSheet->Elements().Count();
         MainForm->findChild<QAction*>(c.item)->trigger();
@@ -429,7 +470,7 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
         EXPECT_EQ(created->parentWidget(), CurrentSheet->Client());
         EXPECT_TRUE(created->isVisible());
         delete created;
-        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it";
+        EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it " << c.item;
     }
 }
 

@@ -1,0 +1,162 @@
+#include "instruments/uOVXYChart.h"
+
+#include "channels/uNotifyFlags.h"
+#include "channels/uTerminal.h"
+#include "instruments/uElementHooks.h"
+#include "instruments/uPlotWidget.h"
+
+#include <algorithm>
+#include <mutex>
+
+TOVXYChart::TOVXYChart(QWidget* owner) : TOVChart(owner, keys) {
+    ElementType = etXYChart;
+    InternalName = "OVXYChart";
+    Section = section;
+    for (int n = 1; n <= CurveCount; ++n) {
+        auto* e = new TOVElement(this);
+        e->MakeAttached("OVXYChrtCH" + std::to_string(n));
+        e->SourceKind = skNumber;
+        yElements[n] = e;
+    }
+    control->MakeAttached("OVXYChControlCH");
+    sampleBuffer.SetColumns(rowCurves + 1);
+    sampleBuffer.SetOverflowCallback(&OnReceiveLoss, &NotifyFlags);
+    SetXRange();
+    MakeEditImage();
+    RefreshFlag = true;
+}
+
+TOVXYChart::~TOVXYChart() {
+    // No X value and no command reaches the chart once its destruction has begun.
+    Unregister();
+    ReleaseControl();
+}
+
+TOVXYChart* TOVXYChart::ElemCreate() {
+    return CreateOnCurrentSheet<TOVXYChart>();
+}
+
+void TOVXYChart::DefineRecord() {
+    section = &TFLSet::Create("OVXYCHART", &TOVXYChart::ElemCreate);
+    DeclareDisabled();
+    DeclareName();
+    TFLEString::Create("sourceX", &TOVElement::GetSource, &TOVElement::SetSource);
+    DeclareCurveKeys(keys, "sourceY");
+    DeclareTitleKeys();
+    DeclareLookKeys();
+    TFLEReal::Create("scaleXMin", &TOVXYChart::GetScaleXMin, &TOVXYChart::SetScaleXMin);
+    TFLEReal::Create("scaleXMax", &TOVXYChart::GetScaleXMax, &TOVXYChart::SetScaleXMax);
+    DeclareXMarkKeys();
+    TFLEBool::Create("lineVisible", &TOVXYChart::GetLineVisible, &TOVXYChart::SetLineVisible);
+    DeclareAxisKeys(keys);
+}
+
+TOVElement& TOVXYChart::CurveElement(int n) const {
+    return *yElements[std::clamp(n, 1, CurveCount)];
+}
+
+void TOVXYChart::ApplyCurveQty() {
+    TOVChart::ApplyCurveQty();
+    // No X value is being added meanwhile.
+    std::unique_lock<std::recursive_mutex> guard;
+    if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
+    rowCurves = curveQty;
+    sampleBuffer.SetColumns(rowCurves + 1);
+}
+
+void TOVXYChart::SetValue(double x) {
+    TOVElement::SetValue(x);
+    const int qty = rowCurves;
+    double row[CurveCount + 1];
+    row[0] = x;
+    for (int n = 1; n <= qty; ++n)
+        row[n] = yElements[n]->Value();
+    sampleBuffer.Add(std::span<const double>(row, std::size_t(qty) + 1));
+}
+
+void TOVXYChart::UpdateDisplay() {
+    TOVElement::UpdateDisplay();
+    if (!sampleBuffer.BeginRead()) return;
+    std::span<const double> row;
+    while (sampleBuffer.Get(row))
+        AddRow(row);
+    PruneCurves();
+    plot->update();
+    NotifyWebVisu(this);
+}
+
+void TOVXYChart::ResetValue() {
+    TOVElement::ResetValue();
+    UpdateDisplay();
+    ClearCurves();
+    SetXRange();
+    plot->ZoomFull();
+    ApplyAxisTransforms();
+    NotifyWebVisu(this);
+}
+
+void TOVXYChart::ResetCommand() {
+    SetXRange();
+    plot->ZoomFull();
+    UpdateDisplay();
+    ClearCurves();
+    UpdateDisplay();
+}
+
+void TOVXYChart::SetXRange() {
+    plot->SetExtent({scaleXMin, scaleXMax}, {0, 1});
+    markSources[0].DefaultExtentMin = scaleXMin;
+    markSources[0].DefaultExtentMax = scaleXMax;
+}
+
+void TOVXYChart::SetScaleXMin(double v) {
+    const double hi = scaleXMax <= v ? v + xWidth : scaleXMax;
+    if (!UsableRange(v, hi)) return;
+    scaleXMin = v;
+    scaleXMax = hi;
+    xWidth = hi - v;
+    SetXRange();
+    ElementChanged(this);
+}
+
+void TOVXYChart::SetScaleXMax(double v) {
+    const double lo = scaleXMin >= v ? v - xWidth : scaleXMin;
+    if (!UsableRange(lo, v)) return;
+    scaleXMin = lo;
+    scaleXMax = v;
+    xWidth = v - lo;
+    SetXRange();
+    ElementChanged(this);
+}
+
+bool TOVXYChart::GetLineVisible() const {
+    return plot->Series(0).LineVisible;
+}
+
+void TOVXYChart::SetLineVisible(bool on) {
+    for (int i = 0; i < CurveCount; ++i)
+        plot->Series(i).LineVisible = on;
+    plot->update();
+    ElementChanged(this);
+}
+
+void TOVXYChart::Duplicate() {
+    TOVXYChart* copy = ElemCreate();
+    if (!copy) return;
+    if (section) section->ValueCopy(copy, this);
+    copy->move(0, 0);
+    ElementChanged(copy);
+}
+
+void TOVXYChart::ShowCompileState() {
+    if (Attached) return;
+    bool allUsable = false;
+    bool allWarned = false;
+    CurveStates(allUsable, allWarned);
+    if (Disabled || (Warning && allWarned))
+        SetFramePen(InactiveFrameColor);
+    else if (Compiled && allUsable)
+        SetFramePen(CompiledFrameColor);
+    else
+        SetFramePen(ErrorFrameColor);
+}

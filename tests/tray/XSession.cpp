@@ -1,0 +1,112 @@
+#include "tests/tray/XSession.h"
+
+#include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace traytest {
+
+namespace {
+
+constexpr int StartTimeoutMs = 10000;
+
+// In the child: ends with the test program, prints nowhere.
+void PrepareChild() {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+    }
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+} // namespace
+
+TXSession::~TXSession() {
+    Stop(trayHost);
+    Stop(server);
+}
+
+bool TXSession::StartServer(std::string& error) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // The server writes the number of the display it took to this descriptor.
+    constexpr int DisplayFd = 3;
+    server = ::fork();
+    if (server == 0) {
+        PrepareChild();
+        if (fds[1] == DisplayFd)
+            ::fcntl(DisplayFd, F_SETFD, 0);
+        else
+            ::dup2(fds[1], DisplayFd);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (server < 0) {
+        ::close(fds[0]);
+        error = std::strerror(errno);
+        return false;
+    }
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&wait, 1, StartTimeoutMs) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (number.empty()) {
+        error = "Xvfb did not start (is it installed? scripts/install-deps.sh installs it)";
+        return false;
+    }
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+bool TXSession::StartTrayHost(std::string& error) {
+    trayHost = ::fork();
+    if (trayHost == 0) {
+        PrepareChild();
+        ::execlp("trayer", "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                 "200", "--heighttype", "pixel", "--height", "32", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (trayHost < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool TrayHostWanted() {
+    const char* host = std::getenv("ORVELAN_TRAY_HOST");
+    return !host || std::strcmp(host, "none") != 0;
+}
+
+QString RunTool(const QString& program, const QStringList& args, bool* ok) {
+    QProcess process;
+    process.start(program, args);
+    const bool ran = process.waitForFinished(StartTimeoutMs);
+    if (ok) *ok = ran && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace traytest
