@@ -2,6 +2,7 @@
 
 #include "channels/uTerminal.h"
 #include "channels/uVirtualTickCount64.h"
+#include "editing/uEditingInit.h"
 #include "expression/uBuiltinFunctions.h"
 #include "expression/uCompileDriver.h"
 #include "expression/uDynaFunctionManager.h"
@@ -124,8 +125,11 @@ void GlobalInit() {
     VirtualTickCount();
     InitHTTPClient();
     CreateRunSheet();
+    InitEditMode(RunSheet);
     CreateSheets();
+    CreateCopyPaste();
     CreateModeTabs();
+    InitPropertyPanel(*MainForm);
     CreateViewPlaceholder(TView::Interface);
     TTerminalSheet::Create(*MainForm);
     TConsoleSheet::Create(*MainForm);
@@ -176,10 +180,12 @@ void TGlobal::SecondInit() {
         QTimer::singleShot(0, MainForm, [] { TSettingLoad::ReportNotSaved(true); });
     GlobalSettings()->ApplyStartOptions();
     TCmdArgs::Proceed();
-    // The stacking on screen follows the sheet's element list.
-    if (CurrentSheet)
+    // The stacking on screen follows the sheet's element list; the edit panel stays on top.
+    if (CurrentSheet) {
         for (TOVElement* element : CurrentSheet->Elements().Items)
             element->raise();
+        if (TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
+    }
 }
 
 int TGlobal::SecondInitRuns() {

@@ -60,7 +60,7 @@ void Evaluate(benchmark::State& state, const std::string& source, bool locked) {
     for (auto _ : state) {
         if (locked) {
             // As the channel store runs it: under the values lock.
-            std::lock_guard<std::recursive_mutex> lock(compiled.terminal->ValuesLock);
+            std::lock_guard lock(compiled.terminal->ValuesLock);
             benchmark::DoNotOptimize(compiled.Evaluate());
         } else {
             benchmark::DoNotOptimize(compiled.Evaluate());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,11 +18,16 @@
 // port, its receive thread parses it into the channel store, the compiled forwarding element
 // #1 -> #2 queues the result, and the transmit thread (waking every 10 ms) sends it back to the
 // station. Measured from the station's send to its receipt of the forwarded frame, with up to
-// "window" frames in flight.
+// "window" frames in flight. With "phase" 1 the station waits a random time below one transmit
+// period before each send, as a station that sends on its own clock does, so the median round
+// trip shows the transmit thread's mean wait (about half its 10 ms period) plus the program's
+// own time; with "phase" 0 it sends again as soon as a frame is back.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int TransmitPeriodUs = 10000;
 
 // The program's start-up steps that the road needs, a TCP server on loopback and the forwarding
 // element, compiled and connected.
@@ -83,6 +89,9 @@ double Percentile(std::vector<double> values, double p) {
 void BM_ForwardRoundTrip(benchmark::State& state) {
     const long window = state.range(0);
     const long frames = state.range(1);
+    const bool randomPhase = state.range(2) != 0;
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> phaseUs(0, TransmitPeriodUs - 1);
     Road road;
     if (!road.connected) {
         state.SkipWithError("the road did not connect");
@@ -108,6 +117,7 @@ void BM_ForwardRoundTrip(benchmark::State& state) {
         const auto start = Clock::now();
         while (back < frames) {
             while (sent < frames && sent - back < window) {
+                if (randomPhase) std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(random)));
                 sentAt.push_back(Clock::now());
                 if (!station.Send(sent++)) {
                     state.SkipWithError("send failed");
@@ -140,10 +150,11 @@ void BM_ForwardRoundTrip(benchmark::State& state) {
 // Window 1 is one frame at a time (pure latency); the send queue keeps at most 101 frames
 // between two transmit periods, so a window of 100 is the most that goes through without loss.
 BENCHMARK(BM_ForwardRoundTrip)
-    ->ArgNames({"window", "frames"})
-    ->Args({1, 200})
-    ->Args({10, 1000})
-    ->Args({100, 10000})
+    ->ArgNames({"window", "frames", "phase"})
+    ->Args({1, 200, 0})
+    ->Args({1, 400, 1})
+    ->Args({10, 1000, 0})
+    ->Args({100, 10000, 0})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -39,6 +39,7 @@ bool TBufferBase::CommitWrite() {
         return false;
     }
     ++count[writer];
+    if (count[writer] + 1 >= capacity) full.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -53,12 +54,14 @@ void TBufferBase::SwapLocked() {
     writer = 1 - writer;
     // What the reader left unread in its previous bank is dropped here.
     count[writer] = 0;
+    full.store(false, std::memory_order_relaxed);
 }
 
 void TBufferBase::EmptyLocked() {
     count[0] = count[1] = 0;
     readCount = 0;
     readIndex = -1;
+    full.store(false, std::memory_order_relaxed);
 }
 
 // ---- TExtendBufferBase
@@ -125,6 +128,7 @@ bool TExtendBufferBase::CommitWrite() {
     ++n;
     // Keep one free slot ahead, so the next item always has a place to be written.
     if (n >= allocated[writer]) SetLength(writer, allocated[writer] + capacity);
+    if (maxCount != 0 && n > maxCount) full.store(true, std::memory_order_relaxed);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -31,6 +32,11 @@ public:
     virtual void Clear();
     // Swaps the banks when the writers' bank holds items; false (and no swap) when it is empty.
     virtual bool BeginRead();
+    // Any thread, without the lock: the next item would be dropped. A writer that sees it may
+    // drop its item before building it (Refuse); the answer may be a swap late.
+    bool Full() const { return full.load(std::memory_order_relaxed); }
+    // Drops an item without storing it, as a full bank does: the overflow callback runs.
+    void Refuse() { Overflow(); }
     // Advances to the next item of the bank being read; false at its end.
     bool Next();
 
@@ -50,6 +56,8 @@ protected:
     int readBank = 1; // reader side only
     int readCount = 0;
     int readIndex = -1;
+    // Set under the lock whenever the writers' bank can take no further item.
+    std::atomic<bool> full{false};
 
 private:
     TOverflowProc overflowProc = nullptr;

@@ -21,10 +21,13 @@ void ShowNotifications() {
     if (NotifyFlags.ConnLost.exchange(false)) window.SetNoticeEnabled(TNotice::ConnLost, true);
 }
 
+// A burst drops many items in a row: the flag is written only when it changes.
 void OnSendLoss(void* flags) {
-    static_cast<TNotifyFlags*>(flags)->SendLoss = true;
+    std::atomic<bool>& raised = static_cast<TNotifyFlags*>(flags)->SendLoss;
+    if (!raised.load(std::memory_order_relaxed)) raised = true;
 }
 
 void OnReceiveLoss(void* flags) {
-    static_cast<TNotifyFlags*>(flags)->RecvLoss = true;
+    std::atomic<bool>& raised = static_cast<TNotifyFlags*>(flags)->RecvLoss;
+    if (!raised.load(std::memory_order_relaxed)) raised = true;
 }

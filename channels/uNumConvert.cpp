@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -67,6 +68,39 @@ int Magnitude(std::string_view s) {
     return magnitude > 0 ? 1 : 0;
 }
 
+// The form nearly every received number has: an optional "-", at most 15 digits and at most one
+// decimal mark, no exponent. Its digits make an integer below 2^53 and its scale a power of ten
+// that a double holds exactly, so one division gives the correctly rounded value, the same as
+// from_chars; every other text is left to from_chars.
+bool TryPlainDecimal(std::string_view s, double& value) {
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int MaxDigits = 15;
+    std::size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    if (negative) i = 1;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1; // -1 until the mark
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (IsDigit(c)) {
+            if (++digits > MaxDigits) return false;
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            if (fractionDigits >= 0) ++fractionDigits;
+        } else if ((c == '.' || c == ',') && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    double v = double(mantissa);
+    if (fractionDigits > 0) v /= PowersOfTen[fractionDigits];
+    value = negative ? -v : v;
+    return true;
+}
+
 } // namespace
 
 char UserDecimalMark() {
@@ -105,6 +139,11 @@ std::int32_t TryStrToIntDigits(std::string_view s, bool& ok) {
 
 double TryStrToFloatAnySep(std::string_view s, bool& ok) {
     ok = false;
+    double plain = 0.0;
+    if (TryPlainDecimal(s, plain)) {
+        ok = true;
+        return plain;
+    }
     char buf[400];
     if (s.empty() || s.size() >= sizeof(buf)) return 0.0;
     std::size_t n = 0;

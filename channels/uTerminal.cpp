@@ -35,8 +35,20 @@ TTerminal::~TTerminal() {
 
 void TTerminal::ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok) {
     ok = false;
+    TScannedFrame scanned;
+    if (!ScanFrame(frame, filter, scanned)) return;
+    if (scanned.Channel == 0) {
+        StoreFrame(scanned, notify, ok);
+        return;
+    }
+    std::lock_guard guard(ValuesLock);
+    StoreFrame(scanned, notify, ok);
+}
+
+bool TTerminal::ScanFrame(std::string_view frame, const TChannelFilter* filter,
+                          TScannedFrame& scanned) const {
     const std::size_t length = frame.size();
-    if (length < 2 || frame.front() != '#' || frame.back() != ';') return;
+    if (length < 2 || frame.front() != '#' || frame.back() != ';') return false;
 
     // The type letter stands at index 2, 3 or 4, before the final ";".
     std::size_t letter = 0;
@@ -46,32 +58,76 @@ void TTerminal::ParseFrame(std::string_view frame, const TChannelFilter* filter,
             break;
         }
     }
-    if (letter == 0) return;
+    if (letter == 0) return false;
 
-    bool converted = false;
-    const int channel = TryStrToIntDigits(frame.substr(1, letter - 1), converted);
-    if (!converted || !ValidChannel(channel)) return;
-    if (filter && !filter->Admits(channel)) return;
+    // 1 to 3 characters: plain digits are read here, anything else as TryStrToIntDigits reads it.
+    const std::string_view digits = frame.substr(1, letter - 1);
+    int channel = 0;
+    bool converted = true;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            converted = false;
+            break;
+        }
+        channel = channel * 10 + (c - '0');
+    }
+    if (!converted) channel = TryStrToIntDigits(digits, converted);
+    if (!converted || !ValidChannel(channel)) return false;
+    if (filter && !filter->Admits(channel)) return false;
 
+    scanned.Channel = channel;
+    scanned.Letter = frame[letter];
     if (channel == 0) {
-        ConsoleHooks().AddText(frame.substr(letter, length - 1 - letter), ok);
+        // The console takes the payload with its type letter.
+        scanned.Value = frame.substr(letter, length - 1 - letter);
+        return true;
+    }
+    scanned.Value = frame.substr(letter + 1, length - 2 - letter);
+    if (scanned.Letter == 'F') {
+        scanned.Number = TryStrToFloatAnySep(scanned.Value, converted);
+        if (!converted) return false;
+    }
+    return true;
+}
+
+void TTerminal::StoreFrame(const TScannedFrame& scanned, bool notify, bool& ok) {
+    const int channel = scanned.Channel;
+    if (channel == 0) {
+        ConsoleHooks().AddText(scanned.Value, ok);
         return;
     }
-
-    const std::string_view value = frame.substr(letter + 1, length - 2 - letter);
-    if (frame[letter] == 'F') {
-        const double number = TryStrToFloatAnySep(value, converted);
-        if (!converted) return;
-        ok = true;
-        std::lock_guard guard(ValuesLock);
-        Kanal[channel].Value = number;
+    ok = true;
+    if (scanned.Letter == 'F') {
+        Kanal[channel].Value = scanned.Number;
         if (notify) NotifyFloat(channel, ok);
     } else {
-        ok = true;
-        std::lock_guard guard(ValuesLock);
-        Kanal[channel].Text.assign(value);
+        Kanal[channel].Text.assign(scanned.Value);
         if (notify) NotifyString(channel, ok);
     }
+}
+
+TValuesBatch::~TValuesBatch() {
+    if (held) terminal.ValuesLock.unlock();
+}
+
+void TValuesBatch::ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok) {
+    ok = false;
+    TTerminal::TScannedFrame scanned;
+    if (!terminal.ScanFrame(frame, filter, scanned)) return;
+    TValuesLock& lock = terminal.ValuesLock;
+    if (held && lock.Contended()) {
+        // Let the waiting threads in before going on: they have taken the lock once they no
+        // longer count as waiting. The wait is bounded, in case one of them is slow to wake.
+        lock.unlock();
+        held = false;
+        for (int i = 0; i < 1000 && lock.Contended(); ++i)
+            std::this_thread::yield();
+    }
+    if (!held) {
+        lock.lock();
+        held = true;
+    }
+    terminal.StoreFrame(scanned, notify, ok);
 }
 
 // The walk stops at the list's length when it began, so receivers registered meanwhile are

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 class TEvaluationHooks;
 class TOVElement;
@@ -36,6 +37,38 @@ public:
     void AddSender(TOVElement* element);
 };
 
+// The channel store's values lock: re-entrant, and it tells whether another thread waits for it,
+// so that a thread holding it across the frames of a received block (TValuesBatch) lets that
+// thread in between two frames.
+class TValuesLock {
+public:
+    void lock() {
+        if (mutex.try_lock()) return;
+        waiting.fetch_add(1, std::memory_order_relaxed);
+        mutex.lock();
+        waiting.fetch_sub(1, std::memory_order_relaxed);
+    }
+    bool try_lock() { return mutex.try_lock(); }
+    void unlock() { mutex.unlock(); }
+    // Takes the lock unless giveUp() turns true while waiting for it: for a thread that another
+    // thread may wait for while that one holds the lock.
+    template <class GiveUp> bool LockUnless(GiveUp&& giveUp) {
+        if (mutex.try_lock()) return true;
+        waiting.fetch_add(1, std::memory_order_relaxed);
+        bool taken = false;
+        while (!(taken = mutex.try_lock()) && !giveUp())
+            std::this_thread::yield();
+        waiting.fetch_sub(1, std::memory_order_relaxed);
+        return taken;
+    }
+    // Some thread waits to take the lock.
+    bool Contended() const { return waiting.load(std::memory_order_relaxed) > 0; }
+
+private:
+    std::recursive_mutex mutex;
+    std::atomic<int> waiting{0};
+};
+
 // The program's single channel store and endpoint of the wire protocol ("#" channel "F" number ";"
 // or "#" channel "S" text ";"). Channel 0 carries console text and is never stored.
 //
@@ -51,7 +84,7 @@ public:
     TKanal Kanal[ChannelCount];
     // Guards channel values and texts and the notification of receivers; re-entrant because
     // a receiver may send (and so notify) from inside its own notification.
-    std::recursive_mutex ValuesLock;
+    TValuesLock ValuesLock;
     // Makes appending to SendQueue and the port query one step.
     std::mutex SendLock;
     // (frame, channel) pairs waiting for the transmit thread; keeps at most 101 between two drains.
@@ -83,6 +116,7 @@ public:
     // Sending, on the thread that operates the instrument. ok is true when the frame was
     // queued and some connected interface carries the channel; false on every other path.
     void SendRaw(int channel, std::string_view frame, bool& ok);
+    // Refuses NaN and the infinities, which no receiver takes for a number.
     void SendFloat(int channel, double value, bool& ok);
     // Sends the text exactly as given when it converts to a number; echoes the number.
     void SendFloatText(int channel, std::string_view text, bool& ok);
@@ -101,6 +135,20 @@ public:
     void MonitorTimer();
 
 private:
+    friend class TValuesBatch;
+
+    // A frame that passed the checks: its channel, type letter and value (the number converted).
+    struct TScannedFrame {
+        int Channel = 0;
+        char Letter = 0;
+        std::string_view Value;
+        double Number = 0;
+    };
+    // The checks and conversions of ParseFrame, which need no lock; false when rejected.
+    bool ScanFrame(std::string_view frame, const TChannelFilter* filter, TScannedFrame& scanned) const;
+    // Stores and notifies; the caller holds ValuesLock (a console frame needs no lock).
+    void StoreFrame(const TScannedFrame& scanned, bool notify, bool& ok);
+
     static bool ValidChannel(int channel) { return channel >= 0 && channel < ChannelCount; }
     // NotifyFloat and NotifyString: each receiver of the channel goes to the evaluation's step.
     template <void (TEvaluationHooks::*Evaluate)(TOVElement*)>
@@ -112,6 +160,25 @@ private:
     QTimer heartbeat;
     QTimer monitor;
     std::unique_ptr<TTransmitThread> transmitThread;
+};
+
+// Parses the frames of one received block holding ValuesLock from the first frame to the end of
+// the block, instead of taking it once per frame. Between two frames it lets go as soon as another
+// thread waits for the lock, so the main thread waits for one frame's evaluation at most. One per
+// block, on the receiving thread.
+class TValuesBatch {
+public:
+    explicit TValuesBatch(TTerminal& terminal) : terminal(terminal) {}
+    ~TValuesBatch();
+    TValuesBatch(const TValuesBatch&) = delete;
+    TValuesBatch& operator=(const TValuesBatch&) = delete;
+
+    // As TTerminal::ParseFrame.
+    void ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok);
+
+private:
+    TTerminal& terminal;
+    bool held = false;
 };
 
 // The one store, created at start-up and freed after the message loop.

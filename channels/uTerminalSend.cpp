@@ -2,6 +2,8 @@
 #include "channels/uTerminal.h"
 #include "channels/uTerminalHooks.h"
 
+#include <cmath>
+
 namespace {
 
 std::string BuildFrame(int channel, char letter, std::string_view value) {
@@ -34,8 +36,14 @@ void TTerminal::SendRaw(int channel, std::string_view frame, bool& ok) {
 
 void TTerminal::SendFloat(int channel, double value, bool& ok) {
     ok = false;
-    if (!Connected() || !ValidChannel(channel)) return;
-    SendRaw(channel, BuildFrame(channel, 'F', FloatToStrUser(value)), ok);
+    // "Nan" and "+Inf" are no number to any receiver: refused like a text that does not convert.
+    if (!Connected() || !ValidChannel(channel) || !std::isfinite(value)) return;
+    // A forwarding element sends for every value received; while the queue is full its frames
+    // are dropped before they are built.
+    if (SendQueue.Full())
+        SendQueue.Refuse();
+    else
+        SendRaw(channel, BuildFrame(channel, 'F', FloatToStrUser(value)), ok);
     std::lock_guard guard(ValuesLock);
     Kanal[channel].Value = value;
     bool reached = false;
@@ -66,7 +74,10 @@ bool TTerminal::CanCarryText(int channel, std::string_view text) {
 void TTerminal::SendString(int channel, std::string_view text, bool& ok) {
     ok = false;
     if (!Connected() || !CanCarryText(channel, text)) return;
-    SendRaw(channel, BuildFrame(channel, 'S', text), ok);
+    if (SendQueue.Full())
+        SendQueue.Refuse();
+    else
+        SendRaw(channel, BuildFrame(channel, 'S', text), ok);
     std::lock_guard guard(ValuesLock);
     Kanal[channel].Text.assign(text);
     bool reached = false;

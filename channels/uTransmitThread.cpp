@@ -8,6 +8,9 @@ namespace {
 constexpr unsigned TransmitStackSize = 4u * 1024u * 1024u;
 constexpr unsigned long TransmitPeriodMs = 10;
 constexpr unsigned long StopPauseMs = 150;
+
+// The transmit thread the code runs on, if any.
+thread_local const TTransmitThread* currentTransmitThread = nullptr;
 } // namespace
 
 TTransmitThread::TTransmitThread(TStringIntExtendBuffer& queue) : queue(queue) {
@@ -27,7 +30,12 @@ void TTransmitThread::Stop(std::unique_ptr<TTransmitThread>& thread) {
     thread.reset();
 }
 
+bool TTransmitThread::StopRequested() {
+    return currentTransmitThread && currentTransmitThread->isInterruptionRequested();
+}
+
 void TTransmitThread::run() {
+    currentTransmitThread = this;
     Execute();
     ended.store(true, std::memory_order_release);
 }
@@ -38,7 +46,7 @@ void TTransmitThread::Execute() {
     while (!isInterruptionRequested()) {
         QThread::msleep(TransmitPeriodMs);
         if (!queue.BeginRead()) continue;
-        while (queue.Get(frame, channel))
+        while (!isInterruptionRequested() && queue.Get(frame, channel))
             PortHooks().SendToAll(channel, frame);
     }
 }

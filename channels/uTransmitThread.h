@@ -14,8 +14,12 @@ public:
     explicit TTransmitThread(TStringIntExtendBuffer& queue);
     ~TTransmitThread() override;
 
-    // Requests the end, pauses 150 ms, then frees the thread, which waits for its end.
+    // Requests the end, pauses 150 ms, then frees the thread, which waits for its end. The thread
+    // stops between two frames; a port's send in progress gives up on StopRequested.
     static void Stop(std::unique_ptr<TTransmitThread>& thread);
+    // True on a transmit thread whose end was requested: what a port's send waiting for a peer
+    // looks at, so that a peer taking nothing cannot hold up a disconnect.
+    static bool StopRequested();
 
 protected:
     void run() override;

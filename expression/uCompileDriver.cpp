@@ -111,6 +111,12 @@ void CompileAndInit() {
 void Calculate(TOVElement* element) {
     if (!element || element->Disabled || !element->Compiled) return;
     if (element->SourceKind != skNumber && element->SourceKind != skNumberOrText) return;
+    // Most sources are one channel: its value is the result, without a run of the interpreter.
+    const std::vector<TToken*>& code = element->Code.Items;
+    if (code.size() == 1 && code.front()->Kind == tkChannel && Terminal) {
+        element->SetValue(Terminal->Kanal[static_cast<const TChannelToken*>(code.front())->Channel].Value);
+        return;
+    }
     CompileContext.Code = &element->Code;
     CompileContext.Ans = element->Value();
     TInterpreter::Interprete();

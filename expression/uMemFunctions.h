@@ -16,7 +16,8 @@ public:
     // Back to the start state.
     virtual void Reset() = 0;
 
-    // Resets every instance: after every compile pass and by the value-reset button.
+    // Resets every instance: after every compile pass and by the value-reset button, which
+    // holds the channel store's ValuesLock, since receive threads may evaluate meanwhile.
     static void ResetAll();
 };
 

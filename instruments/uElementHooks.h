@@ -3,7 +3,9 @@
 #include <vector>
 
 class QWidget;
+class TEEListing;
 class TOVElement;
+enum class TElementRecord;
 
 // What the instrument base asks of the modules that host and edit instruments. Each of those
 // modules implements its interface and installs it once at start-up; Install...(nullptr) puts
@@ -38,6 +40,8 @@ public:
     virtual bool EditModeActive() { return false; }
     // Rebuilds every instrument property page, after a language switch.
     virtual void RebuildEditorPages() {}
+    // The property page of an instrument kind (what its EditorListing returns); null when none.
+    virtual TEEListing* EditorListing(TElementRecord) { return nullptr; }
 };
 
 // The web visualisation.

@@ -85,11 +85,16 @@ void TOVClock::StreamStop() {
 void TOVClock::ClockTick() {
     if (!Terminal || !Terminal->Connected()) return;
     Terminal->CalculateLocked(inputElement);
+    const double value = inputElement->Value();
+    // The channel store refuses NaN and the infinities; the clock shows it red.
+    if (!std::isfinite(value)) {
+        if (!HideInRun) RefusedAnim();
+        return;
+    }
     bool ok = false;
-    Terminal->SendFloat(OutputChannel, inputElement->Value(), ok);
+    Terminal->SendFloat(OutputChannel, value, ok);
     if (showValue) {
-        lastSent =
-            ToUserSeparator(FormatDecimals(FloatToStrUser(inputElement->Value()), decimals, fixedDecimals));
+        lastSent = ToUserSeparator(FormatDecimals(FloatToStrUser(value), decimals, fixedDecimals));
         valueLabel->SetCaption(lastSent);
     }
     if (!HideInRun) SendAnim(ok);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 
 #include <QRect>
@@ -34,6 +35,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::Clock); }
     void ShowCompileState() override;
 
     // One period: evaluate the expression, send it, show it.

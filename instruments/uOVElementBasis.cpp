@@ -408,6 +408,10 @@ void TOVAnimElement::SendAnim(bool ok) {
 
 void TOVAnimElement::SendValue(double x) {
     if (!CanSend()) return;
+    if (!std::isfinite(x)) {
+        RefusedAnim();
+        return;
+    }
     bool ok = false;
     Terminal->SendFloat(OutputChannel, x, ok);
     SendAnim(ok);
@@ -442,7 +446,7 @@ void TOVAnimElement::RefusedAnim() {
 }
 
 void TOVAnimElement::StartAnim(int kind) {
-    new TAnim(this, width(), TAnim::BarHeight, kind);
+    TAnim::Start(this, width(), TAnim::BarHeight, kind);
 }
 
 TFLEBool& TOVAnimElement::DeclareShowAnim() {

@@ -157,6 +157,9 @@ public:
     void Unregister();
     // Unique for the program's run; messages posted from other threads name elements by it.
     std::uint64_t ElementId() const { return elementId; }
+    // The send animation kind asked for from another thread and not yet shown, 0 for none
+    // (instruments/uSendAnim.h).
+    std::atomic<int>& QueuedAnim() const { return queuedAnim; }
 
     // The frame as drawn; the compile state and some instruments change it without touching
     // the user's frame colour.
@@ -278,6 +281,7 @@ private:
     std::atomic<bool> changed{false};
     std::string text;
     mutable std::atomic<int> spinLock{0};
+    mutable std::atomic<int> queuedAnim{0};
 
     static inline bool compileStateShown = false;
 };
@@ -312,7 +316,8 @@ public:
     bool CanSend();
     // Shows the outcome of a sender of the channel store.
     void SendAnim(bool ok);
-    // The send check, one of the channel store's senders on the output channel, the outcome.
+    // The send check, one of the channel store's senders on the output channel, the outcome. NaN
+    // and the infinities, which the store refuses, show the red bar.
     void SendValue(double x);
     // A text that no frame can carry (";", "#", too long) is refused with the red bar.
     void SendText(const std::string& text);

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -86,16 +87,17 @@ void TOVInOut::DefineRecord() {
 }
 
 void TOVInOut::SetValue(double x) {
+    // The channel store refuses NaN and the infinities; the forward shows it red.
     ForwardValue([&] { TOVElement::SetValue(x); },
-                 [&](int channel, bool& ok) { Terminal->SendFloat(channel, x, ok); });
+                 [&](int channel, bool& ok) { Terminal->SendFloat(channel, x, ok); }, std::isfinite(x));
 }
 
 void TOVInOut::SetValue(const std::string& s) {
     ForwardValue([&] { TOVElement::SetValue(s); },
-                 [&](int channel, bool& ok) { Terminal->SendString(channel, s, ok); });
+                 [&](int channel, bool& ok) { Terminal->SendString(channel, s, ok); }, true);
 }
 
-template <class Store, class Send> void TOVInOut::ForwardValue(Store store, Send send) {
+template <class Store, class Send> void TOVInOut::ForwardValue(Store store, Send send, bool sendable) {
     if (!Terminal) return;
     const int channel = Terminal->CurrentChannel;
     const TPathStep step(channel);
@@ -109,7 +111,7 @@ template <class Store, class Send> void TOVInOut::ForwardValue(Store store, Send
         if (anim) QueueSendAnim(this, AnimNotSent);
         return;
     }
-    if (!Compiled || !outputCompiled) {
+    if (!Compiled || !outputCompiled || !sendable) {
         if (anim) QueueSendAnim(this, AnimNotCompiled);
         return;
     }

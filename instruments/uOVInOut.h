@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 
 #include <QRect>
@@ -31,6 +32,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::InOut); }
     void ShowCompileState() override;
 
     // The input expression is the element's own source; the output channel is its output
@@ -58,7 +60,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    template <class Store, class Send> void ForwardValue(Store store, Send send);
+    // sendable is false for a value the channel store would refuse.
+    template <class Store, class Send> void ForwardValue(Store store, Send send, bool sendable);
     void LayOut();
 
     static inline TFLSet* section = nullptr;

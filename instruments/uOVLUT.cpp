@@ -87,7 +87,7 @@ TOVLUT::~TOVLUT() {
     Unregister();
     {
         // A receive thread may be inside a lookup of this table.
-        std::unique_lock<std::recursive_mutex> guard;
+        std::unique_lock<TValuesLock> guard;
         if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
         definition->Table = nullptr;
     }
@@ -217,7 +217,7 @@ double TOVLUT::Lookup(double x) const {
 
 std::string TOVLUT::StatusLine() {
     {
-        std::unique_lock<std::recursive_mutex> guard;
+        std::unique_lock<TValuesLock> guard;
         if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
         PrepareLUT();
     }

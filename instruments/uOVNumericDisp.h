@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uFont.h"
 
@@ -28,6 +29,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::NumericDisp); }
 
     const std::string& GetUnit() const { return unit; }
     void SetUnit(const std::string& s);

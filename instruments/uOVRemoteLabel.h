@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uFont.h"
 
@@ -23,6 +24,7 @@ public:
     void ResetValue() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::RemoteLabel); }
 
     // The start text; shown at once, the text value stays.
     const std::string& GetInitText() const { return initText; }

@@ -116,8 +116,11 @@ void TOVTimeChart::SampleTick(std::int64_t runTimeMs) {
     double row[CurveCount + 1];
     row[0] = now;
     if (Terminal) {
-        // One lock for all curves, so that they read the channels of one moment.
-        std::lock_guard guard(Terminal->ValuesLock);
+        // One lock for all curves, so that they read the channels of one moment. Switching
+        // sampling off waits for a sample in progress, and the value reset does so holding the
+        // lock: a sample then gives up instead of waiting for it.
+        if (!Terminal->ValuesLock.LockUnless([this] { return !sampleTimer->Enabled(); })) return;
+        std::lock_guard guard(Terminal->ValuesLock, std::adopt_lock);
         for (int n = 1; n <= qty; ++n)
             Terminal->CalculateLocked(curveElements[n]);
     }

@@ -58,7 +58,7 @@ TOVElement& TOVXYChart::CurveElement(int n) const {
 void TOVXYChart::ApplyCurveQty() {
     TOVChart::ApplyCurveQty();
     // No X value is being added meanwhile.
-    std::unique_lock<std::recursive_mutex> guard;
+    std::unique_lock<TValuesLock> guard;
     if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
     rowCurves = curveQty;
     sampleBuffer.SetColumns(rowCurves + 1);

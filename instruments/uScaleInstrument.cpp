@@ -4,6 +4,8 @@
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uSendAnim.h"
 
+#include <cmath>
+
 std::vector<std::string> InOutModeWords() {
     return {"in", "out", "inOut"};
 }
@@ -29,7 +31,12 @@ void SendThroughOutput(TOVAnimElement& host, const TOVElement& output, double va
     const bool connected = Terminal && Terminal->Connected();
     if (!connected || !output.Compiled) {
         if (host.GetShowAnim())
-            new TAnim(&host, host.width(), TAnim::BarHeight, connected ? AnimNotCompiled : AnimNotSent);
+            TAnim::Start(&host, host.width(), TAnim::BarHeight, connected ? AnimNotCompiled : AnimNotSent);
+        return;
+    }
+    // The channel store refuses NaN and the infinities.
+    if (!std::isfinite(value)) {
+        host.RefusedAnim();
         return;
     }
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "instruments/uSendAnim.h"
 
 #include "instruments/uElementMessages.h"
+#include "instruments/uOVElementBasis.h"
 #include "platform/uColors.h"
 
 #include <QPainter>
@@ -14,6 +15,11 @@ public:
     TAnimBar(QWidget* parent, TColor color) : QWidget(parent), color(color) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void SetColor(TColor c) {
+        if (c == color) return;
+        color = c;
+        update();
     }
 
 protected:
@@ -41,18 +47,37 @@ TColor KindColor(int kind) {
 
 } // namespace
 
+TAnim* TAnim::Start(QWidget* owner, int width, int height, int kind) {
+    for (QObject* child : owner->children()) {
+        auto* running = dynamic_cast<TAnim*>(child);
+        if (running && !running->finished) {
+            running->Restart(width, height, kind);
+            return running;
+        }
+    }
+    return new TAnim(owner, width, height, kind);
+}
+
 TAnim::TAnim(QWidget* owner, int width, int height, int kind) : QObject(owner) {
     bar = new TAnimBar(owner, KindColor(kind));
-    bar->setGeometry(width - BarOffset, 0, BarWidth, height);
-    bar->show();
-    bar->raise();
     timer.setInterval(TickMs);
     connect(&timer, &QTimer::timeout, this, &TAnim::TimerTick);
-    timer.start();
+    Restart(width, height, kind);
 }
 
 TAnim::~TAnim() {
     delete bar;
+}
+
+void TAnim::Restart(int width, int height, int kind) {
+    ticks = 0;
+    if (bar) {
+        static_cast<TAnimBar*>(bar.data())->SetColor(KindColor(kind));
+        bar->setGeometry(width - BarOffset, 0, BarWidth, height);
+        bar->show();
+        bar->raise();
+    }
+    timer.start();
 }
 
 void TAnim::TimerTick() {
@@ -60,9 +85,17 @@ void TAnim::TimerTick() {
     if (++ticks < Ticks) return;
     timer.stop();
     delete bar;
+    finished = true;
     deleteLater();
 }
 
 void QueueSendAnim(const TOVElement* element, int kind) {
-    PostElementMessage(MsgStartAnim, element, kind);
+    if (!element || !MessageTarget()) return;
+    if (element->QueuedAnim().exchange(kind, std::memory_order_acq_rel) == 0)
+        PostElementMessage(MsgStartAnim, element, kind);
+}
+
+int TakeQueuedAnim(const TOVElement& element, int posted) {
+    const int queued = element.QueuedAnim().exchange(0, std::memory_order_acq_rel);
+    return queued != 0 ? queued : posted;
 }

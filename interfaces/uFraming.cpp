@@ -13,8 +13,20 @@ void TPortFramer::Deliver(std::string_view frame, bool notify, bool monitored) {
 
 void TPortFramer::Receive(std::string_view block) {
     const bool monitored = port.Monitored.load(std::memory_order_relaxed);
-    const std::size_t scanned =
-        scanner.Scan(block, [&](std::string_view frame, bool notify) { Deliver(frame, notify, monitored); });
+    TTerminal* const terminal = Terminal;
+    std::size_t scanned = 0;
+    if (!terminal) {
+        scanned = scanner.Scan(
+            block, [&](std::string_view frame, bool notify) { Deliver(frame, notify, monitored); });
+    } else {
+        // The values lock is taken once for the block's frames, not once per frame.
+        TValuesBatch batch(*terminal);
+        scanned = scanner.Scan(block, [&](std::string_view frame, bool notify) {
+            bool ok = false;
+            batch.ParseFrame(frame, &port.Filter, notify, ok);
+            if (monitored) PortMonitor().AddReceivedCommand("'" + std::string(frame) + "'", ok);
+        });
+    }
     if (monitored) PortMonitor().AddRawBytes(block.substr(0, scanned));
 }
 

@@ -1,5 +1,6 @@
 #include "interfaces/uTCPConnectionPort.h"
 
+#include "channels/uTransmitThread.h"
 #include "interfaces/uFraming.h"
 #include "interfaces/uPortThread.h"
 #include "persistence/uFileLoader.h"
@@ -9,7 +10,7 @@ namespace {
 constexpr int ConnectTimeoutMs = 3000;
 constexpr int ReconnectPauseMs = 100;
 constexpr int ReceiveTimeoutMs = 20;
-// A peer that takes nothing for this long loses the frame instead of holding up the sender.
+// A peer that takes no frame for this long is dropped, so it cannot hold up the other ports.
 constexpr int SendTimeoutMs = 1000;
 constexpr std::size_t ReceiveBlockSize = 64 * 1024;
 } // namespace
@@ -30,17 +31,22 @@ public:
     bool Open() {
         if (Socket.CreateSocket() != 0) return false;
         Socket.SetReuseAddress();
+        Socket.SetNoDelay();
         return Socket.Bind(ip, ownPort) == 0 &&
                Socket.Connect(clientIp, clientPort, ConnectTimeoutMs, &terminated) == 0;
     }
 
-    // Transmit thread. While the connection is down the frame is lost.
+    // Transmit thread. While the connection is down the frame is lost. A failed send, or one the
+    // peer does not take within the time-out, loses the connection: the thread reconnects, or
+    // ends and the port reports the loss. A send that waits for room gives way to a disconnect.
     void Send(std::string_view text) {
         if (!PortLock.Acquire(TPortLock::Sender, TPortLock::SenderPasses,
                               [this] { return Terminated() || Lost.load(); }))
             return;
-        Socket.SendString(text, SendTimeoutMs);
+        const int error = Socket.SendString(
+            text, SendTimeoutMs, [this] { return Terminated() || TTransmitThread::StopRequested(); });
         PortLock.Release();
+        if (error != 0 && !Terminated() && !TTransmitThread::StopRequested()) Lost = true;
     }
 
     std::atomic<bool> Lost{false};
@@ -50,6 +56,7 @@ private:
     void Execute() override {
         while (!Terminated()) {
             if (Lost) {
+                if (!autoReconnect) break;
                 bool ok = false;
                 DoReconnect(ok);
                 if (!ok) {

@@ -1,10 +1,13 @@
 #include "interfaces/uTCPServerPort.h"
 
+#include "channels/uTransmitThread.h"
 #include "interfaces/uFraming.h"
 #include "interfaces/uPortMonitor.h"
 #include "interfaces/uPortThread.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uBlockSocket.h"
+
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -15,6 +18,8 @@ constexpr int ReceiveTimeoutMs = 20;
 // A client that takes nothing for this long is dropped, so it cannot hold up the others.
 constexpr int ClientSendTimeoutMs = 1000;
 constexpr std::size_t ReceiveBlockSize = 64 * 1024;
+// Connections the system keeps waiting for the accept thread (it caps the number itself).
+constexpr int ListenBacklog = SOMAXCONN;
 } // namespace
 
 class TTCPServer::TTCPScanner final : public TPortThread {
@@ -27,7 +32,7 @@ public:
         if (Socket.CreateSocket() != 0) return false;
         Socket.SetLinger(true, 0);
         Socket.SetReuseAddress();
-        return Socket.Bind(server.ip, server.port) == 0 && Socket.Listen() == 0;
+        return Socket.Bind(server.ip, server.port) == 0 && Socket.Listen(ListenBacklog) == 0;
     }
 
     TTCPBlockSocket Socket;
@@ -55,6 +60,7 @@ public:
     TTCPThread(TTCPServer& server, int handle)
         : framer(server, TFraming::Stream), buffer(std::make_unique<char[]>(ReceiveBlockSize)) {
         Socket.Adopt(handle);
+        Socket.SetNoDelay();
     }
     // The peer sees its connection reset.
     ~TTCPThread() override {
@@ -62,12 +68,14 @@ public:
         Socket.Abort();
     }
 
-    // Transmit thread, under the server's clientsLock. A failed send drops this client.
+    // Transmit thread, under the server's clientsLock. A failed send drops this client; a send
+    // that waits for room gives way to a disconnect.
     void Send(std::string_view text) {
         if (!PortLock.Acquire(TPortLock::Sender, TPortLock::SenderPasses,
                               [this] { return Terminated() || Ended(); }))
             return;
-        const int error = Socket.SendString(text, ClientSendTimeoutMs);
+        const int error = Socket.SendString(
+            text, ClientSendTimeoutMs, [this] { return Terminated() || TTransmitThread::StopRequested(); });
         PortLock.Release();
         if (error != 0) Terminate();
     }
@@ -166,6 +174,13 @@ int TTCPServer::ClientCount() {
 }
 
 void TTCPServer::AddClient(int handle) {
+    if (ClientCount() >= MaxClients) {
+        // Each client is a thread and a descriptor: one beyond the cap is reset at once.
+        TTCPBlockSocket refused;
+        refused.Adopt(handle);
+        refused.Abort();
+        return;
+    }
     auto client = std::make_unique<TTCPThread>(*this, handle);
     client->start();
     std::lock_guard guard(clientsLock);

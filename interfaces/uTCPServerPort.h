@@ -16,6 +16,9 @@ public:
     class TTCPScanner;
     class TTCPThread;
 
+    // Clients served at once; the accept thread resets connections beyond.
+    static constexpr int MaxClients = 256;
+
     TTCPServer();
     ~TTCPServer() override;
 

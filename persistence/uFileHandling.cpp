@@ -141,6 +141,7 @@ void TFileHandling::Create() {
 }
 
 void TFileHandling::New() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     if (Terminal) {
         Terminal->Disconnect();
         Terminal->ClearValues();
@@ -167,6 +168,7 @@ void TFileHandling::New() {
 }
 
 void TFileHandling::Open() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     const std::string chosen = FileChooser().ChooseOpen(RSUtf8(sfileopen), DialogFolder);
     if (chosen.empty()) return;
     if (!TLineReader::CanRead(chosen)) {
@@ -190,6 +192,7 @@ void TFileHandling::Open() {
 }
 
 void TFileHandling::Save() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     if (TFileLoad::ProjectFile.empty()) {
         SaveAs();
         return;
@@ -199,6 +202,7 @@ void TFileHandling::Save() {
 }
 
 void TFileHandling::SaveAs() {
+    CallHook(ProjectHooks.CommitPropertyEdit);
     const std::string chosen = FileChooser().ChooseSave(RSUtf8(sfilesave), DialogFolder);
     if (!chosen.empty()) {
         MoveFileNames(TFileLoad::ProjectPath, FolderOf(chosen));

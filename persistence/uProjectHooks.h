@@ -13,6 +13,8 @@ struct TProjectHooks {
     std::function<void()> BeginFormUpdate;
     std::function<void()> EndFormUpdate;
     std::function<void()> HidePropertyPanel;
+    // Stores a value typed in the property panel and not stored yet; before every project command.
+    std::function<void()> CommitPropertyEdit;
     // Clears the edit-mode selection.
     std::function<void()> ClearSelection;
     // Shows the edit panel of CurrentSheet and brings it to the front.

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,8 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Slices of a connect wait, so that a stop request is seen quickly.
-constexpr int ConnectSliceMs = 20;
+// Slices of a connect or send wait, so that a stop request is seen quickly.
+constexpr int WaitSliceMs = 20;
 
 int MsLeft(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -152,6 +153,11 @@ int TTCPBlockSocket::Listen(int backlog) {
     return ::listen(fd, backlog) == 0 ? 0 : errno;
 }
 
+void TTCPBlockSocket::SetNoDelay() {
+    const int on = 1;
+    if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 bool TBlockSocket::CanRead(int timeoutMs) const {
     return WaitFor(POLLIN, timeoutMs) == 0;
 }
@@ -181,7 +187,7 @@ int TTCPBlockSocket::Connect(std::string_view ip, std::string_view port, int tim
         if (stop && stop->load()) return SockTimeout;
         const int left = MsLeft(deadline);
         if (left == 0) return SockTimeout;
-        const int waited = WaitFor(POLLOUT, std::min(left, ConnectSliceMs));
+        const int waited = WaitFor(POLLOUT, std::min(left, WaitSliceMs));
         if (waited == SockTimeout) continue;
         if (waited != 0) return waited;
         int error = 0;
@@ -202,7 +208,7 @@ int TTCPBlockSocket::RecvBlock(char* buffer, std::size_t capacity, int timeoutMs
     return n == 0 ? SockConnReset : ErrorOf(errno);
 }
 
-int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs) {
+int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp) {
     if (fd < 0) return SockNoSocket;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!text.empty()) {
@@ -213,9 +219,14 @@ int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return ErrorOf(errno);
-        const int left = MsLeft(deadline);
-        if (left == 0) return SockTimeout;
-        if (const int waited = WaitFor(POLLOUT, left)) return waited;
+        for (;;) {
+            if (giveUp && giveUp()) return SockTimeout;
+            const int left = MsLeft(deadline);
+            if (left == 0) return SockTimeout;
+            const int waited = WaitFor(POLLOUT, giveUp ? std::min(left, WaitSliceMs) : left);
+            if (waited == 0) break;
+            if (waited != SockTimeout) return waited;
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,8 @@ class TTCPBlockSocket : public TBlockSocket {
 public:
     int CreateSocket();
     int Listen(int backlog = 16);
+    // Small writes go out at once instead of waiting for the peer's acknowledgement (no Nagle).
+    void SetNoDelay();
     int Accept(int& handle);
     // Takes over an accepted connection's descriptor.
     void Adopt(int handle);
@@ -68,8 +71,9 @@ public:
                 const std::atomic<bool>* stop = nullptr);
     // Receives what has arrived, at most capacity bytes, waiting up to timeoutMs for the first.
     int RecvBlock(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received);
-    // Sends all of text unless the peer takes nothing for timeoutMs.
-    int SendString(std::string_view text, int timeoutMs);
+    // Sends all of text unless the peer takes nothing for timeoutMs, or giveUp() turns true while
+    // it waits for room (looked at every 20 ms); both give SockTimeout.
+    int SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp = {});
 
     std::string PeerAddress() const;
     int PeerPort() const;

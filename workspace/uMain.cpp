@@ -153,6 +153,12 @@ void TMainForm::PanelPropertiesResize() {
     if (PanelProperties->height() != height) PanelProperties->resize(PanelProperties->width(), height);
 }
 
+void TMainForm::PlacePanelProperties(bool left) {
+    PanelPropertiesAtLeft = left;
+    PanelProperties->move(left ? 0 : form->width() - 400, 120);
+    PanelPropertiesResize();
+}
+
 void TMainForm::LayoutForm() {
     const int w = form->width();
     const int h = form->height();
@@ -169,7 +175,7 @@ void TMainForm::LayoutForm() {
     // Without the ribbon the client panel takes the whole window.
     const int clientTop = Menue->isHidden() ? 0 : 121;
     Panel1->setGeometry(0, clientTop, w, h - clientTop);
-    PanelProperties->setGeometry(w - 400, 120, 400, PanelProperties->height());
+    PanelProperties->setGeometry(PanelPropertiesAtLeft ? 0 : w - 400, 120, 400, PanelProperties->height());
     PanelPropertiesResize();
     PanelChannelArea->setGeometry(w - 400, 120, 400, h - 119);
     // A shown bar lies at the top.

@@ -77,6 +77,8 @@ public:
     void ButtonInstExtClick();
     void ButtonInstBmpClick();
     void PanelPropertiesResize();
+    // The property panel at the left edge (anchored left) or at the right edge (anchored right).
+    void PlacePanelProperties(bool left);
     void ConsColorMouseEnter(TShape* swatch);
     void ConsColorMouseLeave(TShape* swatch);
     void ButtonHelpConsClick();
@@ -112,6 +114,7 @@ public:
     // The client panel and the panels at its right edge.
     QWidget* Panel1 = nullptr;
     QWidget* PanelProperties = nullptr;
+    bool PanelPropertiesAtLeft = false;
     QWidget* PanelChannelArea = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
 

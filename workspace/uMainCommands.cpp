@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <mutex>
 #include <string>
 
 // The commands of the ribbon and of the window-mode bars.
@@ -112,15 +113,19 @@ void TMainForm::ButtonDisconnectClick() {
 }
 
 void TMainForm::ButtonValResetClick() {
-    Terminal->ClearValues();
-    for (TOVElement* element : SheetHooks().Elements())
-        element->ResetValue();
-    TMemFunction::ResetAll();
+    {
+        // While connected, receive threads evaluate the same instruments and memory functions.
+        std::lock_guard guard(Terminal->ValuesLock);
+        Terminal->ClearValues();
+        for (TOVElement* element : SheetHooks().Elements())
+            element->ResetValue();
+        TMemFunction::ResetAll();
+    }
     ResetNotifications();
 }
 
 void TMainForm::StartAnim(QWidget* panel, int kind) {
-    new TAnim(panel, panel->width(), TAnim::BarHeight, kind);
+    TAnim::Start(panel, panel->width(), TAnim::BarHeight, kind);
 }
 
 void TMainForm::BitBtnRecvSimuClick() {

@@ -69,8 +69,10 @@ void TRunSheet::EndUpdate() {
 
 void TRunSheet::AnimMessage(const TElementMessage& message) {
     TOVElement* element = TOVElement::FindElement(message.ElementId);
-    if (!element || !SheetHooks().OnCurrentSheet(element)) return;
-    new TAnim(element, element->width(), TAnim::BarHeight, message.Value);
+    if (!element) return;
+    const int kind = TakeQueuedAnim(*element, message.Value);
+    if (!SheetHooks().OnCurrentSheet(element)) return;
+    TAnim::Start(element, element->width(), TAnim::BarHeight, kind);
 }
 
 void TRunSheet::SetOutputMessage(const TElementMessage& message) {

@@ -88,6 +88,13 @@ QSize TSheet::ContentSize() const {
     return client->size();
 }
 
+void TSheet::SetOverlay(QWidget* layer) {
+    overlay = layer;
+    if (!layer) return;
+    layer->setParent(client);
+    layer->setGeometry(client->rect());
+}
+
 void TSheet::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     // At once with the extent known, so that the client always covers the visible area.
@@ -96,14 +103,16 @@ void TSheet::resizeEvent(QResizeEvent* event) {
 
 bool TSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client) {
-        if (event->type() == QEvent::ChildAdded) {
+        if (event->type() == QEvent::Resize && overlay) {
+            overlay->setGeometry(client->rect());
+        } else if (event->type() == QEvent::ChildAdded) {
             QObject* child = static_cast<QChildEvent*>(event)->child();
             if (child->isWidgetType()) child->installEventFilter(this);
             ScheduleFit();
         } else if (event->type() == QEvent::ChildRemoved) {
             ScheduleFit();
         }
-    } else if (watched->parent() == client) {
+    } else if (watched->parent() == client && watched != overlay) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -130,7 +139,7 @@ void TSheet::FitClient() {
     for (const QObject* child : client->children()) {
         if (!child->isWidgetType()) continue;
         const auto* w = static_cast<const QWidget*>(child);
-        if (w->isHidden()) continue;
+        if (w->isHidden() || w == overlay) continue;
         size = size.expandedTo(QSize(w->x() + w->width(), w->y() + w->height()));
     }
     extent = size;
@@ -151,6 +160,18 @@ void TSheet::RemoveElement(TOVElement* element) {
     auto& items = elements.Items;
     const auto it = std::find(items.begin(), items.end(), element);
     if (it != items.end()) items.erase(it);
+}
+
+void TSheet::MoveElementToFront(TOVElement* element) {
+    if (!elements.Contains(element)) return;
+    RemoveElement(element);
+    elements.Add(element);
+}
+
+void TSheet::MoveElementToBack(TOVElement* element) {
+    if (!elements.Contains(element)) return;
+    RemoveElement(element);
+    elements.Items.insert(elements.Items.begin(), element);
 }
 
 void TSheet::CreateStartSheet(QWidget* runSheet) {

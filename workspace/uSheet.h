@@ -4,6 +4,7 @@
 #include "persistence/uPersistent.h"
 #include "workspace/uSheetBckgnd.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,10 @@ public:
     QWidget* Client() const { return client; }
     // The client's size: the visible area, or more where instruments lie beyond it.
     QSize ContentSize() const;
+    // A layer over the whole client that follows its size and scrolls with it (edit mode's
+    // panel); it does not count as an instrument that makes the client grow.
+    void SetOverlay(QWidget* layer);
+    QWidget* Overlay() const { return overlay; }
 
     TSheetBckgnd& Background() { return *background; }
     const TSheetBckgnd& Background() const { return *background; }
@@ -38,6 +43,9 @@ public:
     const TPtrList<TOVElement>& Elements() const { return elements; }
     void AddElement(TOVElement* element);
     void RemoveElement(TOVElement* element);
+    // The stacking order: the element moves to the end (drawn on top) or to the start.
+    void MoveElementToFront(TOVElement* element);
+    void MoveElementToBack(TOVElement* element);
 
     // Whether edit mode is on for this sheet.
     bool EditModeActive() const { return editModeActive; }
@@ -109,6 +117,7 @@ private:
     void FitClient();
 
     QWidget* client;
+    QPointer<QWidget> overlay;
     QSize extent;
     bool fitPending = false;
     std::unique_ptr<TSheetBckgnd> background;

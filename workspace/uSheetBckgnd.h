@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/uPersistent.h"
 #include "platform/uColors.h"
 
 #include <QImage>
@@ -11,8 +12,9 @@ class TSheet;
 // The background of one sheet: a colour and an optional picture, scaled by the picture
 // mode and painted at the sheet's top-left corner. All sheets' pictures together stay within
 // PictureBudget: a scaled picture that would go beyond it is shown at its own size, and a
-// picture that does not fit itself is not shown; its name stays either way. Main thread only.
-class TSheetBckgnd {
+// picture that does not fit itself is not shown; its name stays either way. The
+// sheet-background property page binds to its getters and setters. Main thread only.
+class TSheetBckgnd : public TPersistent {
 public:
     enum TPicMode : std::int32_t { pmStretch = 0, pmFixWidth = 1, pmFixHeight = 2, pmOrig = 3 };
 

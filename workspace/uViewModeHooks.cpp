@@ -1,5 +1,6 @@
 #include "workspace/uViewModeHooks.h"
 
+#include "persistence/uProjectHooks.h"
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTermSheet.h"
@@ -11,6 +12,8 @@ namespace {
 
 class TViewModeHooks : public TModeHooks {
 public:
+    // The property panel hides the same way for the project commands.
+    void HidePropertyPanel() override { CallHook(ProjectHooks.HidePropertyPanel); }
     void ScrollConsoleToEnd() override {
         if (!Cons) return;
         QScrollBar* bar = Cons->Sheet().MemoCons->verticalScrollBar();

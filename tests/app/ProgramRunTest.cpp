@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,25 +92,44 @@ std::string Project(int port) {
            "OVBEEP\r\nsource \"#1\"\r\nmode pulsed\r\nonTime 0,1\r\n";
 }
 
-// The built program started as a user starts it: a project, run mode and connect. A station on
-// the project's TCP server port sends frames and gets the forwarded ones back.
-TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
-    QTemporaryDir home;
-    const int port = loopback::FreePort();
-    const QString project = home.filePath("plant.visu");
-    std::ofstream(project.toStdString(), std::ios::binary) << Project(port);
+// The built program started as a user starts it: a project, run mode and connect.
+class Program {
+public:
+    explicit Program(const std::string& projectText) {
+        const QString project = home.filePath("plant.visu");
+        std::ofstream(project.toStdString(), std::ios::binary) << projectText;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("PULSE_SERVER", "unix:" + home.filePath("no-sound-server"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home.path());
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), {project, "-runmode", "-connect"});
+    }
+    ~Program() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("PULSE_SERVER", "unix:" + home.filePath("no-sound-server"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), {project, "-runmode", "-connect"});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    // SIGTERM; true when the program then ended normally with exit code 0 within the time.
+    bool Terminate(int timeoutMs) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        return process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QTemporaryDir home;
+    QProcess process;
+};
+
+// A station on the project's TCP server port sends frames and gets the forwarded ones back.
+TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
+    const int port = loopback::FreePort();
+    Program program(Project(port));
+    ASSERT_TRUE(program.process.waitForStarted(5000));
 
     Station station;
     ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
@@ -150,11 +171,45 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     EXPECT_LT(period, ClockInterval * 2.5);
     EXPECT_LT(std::chrono::duration<double>(t[0] - connectedAt).count(), ClockInterval * 3);
 
-    ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    ASSERT_TRUE(program.Terminate(10000));
     EXPECT_EQ(station.Next(1, 1000), Frames{}) << "nothing more, and the connection ends";
+}
+
+// A forwarding element with its animation on, and a peer that streams at it: the window keeps
+// one bar for it however fast frames come, so the main thread goes on at once (the clocked
+// output, which it drives, keeps its beat) and the program ends promptly on SIGTERM.
+TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
+    const int port = loopback::FreePort();
+    Program program("OVGENERAL\r\nversion \"V1.8\"\r\n"
+                    "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                    std::to_string(port) +
+                    "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n"
+                    "OVINOUT\r\ninSource \"#1\"\r\noutSource \"#2\"\r\nshowAnim true\r\n"
+                    "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n");
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    Station station;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
+        << "the project's TCP server did not open";
+    ASSERT_TRUE(station.ClockFrames(1, 5000));
+
+    std::string burst;
+    for (int i = 0; i < 100000; ++i)
+        burst += "#1F1;";
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        station.Send(burst);
+        sent = true;
+    });
+    // The forwarded frames come back meanwhile; reading them keeps the program's sends going.
+    while (!sent)
+        station.Next(1000, 50);
+    sender.join();
+
+    const std::size_t before = station.clockTimes.size();
+    EXPECT_TRUE(station.ClockFrames(before + 3, 2000)) << "the main thread did not go on";
+    const auto stop = Clock::now();
+    EXPECT_TRUE(program.Terminate(2000));
+    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
 }
 
 } // namespace

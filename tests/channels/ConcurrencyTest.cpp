@@ -1,6 +1,8 @@
 #include "tests/channels/TerminalFakes.h"
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,37 @@ TEST_F(TerminalTest, ParsingSendingAndForwardingTogether) {
     EXPECT_EQ(forwardFailures, 0);
     EXPECT_TRUE(IsOneToN(sentLocally.numbers, sends));
     EXPECT_GT(ports.SentCount(), 0);
+}
+
+// A receive thread holds the values lock across a received block, but lets a waiting thread in
+// between two frames: the main thread gets the lock while the block is still being parsed, each
+// time it asks.
+TEST_F(TerminalTest, ABlockInProgressLetsAWaitingThreadTakeTheValuesLock) {
+    constexpr int frames = 4000;
+    Receiver& r = AddReceiver(1);
+    std::atomic<int> parsed{0};
+    r.onValue = [&](Receiver&) {
+        parsed.fetch_add(1, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
+    std::thread receiving([&] {
+        TValuesBatch batch(*terminal);
+        for (int i = 1; i <= frames; ++i) {
+            bool ok = false;
+            batch.ParseFrame("#1F" + std::to_string(i) + ";", nullptr, true, ok);
+        }
+    });
+    std::vector<int> atLock;
+    for (int k = 1; k <= 3; ++k) {
+        while (parsed.load() < k * 200)
+            std::this_thread::yield();
+        std::lock_guard guard(terminal->ValuesLock);
+        atLock.push_back(parsed.load());
+    }
+    receiving.join();
+    EXPECT_EQ(parsed.load(), frames);
+    for (int n : atLock)
+        EXPECT_LT(n, frames / 2) << "the lock came only with the end of the block";
 }
 
 } // namespace

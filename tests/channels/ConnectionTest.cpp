@@ -134,4 +134,23 @@ TEST_F(TerminalTest, DisconnectEndsTransmittingBeforeThePortsClose) {
     EXPECT_FALSE(ok);
 }
 
+// A port that takes long over every frame (a peer that reads nothing) cannot hold up a
+// disconnect: the transmit thread stops between two frames and drops the rest of the queue.
+TEST_F(TerminalTest, DisconnectStopsTransmittingBetweenTwoFrames) {
+    std::atomic<bool> inside{false};
+    ports.onSend = [&] {
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    terminal->Connect();
+    bool ok = false;
+    for (int i = 0; i < 20; ++i)
+        terminal->SendFloat(3, i, ok);
+    ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    terminal->Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LE(ports.SentCount(), 2);
+}
+
 } // namespace

@@ -77,14 +77,15 @@ const FrameCase frameCases[] = {
     {"#60F1;", true, Filter::None, true, true, 60, 1, nullptr, 1},
 };
 
-class FrameParser : public TerminalTest, public ::testing::WithParamInterface<FrameCase> {};
+class FrameParser : public TerminalTest, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    void ExpectOutcome(const FrameCase& c, bool ok);
+};
 
+// Each frame alone, and as a receive thread parses the frames of a block under one hold of the
+// values lock: the same outcome.
 TEST_P(FrameParser, StoresAndNotifiesOnlyWhatTheFrameSays) {
     const FrameCase& c = GetParam();
-    for (TKanal& k : terminal->Kanal) {
-        k.Value = Old;
-        k.Text = OldText;
-    }
     if (c.receivers)
         for (int ch = 0; ch < ChannelCount; ++ch)
             AddReceiver(ch);
@@ -92,9 +93,30 @@ TEST_P(FrameParser, StoresAndNotifiesOnlyWhatTheFrameSays) {
     filter.Active = c.filter == Filter::On100To200 || c.filter == Filter::On300To200;
     filter.Low = c.filter == Filter::On300To200 ? 300 : 100;
     filter.High = 200;
+    const TChannelFilter* portFilter = c.filter == Filter::None ? nullptr : &filter;
 
-    bool ok = !c.ok;
-    terminal->ParseFrame(c.frame, c.filter == Filter::None ? nullptr : &filter, c.notify, ok);
+    for (const bool inBlock : {false, true}) {
+        SCOPED_TRACE(inBlock ? "in a block" : "alone");
+        for (TKanal& k : terminal->Kanal) {
+            k.Value = Old;
+            k.Text = OldText;
+        }
+        for (const auto& r : receivers) {
+            r->numbers.clear();
+            r->texts.clear();
+        }
+        bool ok = !c.ok;
+        if (inBlock) {
+            TValuesBatch batch(*terminal);
+            batch.ParseFrame(c.frame, portFilter, c.notify, ok);
+        } else {
+            terminal->ParseFrame(c.frame, portFilter, c.notify, ok);
+        }
+        ExpectOutcome(c, ok);
+    }
+}
+
+void FrameParser::ExpectOutcome(const FrameCase& c, bool ok) {
     EXPECT_EQ(ok, c.ok);
 
     for (int ch = 0; ch < ChannelCount; ++ch) {

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +88,49 @@ TEST_F(DecimalMarks, TryStrToFloatAnySepTakesEitherMarkWhateverThePlatformMark) 
             TryStrToRealAnySep(c.text, okReal);
             EXPECT_EQ(okReal, c.ok) << c.text;
         }
+    }
+}
+
+// Received numbers are nearly all plain decimals; whatever way they are read, each must give
+// exactly the double nearest to its decimal value, as the general conversion does.
+TEST(NumConvert, PlainDecimalsReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"5.",
+                                      ".5",
+                                      "-.5",
+                                      "-0",
+                                      "0,000",
+                                      "-0.0",
+                                      "999999999999999",
+                                      "0.1",
+                                      "0,3",
+                                      "1.7976931348623157",
+                                      "9007199254740993",
+                                      "000000000000000001",
+                                      "123456789012345.6",
+                                      "4.35",
+                                      "-8,125"};
+    std::mt19937 random(17);
+    for (int i = 0; i < 100000; ++i) {
+        const int digits = 1 + int(random() % 18);
+        std::string text = random() % 2 ? "-" : "";
+        const int mark = int(random() % std::uint32_t(digits + 2)) - 1; // -1: no mark
+        for (int d = 0; d < digits; ++d) {
+            if (d == mark) text += random() % 2 ? '.' : ',';
+            text += char('0' + random() % 10);
+        }
+        if (mark == digits) text += '.';
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string general = text;
+        std::replace(general.begin(), general.end(), ',', '.');
+        double expected = 0;
+        const auto [end, error] = std::from_chars(general.data(), general.data() + general.size(), expected);
+        ASSERT_TRUE(error == std::errc() && end == general.data() + general.size()) << text;
+        bool ok = false;
+        const double value = TryStrToFloatAnySep(text, ok);
+        ASSERT_TRUE(ok) << text;
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << " gives " << value;
     }
 }
 

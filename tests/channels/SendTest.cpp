@@ -2,6 +2,7 @@
 #include "tests/support/TestWait.h"
 
 #include <condition_variable>
+#include <limits>
 
 namespace {
 
@@ -69,6 +70,11 @@ const SendCase sendCases[] = {
     {"FloatTextEmpty", Sender::FloatText, 5, "", 0, true, false, "", false},
     {"Float", Sender::Float, 12, "", -3.25, true, true, "#12F-3.25;", true},
     {"FloatNoPortCarries", Sender::Float, 60, "", 2, false, false, "#60F2;", true},
+    // No receiver takes "Nan" or "+Inf" for a number: such a value is refused outright.
+    {"FloatNaN", Sender::Float, 5, "", std::numeric_limits<double>::quiet_NaN(), true, false, "", false},
+    {"FloatInfinity", Sender::Float, 5, "", std::numeric_limits<double>::infinity(), true, false, "", false},
+    {"FloatMinusInfinity", Sender::Float, 5, "", -std::numeric_limits<double>::infinity(), true, false, "",
+     false},
     {"String", Sender::String, 7, "Hallo Welt", 0, true, true, "#7SHallo Welt;", true},
     {"StringEmpty", Sender::String, 7, "", 0, true, true, "#7S;", true},
     {"StringLongest", Sender::String, 7, Repeat('x', 251), 0, true, true, "#7S" + Repeat('x', 251) + ";",

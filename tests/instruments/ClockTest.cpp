@@ -98,6 +98,22 @@ TEST_F(ClockTest, ShowsTheSentValueAndTheAnimation) {
     EXPECT_EQ(SentFrames(2), (std::vector<std::string>{"#4F0.333333333333333;", "#4F2;"}));
 }
 
+// 0/0 or 1/0 would go out as "Nan" or "+Inf", which no receiver takes: the clock sends nothing
+// and shows red until the expression gives a number again.
+TEST_F(ClockTest, ANonFiniteValueIsRefusedWithARedBar) {
+    TOVClock* e = Add("#3 / #4", "#5", 60);
+    Connect();
+    EXPECT_EQ(PixelAt(*e, 100, 2), clRed);
+    Parse("#3F1;");
+    e->ClockTick();
+    EXPECT_EQ(PixelAt(*e, 100, 2), clRed);
+    EXPECT_EQ(terminal->Kanal[5].Value, 0);
+    Parse("#4F4;");
+    e->ClockTick();
+    EXPECT_EQ(PixelAt(*e, 100, 2), clGreen);
+    EXPECT_EQ(SentFrames(1), (std::vector<std::string>{"#5F0.25;"}));
+}
+
 struct LayoutCase {
     bool showInSource;
     bool showValue;

@@ -125,6 +125,18 @@ TEST_F(InOutTest, AnimationTellsWhatBecameOfTheForward) {
     EXPECT_EQ(SentFrames(3), (std::vector<std::string>{"#2F1;", "#4F1;", "#9F1;"}));
 }
 
+// A result that is not a finite number is not sent on: the bar turns red instead.
+TEST_F(InOutTest, ANonFiniteResultIsNotForwarded) {
+    TOVInOut* e = Add("#1 / #2", "#3");
+    e->SetShowAnim(true);
+    Connect();
+    Receive("#1F1;");
+    EXPECT_TRUE(BarShows(*e, clRed));
+    Receive("#2F4;");
+    EXPECT_TRUE(BarShows(*e, clGreen));
+    EXPECT_EQ(SentFrames(1), (std::vector<std::string>{"#3F0.25;"}));
+}
+
 // Receive threads forward side by side; each value goes on once, and the animations reach the
 // main thread.
 TEST_F(InOutTest, ForwardsFromSeveralReceiveThreads) {

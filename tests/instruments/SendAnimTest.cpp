@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -153,6 +154,50 @@ TEST_F(InstrumentTest, MessagesFromOtherThreadsRunOnTheMainThread) {
     ASSERT_NE(BarOf(*shown), nullptr);
     EXPECT_EQ(PixelAt(*shown, 140, 3), clGreen);
     EXPECT_EQ(BarOf(*hidden), nullptr);
+}
+
+int AnimCount(QWidget& control) {
+    int n = 0;
+    for (QObject* child : control.children())
+        if (dynamic_cast<TAnim*>(child)) ++n;
+    return n;
+}
+
+// A burst of sends, as a forwarding element makes of a peer's stream, keeps one animation: each
+// request restarts it in its own colour, from the main thread as from a receive thread.
+TEST_F(InstrumentTest, ABurstOfSendsKeepsOneBarInTheLastColour) {
+    RecordingSheets sheets;
+    TRunSheet runSheet;
+    TestInstrument* e = Add(skOutput, "#5");
+    sheet->show();
+
+    for (int i = 0; i < 2000; ++i)
+        e->SendAnim(i % 2 == 0);
+    EXPECT_EQ(AnimCount(*e), 1);
+    EXPECT_EQ(e->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(PixelAt(*BarOf(*e), 1, 1), clYellow);
+
+    std::atomic<bool> posted{false};
+    std::thread poster([&] {
+        for (int i = 0; i < 100000; ++i)
+            QueueSendAnim(e, i % 2 ? AnimSent : AnimNotSent);
+        QueueSendAnim(e, AnimNotCompiled);
+        posted = true;
+    });
+    EXPECT_TRUE(testsupport::WaitFor([&] { return posted.load(); }, 20000));
+    poster.join();
+    const auto barShows = [&](TColor color) {
+        QWidget* bar = BarOf(*e);
+        return bar && AnimCount(*e) == 1 && PixelAt(*bar, 1, 1) == color;
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return barShows(clRed); }, 3000));
+    EXPECT_EQ(AnimCount(*e), 1);
+    EXPECT_EQ(e->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    // Once it has run out, the next send starts a new one.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return AnimCount(*e) == 0; }, 3000));
+    QueueSendAnim(e, AnimSent);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return barShows(clGreen); }));
 }
 
 TEST_F(InstrumentTest, MessagesWithoutRunSheetAreDropped) {

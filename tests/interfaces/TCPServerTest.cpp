@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,63 @@ TEST_F(TCPServerTest, AClientThatDoesNotReadIsDroppedWithoutStallingTheOthers) {
     EXPECT_EQ(server->ClientCount(), 1);
     TOVPort::SendToAll(9, "#9Send;");
     EXPECT_NE(reader.ReadUntil("#9Send;").find("#9Send;"), std::string::npos);
+}
+
+// Each client is a thread of the program: beyond the cap a connection is reset at once, while
+// the clients being served go on; once one of them leaves, a new one is taken again.
+TEST_F(TCPServerTest, ClientsBeyondTheCapAreTurnedAway) {
+    TTCPServer* server = Run();
+    std::vector<TPeer> clients(TTCPServer::MaxClients);
+    for (TPeer& client : clients)
+        ASSERT_TRUE(client.Connect(listenPort));
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == TTCPServer::MaxClients; }));
+
+    TPeer beyond;
+    ASSERT_TRUE(beyond.Connect(listenPort));
+    EXPECT_TRUE(beyond.WaitReset());
+    clients.back().Send("#4F8;");
+    EXPECT_TRUE(WaitFor([&] { return Value(4) == 8; }));
+
+    clients.front().Close();
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == TTCPServer::MaxClients - 1; }));
+    TPeer next = Client(server, TTCPServer::MaxClients);
+    bool ok = false;
+    terminal->SendFloat(5, 1, ok);
+    EXPECT_EQ(next.ReadUntil("#5F1;"), "#5F1;");
+}
+
+// Stations that connect and go at a high rate, some after a frame, some with a reset, leave
+// nothing behind: the server still takes a new client and serves it.
+TEST_F(TCPServerTest, AfterTenThousandConnectCloseCyclesTheServerStillAccepts) {
+    TTCPServer* server = Run();
+    for (int i = 0; i < 10000; ++i) {
+        TPeer peer;
+        ASSERT_TRUE(peer.Connect(listenPort)) << "cycle " << i;
+        if (i % 7 == 0) peer.Send("#4F" + std::to_string(i) + ";");
+        // A plain close leaves the station's side waiting (TIME_WAIT); only a few do it.
+        if (i % 100 == 0)
+            peer.Close();
+        else
+            peer.Reset();
+    }
+    // The connections still waiting to be accepted come first; while their threads are many,
+    // a new one may be turned away by the cap, and then the station tries again. Its channel is
+    // one the others did not use, as their frames may still be parsed after its own.
+    TPeer last;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (Value(6) == 1) return true;
+            if (!last.IsOpen() || !last.ReadMore(0)) {
+                last.Connect(listenPort);
+                last.Send("#6F1;");
+            }
+            return false;
+        },
+        30000));
+    EXPECT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
+    bool ok = false;
+    terminal->SendFloat(5, 2, ok);
+    EXPECT_EQ(last.ReadUntil("#5F2;"), "#5F2;");
 }
 
 TEST_F(TCPServerTest, ASecondServerOnTheSamePortFailsAndShowsRed) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +45,37 @@ TEST(BlockSocket, BadAddressesAndMissingPeersAreReportedNotThrown) {
     const std::string freePort = std::to_string(listener.LocalPort());
     listener.Close();
     EXPECT_NE(socket.Connect("127.0.0.1", freePort, 1000), 0);
+}
+
+// A peer that reads nothing: a send waits for room until its time-out, or until asked to give up.
+TEST(BlockSocket, ASendToAPeerThatReadsNothingTimesOutOrGivesUp) {
+    using Clock = std::chrono::steady_clock;
+    TTCPBlockSocket listener, sender, peer;
+    ASSERT_EQ(listener.CreateSocket(), 0);
+    ASSERT_EQ(listener.Bind("127.0.0.1", "0"), 0);
+    ASSERT_EQ(listener.Listen(), 0);
+    ASSERT_EQ(sender.CreateSocket(), 0);
+    ASSERT_EQ(sender.Connect("127.0.0.1", std::to_string(listener.LocalPort()), 1000), 0);
+    ASSERT_TRUE(listener.CanRead(1000));
+    int handle = -1;
+    ASSERT_EQ(listener.Accept(handle), 0);
+    peer.Adopt(handle);
+
+    // More than the connection's buffers hold, however they grow meanwhile.
+    const std::string block(16 * 1024 * 1024, 'x');
+    const auto filling = Clock::now();
+    EXPECT_EQ(sender.SendString(block, 200), SockTimeout);
+    EXPECT_LT(Clock::now() - filling, std::chrono::seconds(5));
+
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(sender.SendString(block, 10000, [&] { return stop.load(); }), SockTimeout);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    stopper.join();
 }
 
 TEST(BlockSocket, LocalAddressesIncludeLoopback) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +26,11 @@ int MsLeft(std::chrono::steady_clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? int(left.count()) : 0;
+}
+
+void SetNoDelay(int fd) {
+    const int on = 1;
+    if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 int FreePortOfType(int type) {
@@ -69,6 +75,7 @@ bool TPeer::Connect(int port, int receiveBuffer) {
     Close();
     fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    SetNoDelay(fd);
     const sockaddr_in a = Loopback(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return true;
     Close();
@@ -144,15 +151,22 @@ void TPeer::Close() {
     fd = -1;
 }
 
+void TPeer::Reset() {
+    const linger value{1, 0};
+    if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &value, sizeof value);
+    Close();
+}
+
 TListener::~TListener() {
     Close();
 }
 
-bool TListener::Listen(int port, int backlog) {
+bool TListener::Listen(int port, int backlog, int receiveBuffer) {
     Close();
     fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     const sockaddr_in a = Loopback(port);
     return ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, backlog) == 0;
 }
@@ -160,7 +174,9 @@ bool TListener::Listen(int port, int backlog) {
 TPeer TListener::Accept(int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return TPeer();
-    return TPeer(::accept(fd, nullptr, nullptr));
+    const int accepted = ::accept(fd, nullptr, nullptr);
+    SetNoDelay(accepted);
+    return TPeer(accepted);
 }
 
 void TListener::Close() {

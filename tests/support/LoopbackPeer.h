@@ -20,8 +20,10 @@ public:
     ~TPeer();
 
     // Connects to 127.0.0.1:port; false when refused. A receive buffer size > 0 is set first.
+    // Small writes go out at once (no Nagle delay), as the program's own sockets send.
     bool Connect(int port, int receiveBuffer = 0);
     bool IsOpen() const { return fd >= 0; }
+    int Handle() const { return fd; }
     // Writes all of the bytes; false when the connection failed.
     bool Send(std::string_view text);
     // Reads until the bytes read so far contain expected or the time is up; returns them all.
@@ -36,6 +38,8 @@ public:
     bool WaitReset(int timeoutMs = 3000);
     int PeerPort() const;
     void Close();
+    // Closes with a reset (linger 0), leaving no TIME_WAIT behind.
+    void Reset();
 
     std::string received;
 
@@ -50,8 +54,9 @@ private:
 class TListener {
 public:
     ~TListener();
-    // A backlog of 0 with one connection waiting leaves every further connect hanging.
-    bool Listen(int port, int backlog = 8);
+    // A backlog of 0 with one connection waiting leaves every further connect hanging. A
+    // receive buffer size > 0 holds for every accepted connection.
+    bool Listen(int port, int backlog = 8, int receiveBuffer = 0);
     // The next connection, or a closed peer when none came in time.
     TPeer Accept(int timeoutMs = 3000);
     void Close();

@@ -85,6 +85,7 @@ protected:
         TSettingLoad::SetFileName(dir.filePath("orvelan.settings").toStdString());
         MainForm = new TMainForm();
         GlobalInit();
+        startKeyHook = RunSheet->KeyHook;
         MainForm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
         ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
@@ -111,7 +112,7 @@ protected:
         TOVPort::FreeAllPorts();
         InitPorts();
         InstallProjectCommandHooks(nullptr);
-        RunSheet->KeyHook = nullptr;
+        RunSheet->KeyHook = startKeyHook;
         MainForm->CheckBoxCompileState->setChecked(true);
         MainForm->TabBar->SelectTab(miEdit);
         MainForm->EditSimulateRecv->setText("#1F10;");
@@ -153,6 +154,8 @@ protected:
     }
 
     std::vector<QPointer<TestDisplay>> displays;
+    // The edit-mode key hook that start-up installs.
+    static inline TKeyHook startKeyHook = nullptr;
 
 private:
     static inline QRect startBounds;

@@ -2,7 +2,14 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/workspace/MainWindowFixture.h"
 
+#include "expression/uMemFunctions.h"
+#include "expression/uUPNStack.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uThreadedTimer.h"
+
 #include <QLabel>
+#include <chrono>
+#include <future>
 #include <string_view>
 #include <thread>
 
@@ -102,6 +109,72 @@ TEST_F(MainWindowTest, ResetValuesClearsChannelsInstrumentsMemoryFunctionsAndNot
     Type(MainForm->EditSimulateRecv, "#1F5;");
     Click(MainForm->ButtonValReset1);
     EXPECT_EQ(display->shown, 5);
+}
+
+// Whether another thread could take the values lock right now, as a receive thread would.
+bool ValuesLockFree() {
+    return std::async(std::launch::async,
+                      [] {
+                          if (!Terminal->ValuesLock.try_lock()) return false;
+                          Terminal->ValuesLock.unlock();
+                          return true;
+                      })
+        .get();
+}
+
+// Receive threads evaluate instruments and memory functions while connected; the value reset
+// changes the same state, so no part of it may run beside them.
+TEST_F(MainWindowTest, ResetValuesRunsWhollyUnderTheValuesLock) {
+    struct ProbeDisplay : mwtest::TestDisplay {
+        using TestDisplay::TestDisplay;
+        void ResetValue() override {
+            lockFree = ValuesLockFree();
+            TestDisplay::ResetValue();
+        }
+        bool lockFree = true;
+    };
+    struct ProbeMemFunction : TMemFunction {
+        void FunctionCall(int) override { UPNStack.Push(0); }
+        void Reset() override { lockFree = ValuesLockFree(); }
+        bool lockFree = true;
+    };
+    auto* display = new ProbeDisplay(CurrentSheet->Client(), "#1");
+    displays.emplace_back(display);
+    PressModeTab(miRun);
+    MemFunctionInstances.push_back(std::make_unique<ProbeMemFunction>());
+    auto* memFunction = static_cast<ProbeMemFunction*>(MemFunctionInstances.back().get());
+
+    Click(MainForm->ButtonValReset);
+    EXPECT_FALSE(display->lockFree) << "an instrument's reset";
+    EXPECT_FALSE(memFunction->lockFree) << "a memory function's reset";
+    EXPECT_TRUE(ValuesLockFree());
+    MemFunctionInstances.pop_back();
+}
+
+// A time chart samples on a thread of its own under the values lock, and the value reset, which
+// holds that lock, restarts the chart and so waits for a sample in progress: it goes through.
+TEST_F(MainWindowTest, ResetValuesWhileATimeChartSamplesGoesThrough) {
+    // Resets slowly, so that the chart's next sample comes while the reset holds the lock.
+    struct SlowDisplay : mwtest::TestDisplay {
+        using TestDisplay::TestDisplay;
+        void ResetValue() override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * 10));
+            TestDisplay::ResetValue();
+        }
+    };
+    displays.emplace_back(new SlowDisplay(CurrentSheet->Client(), "#1"));
+    std::unique_ptr<TOVTimeChart> chart(TOVTimeChart::ElemCreate());
+    TFileLoad::CurrentItemIndex = 1;
+    chart->SetCurveSource("#1");
+    chart->SetDutyCycle(TOVTimeChart::MinDutyCycle);
+    PressModeTab(miRun);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    ASSERT_TRUE(chart->SampleTimer().Enabled());
+    for (int i = 0; i < 3; ++i)
+        Click(MainForm->ButtonValReset);
+    EXPECT_TRUE(chart->SampleTimer().Enabled());
+    Terminal->Disconnect();
 }
 
 } // namespace

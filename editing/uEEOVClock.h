@@ -1,0 +1,17 @@
+#pragma once
+
+#include "editing/uPropertyPages.h"
+
+// The clocked output's page; the decimals rows show only while the value is shown.
+class TEEClock : public TEEPage {
+public:
+    void Build() override;
+
+private:
+    void HeightChanged(TPersistent* element);
+    void ShowValueLoaded(TPersistent* element);
+
+    TEEEIntPaar* sizeRow = nullptr;
+    TEEEintrag* decimalsRow = nullptr;
+    TEEEintrag* fixedDecimalsRow = nullptr;
+};

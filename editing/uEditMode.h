@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QMenu;
+class TEditComp;
+class TOVElement;
+class TRunSheet;
+class TSheet;
+
+// Edit mode: every sheet gets an edit panel that covers it while edit mode is on; on it each
+// instrument is stood for by an edit image, a picture of the instrument at its bounds. The user
+// selects, drags, stacks, copies, pastes and deletes the images, and a click on one opens its
+// instrument's property page. Main thread only.
+
+// The edit-mode layer of one sheet: the sheet's background with a 20-pixel grid, and the edit
+// images of the sheet's instruments.
+class TEditPanel : public QWidget {
+public:
+    // The panel of the sheet, made on first use (shown when edit mode is on).
+    static TEditPanel* Of(TSheet* sheet);
+
+    // Every image draws its instrument again, then the panel goes to the front.
+    void RefreshImages();
+
+    TSheet* Sheet;
+    std::vector<TEditComp*> Images;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    explicit TEditPanel(TSheet* sheet);
+};
+
+// The picture of one instrument on the edit panel of the sheet it was created on.
+class TEditComp : public QWidget {
+public:
+    TEditComp(TEditPanel* panel, TOVElement* element);
+    ~TEditComp() override;
+
+    // Takes the instrument's bounds and draws the instrument again.
+    void UpdateImage();
+    // Takes the instrument's bounds now and draws it on the next pass of the event loop (many
+    // property changes in a row, as a project load makes them, draw once).
+    void Invalidate();
+    const QImage& Picture();
+
+    TOVElement* Element;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture;
+    bool drawPending = false;
+};
+
+// The image menu ("Nach Vorne", "Nach Hinten", "Kopieren", "Einfügen", "Löschen") and the
+// sheet menu ("Einfügen").
+class TEditPopup {
+public:
+    TEditPopup();
+    ~TEditPopup();
+    // The captions again, after a language switch.
+    void LangUpdate();
+
+    QMenu* ImageMenu;
+    QMenu* SheetMenu;
+    QAction* ToFront;
+    QAction* ToBack;
+    QAction* Copy;
+    QAction* Paste;
+    QAction* Delete;
+    QAction* SheetPaste;
+};
+
+class TEditMode {
+public:
+    // Keeps the run sheet and hands it the key hook; creates the popup menus.
+    static void Init(TRunSheet* runSheet);
+    // On: every sheet's edit panel shows and goes to the front. Off: they hide, the selection
+    // is cleared.
+    void SetActive(bool on);
+
+    bool Active = false;
+    TEditPopup Popup;
+    QPointer<TRunSheet> RunSheetForm;
+};
+
+// The edit mode, created by TEditMode::Init.
+extern TEditMode* EditMode;
+
+// The selection: at most MaxSelection images in the order they were selected, each framed.
+constexpr int MaxSelection = 100;
+const std::vector<TEditComp*>& SelectedImages();
+int SelectionCount();
+// The frame of a selected image (for its bounds and visibility); null when not selected.
+QWidget* SelectionFrame(const TEditComp* image);
+// The image last released with the right button; the image menu acts on its instrument.
+TEditComp* PopupImage();
+
+// Adds the instrument's image to the selection (the channel table calls it).
+void SelectElement(TOVElement* element);
+void SelectionAdd(TEditComp* image);
+void ClearSelection();
+void RedrawSelectionFrames();
+// Frees every selected instrument; the property panel hides.
+void DeleteSelected();
+void CopySelected();
+// A copy of the instrument named on the clipboard, on the current sheet at (0, 0).
+void PasteElement();
+// The image menu's stacking commands on PopupImage's instrument.
+void BringPopupToFront();
+void SendPopupToBack();
+// The run sheet's key hook: Ctrl+V pastes; with something selected Ctrl+C copies, the arrow
+// keys move the selected instruments to the next multiple of 10, Delete deletes, and every key
+// is consumed (key := 0).
+void EditKeyHook(int& key, Qt::KeyboardModifiers shift);

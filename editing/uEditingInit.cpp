@@ -1,0 +1,80 @@
+#include "editing/uEditingInit.h"
+
+#include "editing/uCopyPaste.h"
+#include "editing/uEESheetBckgnd.h"
+#include "editing/uEditMode.h"
+#include "editing/uEditorPages.h"
+#include "editing/uPropertyEditor.h"
+#include "instruments/uElementHooks.h"
+#include "instruments/uOVElementBasis.h"
+#include "persistence/uProjectHooks.h"
+#include "workspace/uMain.h"
+#include "workspace/uRibbonButton.h"
+#include "workspace/uRunSheet.h"
+#include "workspace/uSheet.h"
+
+namespace {
+
+// What the instruments ask of editing.
+class TEditingLink : public TEditingHooks {
+public:
+    QWidget* CreateEditImage(TOVElement* element) override {
+        if (!CurrentSheet) return nullptr;
+        return new TEditComp(TEditPanel::Of(CurrentSheet), element);
+    }
+    void RefreshEditImage(QWidget* image, TOVElement*) override {
+        if (auto* comp = dynamic_cast<TEditComp*>(image)) comp->Invalidate();
+    }
+    bool EditModeActive() override { return EditMode && EditMode->Active; }
+    void RebuildEditorPages() override { RebuildEditingTexts(); }
+    TEEListing* EditorListing(TElementRecord kind) override { return TEEOVControls::ListingOf(kind); }
+};
+
+void RefreshCurrentSheetImages() {
+    if (CurrentSheet) TEditPanel::Of(CurrentSheet)->RefreshImages();
+}
+
+} // namespace
+
+void InitEditMode(TRunSheet* runSheet) {
+    static TEditingLink link;
+    TEditMode::Init(runSheet);
+    InstallEditingHooks(&link);
+    TSheet::EditHooks.SetActive = [](bool on) { EditMode->SetActive(on); };
+    TSheet::EditHooks.RefreshImages = [](TSheet& sheet) { TEditPanel::Of(&sheet)->RefreshImages(); };
+    TSheet::EditHooks.BeforeSheetChange = [] {
+        TPropertyEditor::HidePanel();
+        ClearSelection();
+    };
+    ProjectHooks.HidePropertyPanel = [] { TPropertyEditor::HidePanel(); };
+    ProjectHooks.CommitPropertyEdit = [] { TPropertyEditor::CommitPendingEdit(); };
+    ProjectHooks.ClearSelection = [] { ClearSelection(); };
+    ProjectHooks.ShowEditPanel = [] { RefreshCurrentSheetImages(); };
+}
+
+void CreateCopyPaste() {
+    if (!CopyPaste) CopyPaste = new TCopyPaste;
+}
+
+void InitPropertyPanel(TMainForm& form) {
+    TPropertyEditor::Init(form.PanelProperties);
+    TPropertyEditor::EEInit();
+    RegisterEditorPages();
+    SheetBackgroundPage.Build();
+
+    form.ButtonDelete->setEnabled(true);
+    QObject::connect(form.ButtonDelete, &TRibbonButton::OnClick, &form, [] { DeleteSelected(); });
+    form.ButtonHintergrund->setEnabled(true);
+    QObject::connect(form.ButtonHintergrund, &TRibbonButton::OnClick, &form, [] {
+        TPropertyEditor::HidePanel();
+        TEESheetBckgnd::ShowFor(CurrentSheet);
+    });
+}
+
+void RebuildEditingTexts() {
+    TPropertyEditor::HidePanel();
+    if (SheetBackgroundPage.Listing) SheetBackgroundPage.Build();
+    TEEOVControls::RebuildEditorPages();
+    TPropertyEditor::LangUpdate();
+    if (EditMode) EditMode->Popup.LangUpdate();
+}

@@ -1,0 +1,292 @@
+#include "persistence/uFileHandling.h"
+#include "tests/editing/EditingFixture.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+using edittest::EditingTest;
+
+class EditModeTest : public EditingTest {
+protected:
+    void TearDown() override {
+        CurrentSheet->Background().Reset();
+        EditingTest::TearDown();
+    }
+
+    static TOVNumericDisp* Display(const char* name, int left, int top) {
+        auto* d = Create<TOVNumericDisp>(left, top);
+        d->SetName(name);
+        return d;
+    }
+    static std::vector<TOVElement*> Selected() {
+        std::vector<TOVElement*> elements;
+        for (TEditComp* image : SelectedImages())
+            elements.push_back(image->Element);
+        return elements;
+    }
+    static std::vector<std::string> ListedNames() {
+        std::vector<std::string> names;
+        for (TOVElement* e : CurrentSheet->Elements().Items)
+            if (!e->Attached) names.push_back(e->GetName());
+        return names;
+    }
+    // The instruments of the current sheet in their on-screen stacking, bottom first.
+    static std::vector<std::string> StackedNames() {
+        std::vector<std::string> names;
+        for (QObject* child : CurrentSheet->Client()->children())
+            if (auto* e = dynamic_cast<TOVElement*>(child); e && !e->Attached) names.push_back(e->GetName());
+        return names;
+    }
+    static void ChooseFromImageMenu(TOVElement* e, QAction* TEditPopup::*item) {
+        Press(e, {5, 5}, Qt::RightButton);
+        Release(e, {5, 5}, Qt::RightButton);
+        ASSERT_EQ(PopupImage(), Image(e));
+        (EditMode->Popup.*item)->trigger();
+        EditMode->Popup.ImageMenu->hide();
+    }
+    static TEditPanel* Panel() { return TEditPanel::Of(CurrentSheet); }
+};
+
+TEST_F(EditModeTest, ClicksSelectCtrlClicksAddAndTheEmptySheetClears) {
+    TOVNumericDisp* a = Display("a", 20, 20);
+    TOVNumericDisp* b = Display("b", 20, 100);
+    ClickImage(a);
+    EXPECT_EQ(Selected(), std::vector<TOVElement*>{a});
+    EXPECT_TRUE(TPropertyEditor::PanelVisible());
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), a);
+
+    ClickImage(b);
+    EXPECT_EQ(Selected(), std::vector<TOVElement*>{b});
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), b);
+    ClickImage(a, Qt::ControlModifier);
+    ClickImage(a, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (std::vector<TOVElement*>{b, a}));
+    EXPECT_FALSE(TPropertyEditor::PanelVisible()) << "no page for several instruments";
+
+    QWidget* frame = SelectionFrame(Image(a));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), a->geometry().adjusted(-3, -3, 3, 3));
+    const QImage shot = Panel()->grab().toImage();
+    EXPECT_EQ(testsupport::PixelAt(shot, a->x() - 2, a->y() + 10), TColor(0xCFC45A)) << "the frame shows";
+    EXPECT_EQ(testsupport::PixelAt(shot, a->x() + 2, a->y() + 10),
+              testsupport::PixelAt(a->grab().toImage(), 2, 10))
+        << "the image shows its instrument inside the frame";
+
+    QTest::mouseClick(Panel(), Qt::LeftButton, {}, {600, 300});
+    EXPECT_TRUE(Selected().empty());
+
+    SelectElement(b);
+    EXPECT_EQ(Selected(), std::vector<TOVElement*>{b});
+    PressModeTab(miRun);
+    EXPECT_TRUE(Selected().empty()) << "leaving edit mode clears the selection";
+    EXPECT_TRUE(Panel()->isHidden());
+    PressModeTab(miEdit);
+    EXPECT_FALSE(Panel()->isHidden());
+}
+
+TEST_F(EditModeTest, DragMovesOnlyBeyondFourPixels) {
+    struct {
+        int dx, dy;
+        bool moves;
+    } cases[] = {{4, 4, false}, {-4, 3, false}, {5, 0, true}, {0, -5, true}, {-6, 8, true}};
+    TOVNumericDisp* d = Display("d", 100, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        d->move(100, 100);
+        TOVElement::ElementChanged(d);
+        TPropertyEditor::HidePanel();
+        Press(d, {10, 10});
+        MoveTo(d, {10 + c.dx, 10 + c.dy});
+        Release(d, {10 + c.dx, 10 + c.dy});
+        EXPECT_EQ(d->pos(), c.moves ? QPoint(100 + c.dx, 100 + c.dy) : QPoint(100, 100));
+        EXPECT_EQ(Image(d)->pos(), d->pos());
+        EXPECT_EQ(TPropertyEditor::PanelVisible(), !c.moves) << "a click shows the page";
+        EXPECT_EQ(SelectionFrame(Image(d))->geometry(), d->geometry().adjusted(-3, -3, 3, 3));
+    }
+}
+
+TEST_F(EditModeTest, CtrlDragSnapsToMultiplesOfTenAlsoBelowZero) {
+    struct {
+        QPoint from, by, to;
+    } cases[] = {
+        {{33, 47}, {12, -9}, {40, 30}}, {{3, 3}, {-8, -8}, {-10, -10}}, {{20, 20}, {-15, 6}, {0, 20}}};
+    TOVNumericDisp* d = Display("d", 0, 0);
+    for (const auto& c : cases) {
+        d->move(c.from);
+        TOVElement::ElementChanged(d);
+        Press(d, {10, 10}, Qt::LeftButton, Qt::ControlModifier);
+        MoveTo(d, QPoint(10, 10) + c.by, Qt::ControlModifier);
+        Release(d, QPoint(10, 10) + c.by, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(d->pos(), c.to) << c.from.x() << "," << c.from.y();
+    }
+}
+
+TEST_F(EditModeTest, ArrowKeysMoveEverySelectedInstrumentToItsNextMultipleOfTen) {
+    const int starts[] = {30, 35, 0, -5};
+    struct {
+        int key;
+        int expected[4];
+        bool horizontal;
+    } cases[] = {
+        {Qt::Key_Right, {40, 40, 10, 0}, true},
+        {Qt::Key_Left, {20, 30, 0, -10}, true},
+        {Qt::Key_Down, {40, 40, 10, 0}, false},
+        {Qt::Key_Up, {20, 30, 0, -10}, false},
+    };
+    std::vector<TOVNumericDisp*> displays;
+    for (int i = 0; i < 4; ++i)
+        displays.push_back(Display("d", 0, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ClearSelection();
+        for (int i = 0; i < 4; ++i) {
+            // Far apart on the other axis, so that every image can be clicked.
+            displays[i]->move(c.horizontal ? QPoint(starts[i], 50 * i + 20)
+                                           : QPoint(220 * i + 20, starts[i]));
+            TOVElement::ElementChanged(displays[i]);
+            SelectElement(displays[i]);
+        }
+        Key(c.key);
+        for (int i = 0; i < 4; ++i) {
+            const QPoint p = displays[i]->pos();
+            EXPECT_EQ(c.horizontal ? p.x() : p.y(), c.expected[i]) << "instrument " << i;
+            EXPECT_EQ(SelectionFrame(Image(displays[i]))->geometry(),
+                      displays[i]->geometry().adjusted(-3, -3, 3, 3));
+        }
+    }
+    ClickImage(displays[0]);
+    Key(Qt::Key_Right);
+    auto* position = dynamic_cast<TEEEIntPaar*>(Page(TElementRecord::NumericDisp)->Rows().at(6));
+    EXPECT_EQ(position->Edit(0)->text(), QString::number(displays[0]->x())) << "the page shows where it went";
+}
+
+TEST_F(EditModeTest, StackingOrderSurvivesSavingAndLoading) {
+    QTemporaryDir dir;
+    TOVNumericDisp* a = Display("A", 20, 20);
+    Display("B", 40, 30);
+    TOVNumericDisp* c = Display("C", 60, 40);
+    ChooseFromImageMenu(c, &TEditPopup::ToBack);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"C", "A", "B"}));
+    ChooseFromImageMenu(a, &TEditPopup::ToFront);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(StackedNames(), ListedNames());
+    EXPECT_EQ(Panel()->parentWidget()->children().back(), Panel()) << "the edit panel stays on top";
+
+    TFileLoad::ProjectFile = dir.filePath("stack.visu").toStdString();
+    TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+    bool ok = false;
+    TFileLoad::SaveProject(ok);
+    ASSERT_TRUE(ok);
+    TFileHandling::New();
+    ASSERT_TRUE(ListedNames().empty());
+    TFileLoad::ProjectFile = dir.filePath("stack.visu").toStdString();
+    TFileLoad::LoadProject(ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(StackedNames(), ListedNames());
+}
+
+TEST_F(EditModeTest, DeleteFreesTheSelectedInstrumentsAndClosesThePage) {
+    QPointer<TOVElement> a = Display("a", 20, 20);
+    QPointer<TOVElement> b = Display("b", 20, 100);
+    QPointer<TOVElement> c = Display("c", 20, 180);
+    QPointer<TOVElement> d = Display("d", 300, 20);
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(a && b && c && d) << "nothing selected";
+
+    ClickImage(a);
+    ASSERT_TRUE(TPropertyEditor::PanelVisible());
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_FALSE(TPropertyEditor::PanelVisible());
+    EXPECT_EQ(SelectionCount(), 0);
+
+    ClickImage(b);
+    ClickImage(c, Qt::ControlModifier);
+    Click(MainForm->ButtonDelete);
+    EXPECT_TRUE(b.isNull() && c.isNull());
+    ASSERT_FALSE(d.isNull());
+
+    ChooseFromImageMenu(d, &TEditPopup::Delete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_TRUE(Panel()->Images.empty());
+}
+
+class CountingCommands : public TProjectCommandHooks {
+public:
+    void Save() override { ++saves; }
+    int saves = 0;
+};
+
+TEST_F(EditModeTest, CtrlSSavesOnlyWhileNothingIsSelected) {
+    CountingCommands commands;
+    InstallProjectCommandHooks(&commands);
+    TOVNumericDisp* d = Display("d", 20, 20);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(commands.saves, 1);
+    ClickImage(d);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(commands.saves, 1) << "the selection takes every key";
+    EXPECT_EQ(d->pos(), QPoint(20, 20));
+}
+
+TEST_F(EditModeTest, EditPanelShowsTheSheetColourUnderA20PixelGrid) {
+    CurrentSheet->Background().SetColor(0x123456);
+    const QImage shot = Panel()->grab().toImage();
+    struct {
+        int x, y;
+        TColor color;
+    } cases[] = {{10, 10, 0x123456}, {19, 30, 0x123456},  {20, 10, 0xC0C0C0},
+                 {40, 77, 0xC0C0C0}, {100, 10, 0x808080}, {200, 33, 0x808080},
+                 {10, 20, 0xC0C0C0}, {33, 100, 0x808080}, {21, 21, 0x123456}};
+    for (const auto& c : cases)
+        EXPECT_EQ(testsupport::PixelAt(shot, c.x, c.y), c.color) << c.x << "," << c.y;
+}
+
+TEST_F(EditModeTest, NothingPointsAtAFreedInstrument) {
+    TOVNumericDisp* a = Display("a", 20, 20);
+    Press(a, {5, 5}, Qt::RightButton);
+    Release(a, {5, 5}, Qt::RightButton);
+    EditMode->Popup.ImageMenu->hide();
+    ClickImage(a);
+    auto* name = dynamic_cast<TEEEZeichenUAuswahl*>(Page(TElementRecord::NumericDisp)->Rows().at(2));
+    QTest::keyClicks(name->Edit(), "x");
+
+    delete a;
+    EXPECT_EQ(PopupImage(), nullptr);
+    EXPECT_EQ(SelectionCount(), 0);
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), nullptr);
+    EXPECT_FALSE(TPropertyEditor::PanelVisible());
+    EditMode->Popup.ToFront->trigger();
+    EditMode->Popup.Copy->trigger();
+    TPropertyEditor::RefreshAll();
+    TPropertyEditor::CommitPendingEdit();
+
+    QPointer<TOVNumericDisp> b = Display("b", 20, 20);
+    ClickImage(b);
+    QTest::keyClicks(name->Edit(), "y");
+    TFileHandling::New();
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), nullptr);
+    EXPECT_FALSE(TPropertyEditor::PanelVisible());
+}
+
+TEST_F(EditModeTest, SavingStoresTheFieldBeingEditedFirst) {
+    QTemporaryDir dir;
+    TFileLoad::ProjectFile = dir.filePath("pending.visu").toStdString();
+    TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+    TOVNumericDisp* d = Display("Tank", 20, 20);
+    ClickImage(d);
+    auto* name = dynamic_cast<TEEEZeichenUAuswahl*>(Page(TElementRecord::NumericDisp)->Rows().at(2));
+    QTest::keyClicks(name->Edit(), "1");
+    TFileHandling::Save();
+    QFile file(dir.filePath("pending.visu"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("denom \"Tank1\""));
+}
+
+} // namespace
