@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uFont.h"
 
@@ -30,6 +31,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::BmpSwitch); }
 
     // A click on the switch: turn it over, show it, send.
     void SwitchClick();

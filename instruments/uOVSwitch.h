@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uFont.h"
 
@@ -34,6 +35,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::Switch); }
 
     // Switch i was clicked: change the states by the mode, then send.
     void SwitchClick(int i);

@@ -2,6 +2,7 @@
 
 #include "channels/uBuffer.h"
 #include "instruments/uDateTimeIntervalChartSource.h"
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVChart.h"
 
 #include <atomic>
@@ -43,6 +44,7 @@ public:
     void LanguageUpdate() override;
     void ShowCompileState() override;
     TOVElement& CurveElement(int n) const override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::TimeChart); }
 
     double GetDutyCycle() const { return dutyCycle; }
     void SetDutyCycle(double seconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uPictureSlot.h"
 
@@ -46,6 +47,7 @@ public:
     void Duplicate() override;
     void ShowCompileState() override;
     void LanguageUpdate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::TrayIcon); }
 
     // Puts the icon for the connection state and the index into the tray.
     void ShowTrayIcon(int index);
@@ -88,6 +90,9 @@ public:
     const QImage& ShownIcon() const { return shownIcon; }
     const QImage& IconPicture(int n) const { return iconPictures[std::size_t(n)].Picture(); }
     const QImage& OfflinePicture() const { return offlinePicture.Picture(); }
+    // The slots, with the reason when a file could not be read.
+    const TPictureSlot& IconSlot(int n) const { return iconPictures[std::size_t(n)]; }
+    const TPictureSlot& OfflineSlot() const { return offlinePicture; }
     TPaintedLabel& NameLabel() const { return *nameLabel; }
     TPaintedLabel& SourceLabel() const { return *sourceLabel; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/uBuffer.h"
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVChart.h"
 
 // The XY chart: one X expression shared by up to ten curves, one Y expression per curve. Each
@@ -30,6 +31,7 @@ public:
     void Duplicate() override;
     void ShowCompileState() override;
     TOVElement& CurveElement(int n) const override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::XYChart); }
 
     double GetScaleXMin() const { return scaleXMin; }
     void SetScaleXMin(double v);

@@ -1,5 +1,8 @@
 #include "editing/uEditingInit.h"
+#include "instruments/uOVChart.h"
+#include "instruments/uOVSwitch.h"
 #include "tests/editing/EditingFixture.h"
+#include "tests/editing/HookFakes.h"
 #include "workspace/uSheetTabs.h"
 
 #include <QCheckBox>
@@ -24,6 +27,25 @@ const char* const instrumentTags[] = {
 // Rows of settings that only the page has (the file does not keep them), by section and caption.
 const std::map<std::string, std::set<QString>> pageOnlyRows = {
     {"OVCLOCK", {"Ausgabewert", "Nachkommastellen", "Feste Kommastellen"}},
+    // The bitmap instruments' size follows their pictures; the row only shows it.
+    {"OVBMPBUTTON", {"Abmaße"}},
+    {"OVBmpSwitch", {"Abmaße"}},
+    {"OVBmpSlider", {"Abmaße"}},
+};
+
+// Keys that no row edits: the senders keep their typed text in the instrument alone.
+const std::map<std::string, std::set<std::string>> keysWithoutRow = {
+    {"OVSTRINGSEND", {"edittext"}},
+    {"OVNUMERICOUT", {"edittext"}},
+};
+
+// Settings under which every row of a page reaches its key (a chart ignores the mark spacing of a
+// Y axis beyond its axis count, whose page the user cannot open then).
+const std::map<std::string, std::function<void(TOVElement*)>> pageSetUp = {
+    {"OVTIMECHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
+    {"OVXYCHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
+    // A switch bar ignores the captions beyond its switch count.
+    {"OVSWITCH", [](TOVElement* e) { dynamic_cast<TOVSwitch*>(e)->SetSwitchQty(TOVSwitch::MaxSwitches); }},
 };
 
 // The instrument kinds that are built and have a page: a new instrument of each.
@@ -44,23 +66,30 @@ std::vector<std::pair<std::string, TOVElement*>> InstrumentsWithPages() {
 
 class PagesTest : public EditingTest {
 protected:
+    // Picture rows say when a file cannot be read; tray mode is granted.
+    edittest::RecordedMessages messages;
+    edittest::FakeTrayWindow trayWindow;
+
     void TearDown() override {
         CurrentSheet->Background().Reset();
         EditingTest::TearDown();
     }
 
-    // Changes the value of every field of the row as a user would.
+    // Changes the value of every field of the row as a user would. Each change enters other
+    // values, as rows on different sub-pages may edit one key (a chart's X range).
     void Change(TEEEintrag* row) {
+        const int n = changes++;
+        const QString source = "#" + QString::number(7 + n);
         if (auto* r = dynamic_cast<TEEETitelActive*>(row)) {
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEZeichenUAuswahl*>(row)) {
-            Enter(r->Edit(), "#7");
+            Enter(r->Edit(), source);
             r->CheckBox()->click();
         } else if (auto* r = dynamic_cast<TEEEZeichenfeld*>(row)) {
-            Enter(r->Edit(), "#7");
+            Enter(r->Edit(), source);
         } else if (auto* r = dynamic_cast<TEEEPaarFeld*>(row)) {
             for (int i = 0; i < 2; ++i)
-                if (r->Edit(i)->isEnabled()) Enter(r->Edit(i), i == 0 ? "37" : "23");
+                if (r->Edit(i)->isEnabled()) Enter(r->Edit(i), QString::number(i == 0 ? 37 + n : 23 + n));
         } else if (auto* r = dynamic_cast<TEEEEinfachFeld*>(row)) {
             Enter(r->Edit(), "3");
         } else if (auto* r = dynamic_cast<TEEEAuswahlFeld*>(row)) {
@@ -71,13 +100,13 @@ protected:
             combo->setCurrentIndex(next);
             emit combo->activated(next);
         } else if (auto* r = dynamic_cast<TEEEFarbe*>(row)) {
-            Enter(r->Edit(), "$00123456");
+            Enter(r->Edit(), "$" + QString::number(0x123456 + n, 16).toUpper().rightJustified(8, '0'));
         } else if (auto* r = dynamic_cast<TEEEFont*>(row)) {
             Enter(r->NameEdit(), "Serif");
-            Enter(r->SizeEdit(), "13");
+            Enter(r->SizeEdit(), QString::number(13 + n));
         } else if (auto* r = dynamic_cast<TEEEEingColSub*>(row)) {
-            Enter(r->Edit(), "#7");
-            dialogs.colors = {0x123456};
+            Enter(r->Edit(), source);
+            dialogs.colors = {TColor(0x123456 + n)};
             r->ChooseColor();
         } else if (auto* r = dynamic_cast<TEEEDateiFeld*>(row)) {
             Enter(r->Edit(), "datei.txt");
@@ -112,6 +141,8 @@ protected:
     static QString Caption(TEEEintrag* row) {
         return row->CaptionLabel() ? row->CaptionLabel()->text() : QString();
     }
+
+    int changes = 0;
 };
 
 // Every row of every page writes a key of its instrument's section and shows the instrument it is
@@ -126,6 +157,8 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         auto* changed = dynamic_cast<TOVElement*>(plain->Section->CreateObject());
         ASSERT_NE(changed, nullptr);
         ASSERT_NE(changed, plain);
+        if (pageSetUp.contains(tag)) pageSetUp.at(tag)(changed);
+        changes = 0;
         TEEListing* page = plain->EditorListing();
         TPropertyEditor::ShowListing(page, changed);
 
@@ -159,7 +192,7 @@ TEST_F(PagesTest, EveryRowEditsAKeyOfItsSectionAndEveryKeyHasARow) {
         changeRows(page);
         std::set<std::string> all;
         for (const auto& [key, value] : SectionValues(changed))
-            all.insert(key);
+            if (!keysWithoutRow.contains(tag) || !keysWithoutRow.at(tag).contains(key)) all.insert(key);
         EXPECT_EQ(written, all);
 
         const auto& rows = page->Rows();
