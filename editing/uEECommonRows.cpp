@@ -1,6 +1,7 @@
 #include "editing/uEECommonRows.h"
 
 #include "editing/uEEDialogRows.h"
+#include "editing/uEERowEdit.h"
 #include "instruments/uElementStrings.h"
 #include "instruments/uOVElementBasis.h"
 
@@ -24,6 +25,17 @@ TEEEIntPaar* AddSizeRow() {
                          &TOVElement::SetWidth, &TOVElement::GetHeight, &TOVElement::SetHeight);
     row->OnChange = &TEEOVControls::BoundsChanged;
     return row;
+}
+
+TEEEIntPaar* AddSizeRowOwnHeight() {
+    TEEEIntPaar* row = AddSizeRow();
+    row->Edit(1)->setEnabled(false);
+    return row;
+}
+
+void ShowNewHeight(TEEEIntPaar* sizeRow, TPersistent* element) {
+    sizeRow->Load(element);
+    TEEOVControls::BoundsChanged(element);
 }
 
 TEEEZeichenUAuswahl* AddNameRow(TFLGetter<bool> getShow, TFLSetter<bool> setShow) {

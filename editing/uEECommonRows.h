@@ -10,6 +10,12 @@ TEEETitelActive* AddTitleRow(const QString& caption);
 // "Position" X = / Y =, and "Abmaße" Breite / Höhe; both redraw edit mode's selection frames.
 TEEEIntPaar* AddPositionRow();
 TEEEIntPaar* AddSizeRow();
+// "Abmaße" of an instrument that sets its height itself from its display options: the height
+// field is disabled.
+TEEEIntPaar* AddSizeRowOwnHeight();
+// After an edit that changed such an instrument's height: the size row shows it and edit mode's
+// selection frames follow.
+void ShowNewHeight(TEEEIntPaar* sizeRow, TPersistent* element);
 // "Name" with its show check box.
 TEEEZeichenUAuswahl* AddNameRow(TFLGetter<bool> getShow, TFLSetter<bool> setShow);
 // "Schriftart", "Hintergrundfarbe", "Rahmenfarbe" and "Rahmenbreite" of the instrument base.

@@ -27,7 +27,8 @@ void TEEClock::Build() {
     BeginPage();
     AddTitleRow(RS(sclktitel));
     TEEELinie::Add();
-    const TEEHook heightChanged = [this](TPersistent* element) { HeightChanged(element); };
+    // The clock's height follows what it shows.
+    const TEEHook heightChanged = [this](TPersistent* element) { ShowNewHeight(sizeRow, element); };
     AddNameRow(&TOVClock::GetShowDenom, &TOVClock::SetShowDenom)->OnChange = heightChanged;
     TEEEEingangUAuswahl* valueRow =
         TEEEEingangUAuswahl::Add(&TOVClock::GetInSource, &TOVClock::SetInSource, &TOVClock::GetShowInSource,
@@ -40,9 +41,7 @@ void TEEClock::Build() {
         ->OnChange = heightChanged;
     TEEELinie::Add();
     AddPositionRow();
-    sizeRow = AddSizeRow();
-    // The clock sets its height itself from its display options.
-    sizeRow->Edit(1)->setEnabled(false);
+    sizeRow = AddSizeRowOwnHeight();
     TEEELinie::Add();
     TEEERealFeld::Add(RS(sclkcycle), &TOVClock::GetInterval, &TOVClock::SetInterval);
     TEEELinie::Add();
@@ -51,7 +50,7 @@ void TEEClock::Build() {
     showValue->AfterLoad = [this](TPersistent* element) { ShowValueLoaded(element); };
     showValue->OnChange = [this](TPersistent* element) {
         ShowValueLoaded(element);
-        HeightChanged(element);
+        ShowNewHeight(sizeRow, element);
     };
     decimalsRow = TEEEIntFeld::Add(RS(sclkdecimal), &TOVClock::GetDecimals, &TOVClock::SetDecimals);
     fixedDecimalsRow = TEEEAuswahlFeld::Add(RS(sclkfixeddecim), {}, &TOVClock::GetFixedDecimals,
@@ -62,11 +61,6 @@ void TEEClock::Build() {
                          &TOVAnimElement::SetShowAnim);
     AddDescription(180, RS(sclkdescr));
     EndPage();
-}
-
-void TEEClock::HeightChanged(TPersistent* element) {
-    sizeRow->Load(element);
-    TEEOVControls::BoundsChanged(element);
 }
 
 void TEEClock::ShowValueLoaded(TPersistent* element) {

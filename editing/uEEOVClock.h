@@ -8,7 +8,6 @@ public:
     void Build() override;
 
 private:
-    void HeightChanged(TPersistent* element);
     void ShowValueLoaded(TPersistent* element);
 
     TEEEIntPaar* sizeRow = nullptr;

@@ -23,24 +23,18 @@ void TEEInOut::Build() {
     BeginPage();
     AddTitleRow(RS(siotitel));
     TEEELinie::Add();
+    // The name's show check box changes the element's height.
     AddNameRow(&TOVInOut::GetShowDenom, &TOVInOut::SetShowDenom)->OnChange = [this](TPersistent* element) {
-        HeightChanged(element);
+        ShowNewHeight(sizeRow, element);
     };
     TEEEEingang::Add(&TOVInOut::GetInSource, &TOVInOut::SetInSource);
     TEEEAusgang::Add(&TOVInOut::GetOutSource, &TOVInOut::SetOutSource);
     TEEELinie::Add();
     AddPositionRow();
-    sizeRow = AddSizeRow();
-    // The element sets its height itself from its display options.
-    sizeRow->Edit(1)->setEnabled(false);
+    sizeRow = AddSizeRowOwnHeight();
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(RS(sioonrun), RS(siohide), &TOVElement::HideInRun, &TOVElement::HideInRun);
     TEEEAuswahlFeld::Add(RS(sovsendanim), RS(sovshow), &TOVInOut::GetShowAnim, &TOVInOut::SetShowAnim);
     AddDescription(160, RS(siodescr));
     EndPage();
-}
-
-void TEEInOut::HeightChanged(TPersistent* element) {
-    sizeRow->Load(element);
-    TEEOVControls::BoundsChanged(element);
 }

@@ -9,7 +9,5 @@ public:
     void Build() override;
 
 private:
-    void HeightChanged(TPersistent* element);
-
     TEEEIntPaar* sizeRow = nullptr;
 };

@@ -42,6 +42,8 @@ public:
     QLabel* CaptionLabel() const { return caption; }
     // A page may caption a row of a fixed caption otherwise ("Wert" for an input row).
     void SetCaption(const QString& text);
+    // A page may mark a row by its colour (a lookup table's name is its function name).
+    void SetRowColor(TColor color);
 
     TEEListing* Listing = nullptr;
     bool Indexed = false;
@@ -78,7 +80,6 @@ protected:
     // The caption label at 10, 10, 130 x 20 (bold for titles, 200 wide).
     void MakeCaption(bool title = false);
     QLabel* MakeLabel(int left, int top, const QString& text);
-    void SetRowColor(TColor color);
 
     QLabel* caption = nullptr;
 

@@ -1,13 +1,23 @@
 #include "editing/uEditorPages.h"
 
+#include "editing/uEEOVAnalogDisp.h"
 #include "editing/uEEOVBMPButton.h"
 #include "editing/uEEOVBMPSlider.h"
 #include "editing/uEEOVBMPSwitch.h"
+#include "editing/uEEOVBarGraph.h"
+#include "editing/uEEOVBlinkLED.h"
+#include "editing/uEEOVBeep.h"
 #include "editing/uEEOVButton.h"
 #include "editing/uEEOVClock.h"
+#include "editing/uEEOVConsole.h"
+#include "editing/uEEOVFileRec.h"
 #include "editing/uEEOVInOut.h"
+#include "editing/uEEOVLED.h"
+#include "editing/uEEOVLUT.h"
+#include "editing/uEEOVMultiLED.h"
 #include "editing/uEEOVNumericDisp.h"
 #include "editing/uEEOVNumericOut.h"
+#include "editing/uEEOVPicture.h"
 #include "editing/uEEOVRemoteLabel.h"
 #include "editing/uEEOVStringSend.h"
 #include "editing/uEEOVSwitch.h"
@@ -28,6 +38,18 @@ void RegisterEditorPages() {
     TEEOVControls::SetPage(TElementRecord::Button, &button);
     TEEOVControls::SetPage(TElementRecord::InOut, &inOut);
     TEEOVControls::SetPage(TElementRecord::Clock, &clock);
+    static TEEAnalogDisp analogDisp;
+    static TEEBarGraph barGraph;
+    static TEELED led;
+    static TEEBlinkLED blinkLed;
+    static TEEMultiLED multiLed;
+    static TEEPicture picture;
+    TEEOVControls::SetPage(TElementRecord::AnalogDisp, &analogDisp);
+    TEEOVControls::SetPage(TElementRecord::Bargraph, &barGraph);
+    TEEOVControls::SetPage(TElementRecord::LED, &led);
+    TEEOVControls::SetPage(TElementRecord::BlinkLED, &blinkLed);
+    TEEOVControls::SetPage(TElementRecord::MultiLED, &multiLed);
+    TEEOVControls::SetPage(TElementRecord::Picture, &picture);
     TEEOVControls::SetPage(TElementRecord::TimeChart, &timeChart);
     TEEOVControls::SetPage(TElementRecord::XYChart, &xyChart);
     static TEEStringSend stringSend;
@@ -44,4 +66,12 @@ void RegisterEditorPages() {
     TEEOVControls::SetPage(TElementRecord::BmpSwitch, &bmpSwitch);
     TEEOVControls::SetPage(TElementRecord::BmpSlider, &bmpSlider);
     TEEOVControls::SetPage(TElementRecord::TrayIcon, &trayIcon);
+    static TEEFileRec fileRec;
+    static TEEConsole console;
+    static TEELUT lut;
+    static TEEBeep beep;
+    TEEOVControls::SetPage(TElementRecord::FileRec, &fileRec);
+    TEEOVControls::SetPage(TElementRecord::Console, &console);
+    TEEOVControls::SetPage(TElementRecord::LUT, &lut);
+    TEEOVControls::SetPage(TElementRecord::Beep, &beep);
 }

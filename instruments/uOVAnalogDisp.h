@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uPixelCanvas.h"
 #include "instruments/uScaleInstrument.h"
@@ -93,6 +94,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::AnalogDisp); }
     void ShowCompileState() override;
 
     double ValueToScale(double x) const;

@@ -24,7 +24,7 @@ std::string PictureTitle(const TOVElement& e, bool showDenom, bool showSource) {
     return {};
 }
 
-TOVBmpButton::TOVBmpButton(QWidget* owner) : TOVAnimElement(owner) {
+TOVBmpButton::TOVBmpButton(QWidget* owner) : TOVButtonSender(owner) {
     ElementType = etBmpButton;
     InternalName = "OVBmpButton";
     SourceKind = skOutput;
@@ -63,11 +63,7 @@ void TOVBmpButton::DefineRecord() {
     TFLEBool::Create("showDenom", &TOVBmpButton::GetShowDenom, &TOVBmpButton::SetShowDenom);
     TFLEBool::Create("showSource", &TOVBmpButton::GetShowSource, &TOVBmpButton::SetShowSource);
     DeclarePosition();
-    TFLEEnum::Create("mode", &TOVBmpButton::GetMode, &TOVBmpButton::SetMode,
-                     {"standard", "doubleNotify", "freeText", "freeNumber"});
-    freeTextKey = &TFLEString::Create("freeText", &TOVBmpButton::GetFreeText, &TOVBmpButton::SetFreeText);
-    freeNumberKey =
-        &TFLEReal::Create("freeNumber", &TOVBmpButton::GetFreeNumber, &TOVBmpButton::SetFreeNumber);
+    DeclareSendKeys(freeTextKey, freeNumberKey);
     TFLEString::Create("fileImageUp", &TOVBmpButton::GetFileImageUp, &TOVBmpButton::SetFileImageUp).FileName =
         true;
     TFLEString::Create("fileImageDown", &TOVBmpButton::GetFileImageDown, &TOVBmpButton::SetFileImageDown)
@@ -105,32 +101,16 @@ void TOVBmpButton::Duplicate() {
     ElementChanged(copy);
 }
 
-void TOVBmpButton::ButtonClick() {
-    switch (mode) {
-    case Standard:
-        SendValue(1);
-        break;
-    case FreeText:
-        SendText(freeText);
-        break;
-    case FreeNumber:
-        SendValue(freeNumber);
-        break;
-    default:
-        break;
-    }
-}
-
 void TOVBmpButton::ButtonMouseDown() {
     pressed = true;
     UpdateImages();
-    if (mode == DoubleNotify) SendValue(1);
+    TOVButtonSender::ButtonMouseDown();
 }
 
 void TOVBmpButton::ButtonMouseUp() {
     pressed = false;
     UpdateImages();
-    if (mode == DoubleNotify) SendValue(0);
+    TOVButtonSender::ButtonMouseUp();
 }
 
 void TOVBmpButton::MouseEnter() {
@@ -157,44 +137,6 @@ void TOVBmpButton::UpdateMarkFlags() {
     useDown = !upPicture->HasFile() || downPicture->HasFile();
     useOver = !upPicture->HasFile() || overPicture->HasFile();
     UpdateImages();
-}
-
-void TOVBmpButton::SetShowDenom(bool on) {
-    showDenom = on;
-    UpdateTitle();
-    ElementChanged(this);
-}
-
-void TOVBmpButton::SetShowSource(bool on) {
-    showSource = on;
-    UpdateTitle();
-    ElementChanged(this);
-}
-
-std::int32_t TOVBmpButton::GetMode() const {
-    SelectModeKeys();
-    return mode;
-}
-
-void TOVBmpButton::SetMode(std::int32_t m) {
-    mode = std::clamp(m, std::int32_t(Standard), std::int32_t(FreeNumber));
-    SelectModeKeys();
-    ElementChanged(this);
-}
-
-void TOVBmpButton::SelectModeKeys() const {
-    if (freeTextKey) freeTextKey->Write = mode == FreeText;
-    if (freeNumberKey) freeNumberKey->Write = mode == FreeNumber;
-}
-
-void TOVBmpButton::SetFreeText(const std::string& s) {
-    freeText = s;
-    ElementChanged(this);
-}
-
-void TOVBmpButton::SetFreeNumber(double x) {
-    freeNumber = x;
-    ElementChanged(this);
 }
 
 const std::string& TOVBmpButton::GetFileImageUp() const {

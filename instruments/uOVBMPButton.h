@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instruments/uElementHooks.h"
-#include "instruments/uOVElementBasis.h"
+#include "instruments/uOVButtonSender.h"
 #include "platform/uFont.h"
 
 #include <string>
@@ -16,10 +16,8 @@ class TPictureControl;
 // gave them too. The size follows the up picture. Sends as the push button does: the number 1
 // on click, 1 on press and 0 on release, a fixed text or a fixed number on click. Main thread
 // only.
-class TOVBmpButton : public TOVAnimElement {
+class TOVBmpButton : public TOVButtonSender {
 public:
-    enum TMode : std::int32_t { Standard = 0, DoubleNotify = 1, FreeText = 2, FreeNumber = 3 };
-
     explicit TOVBmpButton(QWidget* owner);
 
     // A new bitmap button on the current sheet, shown; null while there is no sheet.
@@ -33,10 +31,8 @@ public:
     void Duplicate() override;
     TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::BmpButton); }
 
-    // The title label's events; any mouse button counts for press and release.
-    void ButtonClick();
-    void ButtonMouseDown();
-    void ButtonMouseUp();
+    void ButtonMouseDown() override;
+    void ButtonMouseUp() override;
     void MouseEnter();
     void MouseLeave();
     // Shows the down, over or up picture.
@@ -44,17 +40,6 @@ public:
     // Whether the down and over pictures take part.
     void UpdateMarkFlags();
 
-    bool GetShowDenom() const { return showDenom; }
-    void SetShowDenom(bool on);
-    bool GetShowSource() const { return showSource; }
-    void SetShowSource(bool on);
-    // The mode also decides whether "freeText" or "freeNumber" is saved.
-    std::int32_t GetMode() const;
-    void SetMode(std::int32_t m);
-    const std::string& GetFreeText() const { return freeText; }
-    void SetFreeText(const std::string& s);
-    double GetFreeNumber() const { return freeNumber; }
-    void SetFreeNumber(double x);
     // A file that cannot be read keeps the picture shown before (TPictureControl).
     const std::string& GetFileImageUp() const;
     void SetFileImageUp(const std::string& s);
@@ -76,7 +61,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SelectModeKeys() const;
+    TFLEintrag* FreeTextKey() const override { return freeTextKey; }
+    TFLEintrag* FreeNumberKey() const override { return freeNumberKey; }
 
     static inline TFLSet* section = nullptr;
     static inline TFLEintrag* freeTextKey = nullptr;
@@ -86,11 +72,6 @@ private:
     TPictureControl* downPicture;
     TPictureControl* overPicture;
     TMouseLabel* titleLabel;
-    std::int32_t mode = Standard;
-    std::string freeText;
-    double freeNumber = 0;
-    bool showDenom = true;
-    bool showSource = false;
     bool pressed = false;
     bool over = false;
     bool useDown = true;

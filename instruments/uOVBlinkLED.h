@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uFont.h"
 
@@ -37,6 +38,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::BlinkLED); }
 
     // One period of the flash: lit, pause, then another flash or idle.
     void TimerTick();

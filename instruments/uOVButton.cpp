@@ -60,7 +60,7 @@ QString PlainCaption(const std::string& text) {
 
 } // namespace
 
-TOVButton::TOVButton(QWidget* owner) : TOVAnimElement(owner) {
+TOVButton::TOVButton(QWidget* owner) : TOVButtonSender(owner) {
     ElementType = etButton;
     InternalName = "OVButton";
     SourceKind = skOutput;
@@ -89,10 +89,7 @@ void TOVButton::DefineRecord() {
     TFLEBool::Create("showSource", &TOVButton::GetShowSource, &TOVButton::SetShowSource);
     DeclarePosition();
     DeclareSize();
-    TFLEEnum::Create("mode", &TOVButton::GetMode, &TOVButton::SetMode,
-                     {"standard", "doubleNotify", "freeText", "freeNumber"});
-    freeTextKey = &TFLEString::Create("freeText", &TOVButton::GetFreeText, &TOVButton::SetFreeText);
-    freeNumberKey = &TFLEReal::Create("freeNumber", &TOVButton::GetFreeNumber, &TOVButton::SetFreeNumber);
+    DeclareSendKeys(freeTextKey, freeNumberKey);
     TFLEFont::Create("font", &TOVButton::GetFont, &TOVButton::SetFont);
     DeclareFrameColor();
     DeclareFrameWidth();
@@ -125,68 +122,6 @@ void TOVButton::Duplicate() {
     if (section) section->ValueCopy(copy, this);
     copy->move(0, 0);
     ElementChanged(copy);
-}
-
-void TOVButton::ButtonClick() {
-    switch (mode) {
-    case Standard:
-        SendValue(1);
-        break;
-    case FreeText:
-        SendText(freeText);
-        break;
-    case FreeNumber:
-        SendValue(freeNumber);
-        break;
-    default:
-        break;
-    }
-}
-
-void TOVButton::ButtonMouseDown() {
-    if (mode == DoubleNotify) SendValue(1);
-}
-
-void TOVButton::ButtonMouseUp() {
-    if (mode == DoubleNotify) SendValue(0);
-}
-
-void TOVButton::SetShowDenom(bool on) {
-    showDenom = on;
-    UpdateTitle();
-    ElementChanged(this);
-}
-
-void TOVButton::SetShowSource(bool on) {
-    showSource = on;
-    UpdateTitle();
-    ElementChanged(this);
-}
-
-std::int32_t TOVButton::GetMode() const {
-    SelectModeKeys();
-    return mode;
-}
-
-void TOVButton::SetMode(std::int32_t m) {
-    mode = std::clamp(m, std::int32_t(Standard), std::int32_t(FreeNumber));
-    SelectModeKeys();
-    ElementChanged(this);
-}
-
-void TOVButton::SelectModeKeys() const {
-    if (freeTextKey) freeTextKey->Write = mode == FreeText;
-    if (freeNumberKey) freeNumberKey->Write = mode == FreeNumber;
-}
-
-void TOVButton::SetFreeText(const std::string& s) {
-    freeText = s;
-    ElementChanged(this);
-}
-
-void TOVButton::SetFreeNumber(double x) {
-    freeNumber = x;
-    ElementChanged(this);
 }
 
 void TOVButton::SetFont(const TFontData& f) {

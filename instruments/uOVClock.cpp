@@ -23,10 +23,7 @@ constexpr int StartFrameWidth = 4;
 constexpr int LabelHeight = 20;
 const QRect PictureRect(1, 0, 24, 20);
 
-int IntervalMs(double seconds) {
-    return int(std::clamp(std::nearbyint(seconds * 1000), TOVClock::MinInterval * 1000,
-                          double(std::numeric_limits<int>::max())));
-}
+constexpr double MaxTimerMs = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -40,7 +37,11 @@ TOVClock::TOVClock(QWidget* owner) : TOVAnimElement(owner) {
     inputElement->MakeAttached("OVClockFormelCh");
     inputElement->RegisterDependencies = false;
     inputElement->SourceKind = skNumber;
-    QObject::connect(&timer, &QTimer::timeout, this, [this] { ClockTick(); });
+    QObject::connect(&timer, &QTimer::timeout, this, [this] {
+        if (++partsDone < partsPerPeriod) return;
+        partsDone = 0;
+        ClockTick();
+    });
     resize(StartWidth, StartHeight);
     nameLabel = new TPaintedLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     inLabel = new TPaintedLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
@@ -74,7 +75,10 @@ void TOVClock::DefineRecord() {
 void TOVClock::StreamStart() {
     if (!Compiled || !inputElement->Compiled) return;
     // A running timer keeps its period; a new interval takes effect here.
-    timer.start(IntervalMs(interval));
+    const double periodMs = std::nearbyint(std::clamp(interval, MinInterval, MaxInterval) * 1000);
+    partsPerPeriod = int(std::ceil(periodMs / MaxTimerMs));
+    partsDone = 0;
+    timer.start(int(std::nearbyint(periodMs / partsPerPeriod)));
     ClockTick();
 }
 

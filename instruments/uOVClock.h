@@ -16,8 +16,7 @@ class QResizeEvent;
 class TOVClock : public TOVAnimElement {
 public:
     static constexpr double MinInterval = 0.1; // seconds
-    // The longest period a Qt timer holds, in seconds.
-    static constexpr double MaxInterval = 2147483.647;
+    static constexpr double MaxInterval = 2592000; // 30 days
     static constexpr int MaxDecimals = 20;
 
     explicit TOVClock(QWidget* owner);
@@ -88,6 +87,9 @@ private:
     TPaintedLabel* valueLabel;
     TPaintedLabel* outLabel;
     QTimer timer;
+    // A period longer than a Qt timer holds runs as equal parts; the clock sends after the last.
+    int partsPerPeriod = 1;
+    int partsDone = 0;
     double interval = 1.0;
     bool showDenom = true;
     bool showInSource = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/uBuffer.h"
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uTimeStamp.h"
 #include "platform/uFont.h"
@@ -45,6 +46,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::Console); }
 
     bool GetShowName() const { return showName; }
     void SetShowName(bool on);

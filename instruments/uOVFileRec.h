@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/uBuffer.h"
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uTimeStamp.h"
 #include "persistence/uRecordFile.h"
@@ -52,6 +53,7 @@ public:
     void HideCompileState() override;
     // Compiled: the own source compiled and every further channel compiled or is empty.
     void CompileFinished() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::FileRec); }
 
     std::int32_t GetChannelQty() const;
     void SetChannelQty(std::int32_t n);

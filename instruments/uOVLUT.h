@@ -1,6 +1,7 @@
 #pragma once
 
 #include "expression/uDynaFunctionManager.h"
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 
 #include <memory>
@@ -49,6 +50,7 @@ public:
     void PanelResize() override;
     void Duplicate() override;
     void ShowCompileState() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::LUT); }
 
     // For the property page: "Wertetabelle: " and the status after loading the file again.
     std::string StatusLine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uPixelCanvas.h"
 #include "platform/uFont.h"
@@ -64,6 +65,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::MultiLED); }
 
     bool GetShowDenom() const { return showDenom; }
     void SetShowDenom(bool on);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uFont.h"
 
@@ -37,7 +38,7 @@ public:
     void SourceChanged() override;
     void PanelResize() override;
     void Duplicate() override;
-    TEEListing* EditorListing() override { return Listing; }
+    TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::Picture); }
 
     // Reads picture n from its file; a file that cannot be read leaves picture n empty.
     void LoadPicture(int n);
@@ -76,9 +77,6 @@ public:
     QWidget& InnerPanel() const { return *innerPanel; }
     TPaintedLabel& TitleLabel() const { return *titleLabel; }
     int CurrentPicture() const { return current; }
-
-    // The page of the property panel, built by the editing module; null until it is.
-    static inline TEEListing* Listing = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,3 +1,4 @@
+#include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
 
@@ -287,6 +288,58 @@ TEST_F(EditModeTest, SavingStoresTheFieldBeingEditedFirst) {
     QFile file(dir.filePath("pending.visu"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("denom \"Tank1\""));
+}
+
+// Answers the open dialog with a fixed file (empty: cancel) and cancels every save dialog.
+class FixedChooser : public TFileChooser {
+public:
+    std::string ChooseOpen(const std::string&, const std::string&) override { return openAnswer; }
+    std::string ChooseSave(const std::string&, const std::string&) override { return {}; }
+    std::string openAnswer;
+};
+
+TEST_F(EditModeTest, ProjectCommandsStoreTheFieldBeingEditedFirst) {
+    FixedChooser chooser;
+    InstallFileChooser(&chooser);
+    const std::pair<const char*, void (*)()> commands[] = {{"open", &TFileHandling::Open},
+                                                           {"save as", &TFileHandling::SaveAs}};
+    for (const auto& [label, command] : commands) {
+        TOVNumericDisp* d = Display("Tank", 20, 20);
+        ClickImage(d);
+        auto* name = dynamic_cast<TEEEZeichenUAuswahl*>(Page(TElementRecord::NumericDisp)->Rows().at(2));
+        QTest::keyClicks(name->Edit(), "2");
+        command();
+        EXPECT_EQ(d->GetName(), "Tank2") << label;
+        delete d;
+    }
+    InstallFileChooser(nullptr);
+}
+
+TEST_F(EditModeTest, OpeningAProjectLeavesNothingPointingAtTheOldInstruments) {
+    QTemporaryDir dir;
+    TFileLoad::ProjectFile = dir.filePath("other.visu").toStdString();
+    TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+    TFileHandling::Save();
+    FixedChooser chooser;
+    chooser.openAnswer = TFileLoad::ProjectFile;
+    InstallFileChooser(&chooser);
+
+    QPointer<TOVNumericDisp> d = Display("old", 20, 20);
+    ClickImage(d);
+    Press(d, {5, 5}, Qt::RightButton);
+    Release(d, {5, 5}, Qt::RightButton);
+    EditMode->Popup.ImageMenu->hide();
+    TFileHandling::Open();
+    InstallFileChooser(nullptr);
+
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(PopupImage(), nullptr);
+    EXPECT_EQ(SelectionCount(), 0);
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), nullptr);
+    EditMode->Popup.ToFront->trigger();
+    EditMode->Popup.Copy->trigger();
+    TPropertyEditor::RefreshAll();
+    TPropertyEditor::CommitPendingEdit();
 }
 
 } // namespace

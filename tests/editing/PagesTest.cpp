@@ -1,4 +1,5 @@
 #include "editing/uEditingInit.h"
+#include "instruments/uOVAnalogDisp.h"
 #include "instruments/uOVChart.h"
 #include "instruments/uOVSwitch.h"
 #include "tests/editing/EditingFixture.h"
@@ -44,6 +45,8 @@ const std::map<std::string, std::set<std::string>> keysWithoutRow = {
 const std::map<std::string, std::function<void(TOVElement*)>> pageSetUp = {
     {"OVTIMECHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
     {"OVXYCHART", [](TOVElement* e) { dynamic_cast<TOVChart*>(e)->SetAxisQty(TOVChart::AxisCount); }},
+    // A gauge greys its slider steps unless it has an output.
+    {"OVANALOGDISP", [](TOVElement* e) { dynamic_cast<TOVAnalogDisp*>(e)->SetMode(imOut); }},
     // A switch bar ignores the captions beyond its switch count.
     {"OVSWITCH", [](TOVElement* e) { dynamic_cast<TOVSwitch*>(e)->SetSwitchQty(TOVSwitch::MaxSwitches); }},
 };
@@ -111,9 +114,13 @@ protected:
         } else if (auto* r = dynamic_cast<TEEEDateiFeld*>(row)) {
             Enter(r->Edit(), "datei.txt");
         } else if (auto* r = dynamic_cast<TEEEDoppelFeld*>(row)) {
-            Enter(r->Edit(0), "3");
-            Enter(r->Edit(1), "4");
+            EnterOther(r->Edit(0), "3", "5");
+            EnterOther(r->Edit(1), "4", "6");
         }
+    }
+    // Enters text, or other when the field shows text already (a gauge's thickness is 3).
+    static void EnterOther(QLineEdit* edit, const QString& text, const QString& other) {
+        Enter(edit, edit->text() == text ? other : text);
     }
     // The sub-page that the row opens, if any.
     static TEESubListing* SubPageOf(TEEEintrag* row) {

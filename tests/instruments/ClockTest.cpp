@@ -50,13 +50,13 @@ TEST_F(ClockTest, SendsAtOnceAndThenEveryInterval) {
     EXPECT_FALSE(testsupport::WaitFor([&] { return sent.Count() > count; }, 250));
 }
 
-// An interval longer than a timer holds is cut to the longest one, so the clock does not fire
-// at once over and over.
+// Thirty days are longer than a timer holds: the period runs as two equal parts and the clock
+// neither fires at once over and over nor loses the interval it was given.
 TEST_F(ClockTest, LongestIntervalStaysQuiet) {
-    TOVClock* e = Add("7", "#3", 2592000);
-    EXPECT_EQ(e->GetInterval(), TOVClock::MaxInterval);
+    TOVClock* e = Add("7", "#3", 2592001);
+    EXPECT_EQ(e->GetInterval(), 2592000);
     Connect();
-    EXPECT_EQ(e->Timer().interval(), std::numeric_limits<int>::max());
+    EXPECT_EQ(e->Timer().interval(), 1296000000);
     EXPECT_EQ(SentFrames(1), (std::vector<std::string>{"#3F7;"}));
     EXPECT_FALSE(testsupport::WaitFor([&] { return sent.Count() > 1; }, 250));
 }
