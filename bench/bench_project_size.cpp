@@ -18,8 +18,9 @@
 
 // The program with a project of many instruments, up to the most a project may hold, all at their
 // default place (the worst case for painting: every one overlaps every other): loading it,
-// compiling it on the way to run mode, painting the window in run and in edit mode, and clearing
-// it with a new project. Numeric displays and forwarding elements alternate.
+// compiling it on the way to run mode, painting the window in run mode, drawing the instruments'
+// pictures on the way to edit mode and painting it there, and clearing it with a new project.
+// Numeric displays and forwarding elements alternate.
 
 namespace {
 
@@ -56,7 +57,7 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
     StartProgram();
     const int instruments = int(state.range(0));
     const std::string file = WriteProject(instruments);
-    double load = 0, compile = 0, paintRun = 0, paintEdit = 0, clear = 0;
+    double load = 0, compile = 0, paintRun = 0, edit = 0, paintEdit = 0, clear = 0;
     for (auto _ : state) {
         TFileHandling::New();
         TFileLoad::ProjectFile = file;
@@ -74,7 +75,9 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(MainForm->grab());
         paintRun += Seconds(start);
+        start = std::chrono::steady_clock::now();
         MainForm->TabBar->SelectTab(miEdit);
+        edit += Seconds(start);
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(MainForm->grab());
         paintEdit += Seconds(start);
@@ -88,6 +91,7 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
     state.counters["load_ms"] = load / n * 1000;
     state.counters["compile_ms"] = compile / n * 1000;
     state.counters["paint_run_ms"] = paintRun / n * 1000;
+    state.counters["edit_ms"] = edit / n * 1000;
     state.counters["paint_edit_ms"] = paintEdit / n * 1000;
     state.counters["new_ms"] = clear / n * 1000;
 }

@@ -293,8 +293,20 @@ TEditComp::~TEditComp() {
 }
 
 void TEditComp::UpdateImage() {
-    drawPending = false;
     setGeometry(Element->geometry());
+    // Rendering an instrument that is not shown (its sheet hidden, or a load still running) lays
+    // out the whole window first: a project of thousands of instruments took seconds for it.
+    // Such a picture is drawn when it is painted or asked for.
+    if (!Element->isVisible()) {
+        drawPending = true;
+        update();
+        return;
+    }
+    DrawImage();
+}
+
+void TEditComp::DrawImage() {
+    drawPending = false;
     picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     if (!picture.isNull()) Element->render(&picture);
@@ -312,12 +324,12 @@ void TEditComp::Invalidate() {
 }
 
 const QImage& TEditComp::Picture() {
-    if (drawPending) UpdateImage();
+    if (drawPending) DrawImage();
     return picture;
 }
 
 void TEditComp::paintEvent(QPaintEvent*) {
-    if (drawPending) UpdateImage();
+    if (drawPending) DrawImage();
     QPainter p(this);
     p.drawImage(0, 0, picture);
 }

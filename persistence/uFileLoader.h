@@ -80,10 +80,11 @@ public:
     static void SaveProject(bool& ok);
     // The most interfaces and instruments (attached elements not counted) a project may hold: far
     // above any real project, and below what the program could no longer load, connect or paint
-    // smoothly. Tens of thousands of overlapping instruments overflow Qt's painting; connecting
-    // takes up to 100 ms per serial port.
+    // smoothly. Tens of thousands of overlapping instruments overflow Qt's painting; edit mode
+    // draws every instrument's picture at a cost that grows with the whole window (2000 load in
+    // about two seconds); connecting takes up to 100 ms per serial port.
     static constexpr int MaxPorts = 32;
-    static constexpr int MaxInstruments = 5000;
+    static constexpr int MaxInstruments = 2000;
 
     // Reads ProjectFile into the workspace, which the caller has reset. ok is false when the
     // name is blank, the file cannot be read, a save or load is running, no line of the file is

@@ -154,7 +154,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectLeavesAnEmptyUntitledProj
     } cases[] = {
         {"notes.visu", "Einkaufsliste\nMilch\n",
          "Die Datei enthält keinen Abschnitt eines Orvelan-Projekts."},
-        {"huge.visu", tooMany, "Das Projekt enthält mehr als 5000 Instrumente."},
+        {"huge.visu", tooMany, "Das Projekt enthält mehr als 2000 Instrumente."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -239,7 +239,7 @@ TEST_F(ProjectFileTest, FilesWithoutAProjectSectionAndProjectsBeyondTheLimitsAre
         {"only unknown sections", "OVNOSUCH\nname \"x\"\nOVOTHER\n", false, noProject},
         {"instruments up to the limit", gauges, true, ""},
         {"one instrument more", gauges + "OVTESTGAUGE\nOVTESTGAUGE\n", false,
-         "Das Projekt enthält mehr als 5000 Instrumente."},
+         "Das Projekt enthält mehr als 2000 Instrumente."},
         {"interfaces up to the limit", servers, true, ""},
         {"one interface more", servers + "OVTCPSERVER\nOVSHEET\nOVTESTGAUGE\n", false,
          "Das Projekt enthält mehr als 32 Schnittstellen."},
