@@ -11,6 +11,7 @@
 #include "instruments/uInstrumentRecords.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uComPort.h"
+#include "interfaces/uInterfaceSheet.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uChannelComments.h"
 #include "persistence/uFileHandling.h"
@@ -23,6 +24,7 @@
 #include "platform/uFormatSettings.h"
 #include "platform/uHTTPSend.h"
 #include "workspace/uAbout.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uCmdArgs.h"
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uEmbeddedDialogs.h"
@@ -99,9 +101,8 @@ void CreateModeTabs() {
     MainForm->FitMinimumSize();
 }
 
-// Stands in for a view whose module does not exist yet, so that switching modes hides it.
-void CreateViewPlaceholder(TView view) {
-    MainForm->SetView(view, new QWidget);
+void CreateInterfacePage() {
+    MainForm->SetView(TView::Interface, CreateInterfaceSheet(*MainForm, MainForm->Panel1));
 }
 
 void InitFormats() {
@@ -130,7 +131,8 @@ void GlobalInit() {
     CreateCopyPaste();
     CreateModeTabs();
     InitPropertyPanel(*MainForm);
-    CreateViewPlaceholder(TView::Interface);
+    new TChannelTable(MainForm->PanelChannelArea, MainForm->ScrollBox1);
+    CreateInterfacePage();
     TTerminalSheet::Create(*MainForm);
     TConsoleSheet::Create(*MainForm);
     InstallViewModeHooks();

@@ -6,6 +6,7 @@
 #include "platform/uResourceStrings.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+#include "workspace/uSheetSelect.h"
 
 #include <QAction>
 #include <QCursor>
@@ -145,6 +146,7 @@ void ImageMove(TEditComp* image, QMouseEvent* event) {
         (std::abs(mouse.Offset.x()) > DragThreshold || std::abs(mouse.Offset.y()) > DragThreshold)) {
         mouse.Moved = true;
         TPropertyEditor::HidePanel();
+        ModeHooks().HideChannelTable();
         for (TSelectionFrame* frame : selectionFrames)
             frame->hide();
     }
@@ -174,14 +176,19 @@ void ImageRelease(TEditComp* image, QMouseEvent* event) {
                 selected->move(element->pos());
             }
             RedrawSelectionFrames();
-        } else if (selectedImages.size() == 1) {
-            TOVElement* element = selectedImages.front()->Element;
-            TPropertyEditor::ShowListing(element->EditorListing(), element);
         } else {
-            TPropertyEditor::HidePanel();
+            // A click: the property panel takes the channel table's place.
+            ModeHooks().HideChannelTable();
+            if (selectedImages.size() == 1) {
+                TOVElement* element = selectedImages.front()->Element;
+                TPropertyEditor::ShowListing(element->EditorListing(), element);
+            } else {
+                TPropertyEditor::HidePanel();
+            }
         }
     } else if (mouse.RightDown && event->button() == Qt::RightButton && !mouse.Moved) {
         TPropertyEditor::HidePanel();
+        ModeHooks().HideChannelTable();
         popupImage = image;
         EditMode->Popup.ImageMenu->popup(event->globalPosition().toPoint());
     }
@@ -262,6 +269,7 @@ void TEditPanel::mousePressEvent(QMouseEvent*) {
     if (!EditModeOn()) return;
     ClearSelection();
     TPropertyEditor::HidePanel();
+    ModeHooks().HideChannelTable();
     FocusCurrentSheet();
 }
 

@@ -8,10 +8,12 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "persistence/uProjectHooks.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+#include "workspace/uSheetSelect.h"
 
 namespace {
 
@@ -50,6 +52,12 @@ void InitEditMode(TRunSheet* runSheet) {
     ProjectHooks.CommitPropertyEdit = [] { TPropertyEditor::CommitPendingEdit(); };
     ProjectHooks.ClearSelection = [] { ClearSelection(); };
     ProjectHooks.ShowEditPanel = [] { RefreshCurrentSheetImages(); };
+    TChannelTable::SelectInstruments = [](const std::vector<TOVElement*>& instruments) {
+        if (!EditMode || !EditMode->Active) return;
+        ClearSelection();
+        for (TOVElement* instrument : instruments)
+            SelectElement(instrument);
+    };
 }
 
 void CreateCopyPaste() {
@@ -66,6 +74,7 @@ void InitPropertyPanel(TMainForm& form) {
     QObject::connect(form.ButtonDelete, &TRibbonButton::OnClick, &form, [] { DeleteSelected(); });
     form.ButtonHintergrund->setEnabled(true);
     QObject::connect(form.ButtonHintergrund, &TRibbonButton::OnClick, &form, [] {
+        ModeHooks().HideChannelTable();
         TPropertyEditor::HidePanel();
         TEESheetBckgnd::ShowFor(CurrentSheet);
     });

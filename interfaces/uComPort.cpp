@@ -28,9 +28,13 @@ public:
         : framer(port, TFraming::Stream), buffer(std::make_unique<char[]>(ReceiveBlockSize)) {}
     ~TComThread() override { Stop(); }
 
-    int Open(const TComPort& port) {
-        const int error = Serial.Connect(port.PortName);
-        return error ? error : Serial.Config(port.BaudRate, port.DataBits, port.Parity, port.StopBits);
+    // Opens and configures the device; the reason when that failed, else empty.
+    std::string Open(const TComPort& port) {
+        if (const int error = Serial.Connect(port.PortName))
+            return OpenFailure(uovports::sfailopen, port.PortName, error);
+        if (const int error = Serial.Config(port.BaudRate, port.DataBits, port.Parity, port.StopBits))
+            return OpenFailure(uovports::sfailconfig, port.PortName, error);
+        return {};
     }
 
     // Transmit thread.
@@ -111,10 +115,10 @@ void TComPort::SetParityText(const std::string& value) {
 void TComPort::Connect() {
     if (Connected) return;
     auto thread = std::make_unique<TComThread>(*this);
-    const int error = thread->Open(*this);
+    FailReason = thread->Open(*this);
     ReceiveThread.Keep(std::move(thread));
     QThread::msleep(SettleMs);
-    Connected = error == 0;
+    Connected = FailReason.empty();
     TOVPort::Connect();
 }
 

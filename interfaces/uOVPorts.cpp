@@ -5,6 +5,7 @@
 #include "channels/uTerminalHooks.h"
 #include "interfaces/uPortMonitor.h"
 #include "persistence/uFileLoader.h"
+#include "platform/uErrorText.h"
 
 #include <algorithm>
 #include <mutex>
@@ -12,6 +13,16 @@
 TPortList PortList;
 std::atomic<bool> PortsConnected{false};
 std::atomic<bool> ConnectionTestRunning{false};
+
+namespace uovports {
+const TResourceString sfailopen{"uovports.sfailopen", "Öffnen von %1"};
+const TResourceString sfailconfig{"uovports.sfailconfig", "Einstellen von %1"};
+const TResourceString sfailsocket{"uovports.sfailsocket", "Socket für %1"};
+const TResourceString sfailbind{"uovports.sfailbind", "Binden an %1"};
+const TResourceString sfailpeer{"uovports.sfailpeer", "Gegenstelle %1"};
+const TResourceString sfailconnect{"uovports.sfailconnect", "Verbinden mit %1"};
+const TResourceString sfaillisten{"uovports.sfaillisten", "Lauschen an %1"};
+} // namespace uovports
 
 namespace {
 constexpr TColor IndicatorConnected = 0x008000;
@@ -61,6 +72,11 @@ void TOVPort::SetDisabled(bool value) {
 void TOVPort::CreateTile(TPortKind kind) {
     Tile = PortPageHooks().CreateTile(*this, kind);
     if (Tile) Tile->UpdateSummary();
+}
+
+std::string TOVPort::OpenFailure(const TResourceString& step, std::string_view target, int code) {
+    return RS(step).arg(QString::fromUtf8(target.data(), qsizetype(target.size()))).toStdString() + ": " +
+           ErrorCodeText(code);
 }
 
 void TOVPort::DefineDisabledKey() {

@@ -3,6 +3,7 @@
 #include "channels/uChannelFilter.h"
 #include "interfaces/uPortTile.h"
 #include "persistence/uPersistent.h"
+#include "platform/uResourceStrings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     TFLSet* Section = nullptr;
     // Decides which channels the port sends and accepts.
     TChannelFilter Filter;
+    // Why the last Connect failed, for the tile to show; set by the kind's Connect.
+    std::string FailReason;
 
     // The kind opens its device or socket, sets Connected, then calls this base part: a port
     // that failed is disconnected again and its tile shows the outcome.
@@ -91,6 +94,8 @@ protected:
     TOVPort() = default;
     // The kind's constructor makes its tile with this.
     void CreateTile(TPortKind kind);
+    // The reason of a failed step: the step on its target, then the error's words.
+    static std::string OpenFailure(const TResourceString& step, std::string_view target, int code);
     // The key every port section begins with, and the two it ends with.
     static void DefineDisabledKey();
     static void DefineFilterKeys();
@@ -129,6 +134,17 @@ extern TPortList PortList;
 // The result of the last ConnectAll; the channel store takes it as its connected state.
 extern std::atomic<bool> PortsConnected;
 extern std::atomic<bool> ConnectionTestRunning;
+
+// The failed steps that a port's reason names; %1 is the device or address.
+namespace uovports {
+extern const TResourceString sfailopen;
+extern const TResourceString sfailconfig;
+extern const TResourceString sfailsocket;
+extern const TResourceString sfailbind;
+extern const TResourceString sfailpeer;
+extern const TResourceString sfailconnect;
+extern const TResourceString sfaillisten;
+} // namespace uovports
 
 // Installs the port routines as the channel store's port hooks. Called once at start-up.
 void InitPorts();

@@ -27,13 +27,17 @@ public:
         Socket.Abort();
     }
 
-    // Binds to the own address and connects to the peer; gives up early once terminated.
-    bool Open() {
-        if (Socket.CreateSocket() != 0) return false;
+    // Binds to the own address and connects to the peer; gives up early once terminated. The
+    // reason when that failed, else empty.
+    std::string Open() {
+        const std::string own = ip + " /" + ownPort;
+        if (const int error = Socket.CreateSocket()) return OpenFailure(uovports::sfailsocket, own, error);
         Socket.SetReuseAddress();
         Socket.SetNoDelay();
-        return Socket.Bind(ip, ownPort) == 0 &&
-               Socket.Connect(clientIp, clientPort, ConnectTimeoutMs, &terminated) == 0;
+        if (const int error = Socket.Bind(ip, ownPort)) return OpenFailure(uovports::sfailbind, own, error);
+        if (const int error = Socket.Connect(clientIp, clientPort, ConnectTimeoutMs, &terminated))
+            return OpenFailure(uovports::sfailconnect, clientIp + " /" + clientPort, error);
+        return {};
     }
 
     // Transmit thread. While the connection is down the frame is lost. A failed send, or one the
@@ -88,7 +92,7 @@ private:
         ok = false;
         if (!AcquireAsReceiver()) return;
         Socket.Abort();
-        ok = Open();
+        ok = Open().empty();
         PortLock.Release();
     }
 
@@ -126,7 +130,8 @@ void TTCPConnection::DefineSet() {
 void TTCPConnection::Connect() {
     if (Connected) return;
     auto thread = std::make_unique<TTCPThread>(*this);
-    const bool opened = thread->Open();
+    FailReason = thread->Open();
+    const bool opened = FailReason.empty();
     thread->Lost = !opened;
     ReceiveThread.Keep(std::move(thread));
     Connected = opened || autoReconnect;

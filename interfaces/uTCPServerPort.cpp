@@ -27,12 +27,17 @@ public:
     explicit TTCPScanner(TTCPServer& server) : server(server) {}
     ~TTCPScanner() override { Stop(); }
 
-    // Binds and listens; false when the address or port cannot be had.
-    bool Connect() {
-        if (Socket.CreateSocket() != 0) return false;
+    // Binds and listens; the reason when the address or port cannot be had, else empty.
+    std::string Connect() {
+        const std::string own = server.ip + " /" + server.port;
+        if (const int error = Socket.CreateSocket()) return OpenFailure(uovports::sfailsocket, own, error);
         Socket.SetLinger(true, 0);
         Socket.SetReuseAddress();
-        return Socket.Bind(server.ip, server.port) == 0 && Socket.Listen(ListenBacklog) == 0;
+        if (const int error = Socket.Bind(server.ip, server.port))
+            return OpenFailure(uovports::sfailbind, own, error);
+        if (const int error = Socket.Listen(ListenBacklog))
+            return OpenFailure(uovports::sfaillisten, own, error);
+        return {};
     }
 
     TTCPBlockSocket Socket;
@@ -127,7 +132,8 @@ void TTCPServer::DefineSet() {
 void TTCPServer::Connect() {
     if (Connected) return;
     Scanner = std::make_unique<TTCPScanner>(*this);
-    Connected = Scanner->Connect();
+    FailReason = Scanner->Connect();
+    Connected = FailReason.empty();
     TOVPort::Connect();
 }
 

@@ -20,9 +20,15 @@ public:
 
     // Binds to the own address and records the peer. The socket is not connected, so datagrams
     // from any sender arrive, and receiving leaves the peer as it is.
-    bool Open(const TUDPPort& port) {
-        return Socket.CreateSocket() == 0 && Socket.Bind(port.ip, port.port) == 0 &&
-               Socket.SetPeer(port.clientIp, port.clientPort) == 0;
+    // The reason when that failed, else empty.
+    std::string Open(const TUDPPort& port) {
+        const std::string own = port.ip + " /" + port.port;
+        if (const int error = Socket.CreateSocket()) return OpenFailure(uovports::sfailsocket, own, error);
+        if (const int error = Socket.Bind(port.ip, port.port))
+            return OpenFailure(uovports::sfailbind, own, error);
+        if (const int error = Socket.SetPeer(port.clientIp, port.clientPort))
+            return OpenFailure(uovports::sfailpeer, port.clientIp + " /" + port.clientPort, error);
+        return {};
     }
 
     // Transmit thread. Lost datagrams are not noticed.
@@ -84,9 +90,9 @@ void TUDPPort::DefineSet() {
 void TUDPPort::Connect() {
     if (Connected) return;
     auto thread = std::make_unique<TUDPThread>(*this);
-    const bool opened = thread->Open(*this);
+    FailReason = thread->Open(*this);
     ReceiveThread.Keep(std::move(thread));
-    Connected = opened;
+    Connected = FailReason.empty();
     TOVPort::Connect();
 }
 

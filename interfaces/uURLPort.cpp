@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cctype>
 
+namespace uurlport {
+const TResourceString snourl{"uurlport.snourl", "Keine URL angegeben"};
+const TResourceString snoanswer{"uurlport.snoanswer", "Keine Antwort"};
+} // namespace uurlport
+
 namespace {
 constexpr int ConnectTimeoutMs = 1000;
 constexpr int IdlePauseMs = 10;
@@ -52,8 +57,12 @@ public:
         Stop();
     }
 
-    // Main thread, before the thread starts.
-    bool Probe() { return Client.Get(url, ConnectTimeoutMs); }
+    // Main thread, before the thread starts: the reason when the address gave no response,
+    // else empty.
+    std::string Probe() {
+        if (Client.Get(url, ConnectTimeoutMs)) return {};
+        return RSUtf8(uurlport::snoanswer) + ": " + Client.ErrorText();
+    }
 
     // Transmit thread.
     void Send(std::string_view text) {
@@ -132,11 +141,15 @@ std::string TURLPort::HideCredentials(std::string_view address) {
 void TURLPort::Connect() {
     if (Connected) return;
     url = Trimmed(url);
-    if (url.empty()) return;
+    if (url.empty()) {
+        FailReason = RSUtf8(uurlport::snourl);
+        TOVPort::Connect();
+        return;
+    }
     auto thread = std::make_unique<TURLThread>(*this);
-    const bool answered = thread->Probe();
+    FailReason = thread->Probe();
     ReceiveThread.Keep(std::move(thread));
-    Connected = answered;
+    Connected = FailReason.empty();
     TOVPort::Connect();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -71,4 +72,11 @@ TColor ColorToRGB(TColor c) {
 
 TColor FromQColor(const QColor& c) {
     return RGBToColor(c.red(), c.green(), c.blue());
+}
+
+void SetWindowColor(QWidget* w, TColor color) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
 }

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <cstdint>
 
+class QWidget;
+
 // Colours are kept as the number the project files store: 0x00BBGGRR, blue in the high byte.
 // Numbers with the top bit set name a system colour and follow the palette.
 using TColor = std::uint32_t;
@@ -66,6 +68,8 @@ QColor ToQColor(TColor c);
 // The RGB colour of a system colour number (plain numbers are returned as they are).
 TColor ColorToRGB(TColor c);
 TColor FromQColor(const QColor& c);
+// Fills the widget's background in the colour.
+void SetWindowColor(QWidget* w, TColor color);
 constexpr TColor RGBToColor(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }

@@ -85,6 +85,7 @@ void THTTPSend::Abort() {
 
 bool THTTPSend::Prepare(const std::string& url, int timeoutMs) {
     response.clear();
+    errorText.clear();
     if (!curl || aborted || timeoutMs <= 0) return false;
     // A reset keeps the open connection but forgets the previous request's options.
     curl_easy_reset(curl);
@@ -112,5 +113,9 @@ bool THTTPSend::Prepare(const std::string& url, int timeoutMs) {
 
 bool THTTPSend::Perform() {
     const CURLcode result = curl_easy_perform(curl);
+    // libcurl's own words for the code, which never hold the address or its credentials.
+    errorText = aborted              ? curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK)
+                : result == CURLE_OK ? ""
+                                     : curl_easy_strerror(result);
     return result == CURLE_OK && !aborted;
 }

@@ -36,6 +36,8 @@ public:
 
     // The kept start of the last response body.
     const std::string& Response() const { return response; }
+    // Why the last request got no response; empty after one that did.
+    const std::string& ErrorText() const { return errorText; }
 
     void Abort();
     bool Aborted() const { return aborted.load(); }
@@ -54,6 +56,7 @@ private:
     std::string user;
     std::string password;
     std::string response;
+    std::string errorText;
     std::atomic<bool> aborted{false};
     // The sockets libcurl has open; Abort shuts them down so that a waiting request wakes at
     // once. They are opened and closed only under the lock, so a shut-down number is never reused.

@@ -76,6 +76,8 @@ public:
     void ButtonInstOptClick();
     void ButtonInstExtClick();
     void ButtonInstBmpClick();
+    // The property panel makes room for the channel table.
+    void ButtonKanallisteClick();
     void PanelPropertiesResize();
     // The property panel at the left edge (anchored left) or at the right edge (anchored right).
     void PlacePanelProperties(bool left);
@@ -84,6 +86,8 @@ public:
     void ButtonHelpConsClick();
     void ButtonHelpTermClick();
     void ButtonHelpInterfClick();
+    // Deletes the interface of the selected tile; not while connected.
+    void BitBtnEntfClick();
     // The interface buttons add an interface of their kind; not while connected.
     void BitBtnComClick();
     void BitBtnUDPClick();

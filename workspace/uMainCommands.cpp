@@ -5,10 +5,12 @@
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uSendAnim.h"
 #include "interfaces/uComPort.h"
+#include "interfaces/uInterfaceSheet.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
@@ -61,6 +63,7 @@ void TMainForm::ConnectCommands() {
     connect(ButtonInstOpt, &TRibbonButton::OnClick, this, &TMainForm::ButtonInstOptClick);
     connect(ButtonInstExt, &TRibbonButton::OnClick, this, &TMainForm::ButtonInstExtClick);
     connect(ButtonInstBmp, &TRibbonButton::OnClick, this, &TMainForm::ButtonInstBmpClick);
+    connect(ButtonKanalliste, &TRibbonButton::OnClick, this, &TMainForm::ButtonKanallisteClick);
 
     for (TShape* swatch : {ConsFontColor, ConsBackColor}) {
         connect(swatch, &TShape::OnMouseEnter, this, [this, swatch] { ConsColorMouseEnter(swatch); });
@@ -70,6 +73,7 @@ void TMainForm::ConnectCommands() {
     connect(ButtonHelpTerm, &TRibbonButton::OnClick, this, &TMainForm::ButtonHelpTermClick);
     connect(ButtonHelpInterf, &TRibbonButton::OnClick, this, &TMainForm::ButtonHelpInterfClick);
 
+    connect(BitBtnEntf, &TRibbonButton::OnClick, this, &TMainForm::BitBtnEntfClick);
     connect(BitBtnCom, &TRibbonButton::OnClick, this, &TMainForm::BitBtnComClick);
     connect(BitBtnUDP, &TRibbonButton::OnClick, this, &TMainForm::BitBtnUDPClick);
     connect(BitBtnTCPServ, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPServClick);
@@ -187,6 +191,11 @@ void TMainForm::ButtonInstBmpClick() {
     PopupBelow(ButtonInstBmp, Popup_BmpInstr);
 }
 
+void TMainForm::ButtonKanallisteClick() {
+    ModeHooks().HidePropertyPanel();
+    if (ChannelTable) ChannelTable->Show();
+}
+
 void TMainForm::ConsColorMouseEnter(TShape* swatch) {
     swatch->SetPen(SwatchHoverOutline);
 }
@@ -205,6 +214,10 @@ void TMainForm::ButtonHelpTermClick() {
 
 void TMainForm::ButtonHelpInterfClick() {
     ShowMessageBox(RS(ulangstrings::shelp), RS(ulangstrings::shelpinterf));
+}
+
+void TMainForm::BitBtnEntfClick() {
+    DeleteSelectedPort();
 }
 
 void TMainForm::BitBtnComClick() {

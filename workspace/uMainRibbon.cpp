@@ -36,13 +36,6 @@ constexpr int RowHeight = 30;
 constexpr int TallHeight = 64;
 constexpr int FrameWidth = 158;
 
-void SetWindowColor(QWidget* w, TColor color) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name, const TResourceString& text) {
     auto* label = new QLabel(RS(text), parent);
     label->setObjectName(name);
@@ -342,7 +335,6 @@ void TMainForm::CreatePageEdit() {
     const int w = std::max(b.TextButtonWidth(sChannelList), b.TextButtonWidth(sBackground));
     ButtonKanalliste = b.Button("ButtonKanalliste", RS(sChannelList), TMainIcon::ChannelList, 4, Row1, w);
     ButtonHintergrund = b.Button("ButtonHintergrund", RS(sBackground), TMainIcon::Background, 4, Row2, w);
-    ButtonKanalliste->setEnabled(false);
     ButtonHintergrund->setEnabled(false);
 }
 
@@ -453,7 +445,6 @@ void TMainForm::CreatePageInterface() {
 
     b.Group("Label23", sGroupEdit);
     BitBtnEntf = b.Button("BitBtnEntf", RS(sDelete), TMainIcon::Delete, 4, Row1, 89, TallHeight);
-    BitBtnEntf->setEnabled(false);
 
     b.Group("Label24", sGroupAdd);
     BitBtnCom = b.Button("BitBtnCom", RS(sCom), TMainIcon::SerialPort, 4, Row1, 121, TallHeight);

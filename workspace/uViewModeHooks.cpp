@@ -1,6 +1,8 @@
 #include "workspace/uViewModeHooks.h"
 
+#include "interfaces/uInterfaceSheet.h"
 #include "persistence/uProjectHooks.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTermSheet.h"
@@ -21,6 +23,13 @@ public:
     }
     void FillPortChoice() override {
         if (Term) Term->FillPortChoice();
+    }
+    void HideChannelTable() override {
+        if (ChannelTable) ChannelTable->Hide();
+    }
+    void UpdateAllPortBoxes() override { ::UpdateAllPortBoxes(); }
+    void UpdateAdresses() override {
+        if (InterfaceSheet) InterfaceSheet->UpdateAdresses();
     }
 };
 

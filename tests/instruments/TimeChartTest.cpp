@@ -180,7 +180,8 @@ TEST_F(TimeChartTest, ControlCommandsFromTheStation) {
     EXPECT_EQ(Window(c), (TPlotRange{7, 100}));
 }
 
-// A command arriving with a non-finite number changes nothing; the sender never waits.
+// A command arriving with a non-finite number changes nothing; the sender never waits: the
+// command runs later, from the main thread's event loop.
 TEST_F(TimeChartTest, NonFiniteArgumentsAreIgnored) {
     TOVTimeChart* c = Add({"#1"});
     TAttachedOVElement& control = c->ControlElement();
@@ -190,8 +191,10 @@ TEST_F(TimeChartTest, NonFiniteArgumentsAreIgnored) {
         control.SetValue(std::nan(""));
         control.SetValue(std::string(word));
     }
+    const auto spacingBefore = c->GetSpacingX();
     control.SetValue(3.0);
     control.SetValue(std::string("xspacing"));
+    EXPECT_EQ(c->GetSpacingX(), spacingBefore) << "the command waits for the main thread's event loop";
     ASSERT_TRUE(WaitFor([&] { return c->GetSpacingX() == 3; }));
     EXPECT_EQ(c->GetScaleTMin(), 0);
     EXPECT_EQ(c->GetScaleTMax(), 20);

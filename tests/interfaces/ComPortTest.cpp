@@ -97,14 +97,16 @@ TEST_F(ComPortTest, AMissingDeviceOrAnUnsettableLineFailsToConnectAndShowsRed) {
     struct FailCase {
         const char* name;
         void (*set)(TComPort&);
+        // The failed step as the tile names it.
+        const char* step;
     };
     const FailCase cases[] = {
-        {"missing device", [](TComPort& p) { p.PortName = "COM5"; }},
-        {"not a terminal", [](TComPort& p) { p.PortName = "/dev/null"; }},
-        {"one and a half stop bits", [](TComPort& p) { p.StopBits = 1; }},
-        {"six data bits", [](TComPort& p) { p.DataBits = 6; }},
-        {"unknown parity", [](TComPort& p) { p.Parity = 'X'; }},
-        {"baud rate 0", [](TComPort& p) { p.BaudRate = 0; }},
+        {"missing device", [](TComPort& p) { p.PortName = "COM5"; }, "Öffnen von COM5: "},
+        {"not a terminal", [](TComPort& p) { p.PortName = "/dev/null"; }, "Öffnen von /dev/null: "},
+        {"one and a half stop bits", [](TComPort& p) { p.StopBits = 1; }, "Einstellen von "},
+        {"six data bits", [](TComPort& p) { p.DataBits = 6; }, "Einstellen von "},
+        {"unknown parity", [](TComPort& p) { p.Parity = 'X'; }, "Einstellen von "},
+        {"baud rate 0", [](TComPort& p) { p.BaudRate = 0; }, "Einstellen von "},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +114,7 @@ TEST_F(ComPortTest, AMissingDeviceOrAnUnsettableLineFailsToConnectAndShowsRed) {
         port = TComPort::PortCreate();
         port->PortName = pair.Device();
         c.set(*port);
-        ExpectConnectFails(port);
+        ExpectConnectFails(port, c.step);
     }
     // A new port names COM5, which is no device here.
     EXPECT_EQ(TComPort::PortCreate()->GetDescription(), "COM5 | 115200");

@@ -148,14 +148,16 @@ protected:
     void AddReceiver(int channel) { terminal->AddReceiver(channel, reinterpret_cast<TOVElement*>(this)); }
     static Tile& TileOf(TOVPort* port) { return static_cast<Tile&>(*port->Tile); }
     // Connecting with the port as the only one fails: the program stays disconnected, the port's
-    // tile turns red and the connection-lost notice shows.
-    void ExpectConnectFails(TOVPort* port) {
+    // tile turns red, the connection-lost notice shows, and the port names the failed step.
+    void ExpectConnectFails(TOVPort* port, std::string_view step = {}) {
         window.connectionLostShown = false;
         terminal->Connect();
         EXPECT_FALSE(terminal->Connected());
         EXPECT_FALSE(port->Connected);
         EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
         EXPECT_TRUE(window.connectionLostShown);
+        EXPECT_TRUE(port->FailReason.starts_with(step)) << port->FailReason;
+        EXPECT_GT(port->FailReason.size(), step.size()) << "and why it failed";
     }
 
     Evaluation evaluation;

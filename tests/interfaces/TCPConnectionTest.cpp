@@ -63,11 +63,7 @@ TEST_F(TCPConnectionTest, ConnectsFromItsOwnPortAndExchangesFrames) {
 }
 
 TEST_F(TCPConnectionTest, WithoutAListenerConnectFailsAndShowsRed) {
-    terminal->Connect();
-    EXPECT_FALSE(terminal->Connected());
-    EXPECT_FALSE(port->Connected);
-    EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
-    EXPECT_TRUE(window.connectionLostShown);
+    ExpectConnectFails(port, "Verbinden mit " + port->clientIp + " /" + port->clientPort + ": ");
 }
 
 TEST_F(TCPConnectionTest, WithAutoReconnectItConnectsOnceTheListenerAppears) {

@@ -78,7 +78,7 @@ TEST_F(UDPPortTest, AnOwnAddressThatIsNotLocalOrAPortInUseFailsAndShowsRed) {
         SCOPED_TRACE(ip + " /" + ownPortText);
         port->ip = ip;
         port->port = ownPortText;
-        ExpectConnectFails(port);
+        ExpectConnectFails(port, "Binden an " + ip + " /" + ownPortText + ": ");
     }
 }
 

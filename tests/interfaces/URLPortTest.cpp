@@ -177,13 +177,12 @@ TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) 
     THTTPStation station;
     struct Case {
         std::string url;
-        bool indicatorShown;
         int minMs;
     };
     const std::string nobody = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
     const std::string secure = "https://127.0.0.1:" + std::to_string(station.Port()) + "/";
-    for (const Case& c : {Case{nobody, true, 0}, Case{silent.Url(), true, 900}, Case{secure, true, 0},
-                          Case{"file:///etc/hostname", true, 0}, Case{" \t ", false, 0}}) {
+    for (const Case& c : {Case{nobody, 0}, Case{silent.Url(), 900}, Case{secure, 0},
+                          Case{"file:///etc/hostname", 0}, Case{" \t ", 0}}) {
         SCOPED_TRACE(c.url);
         TOVPort::FreeAllPorts();
         port = TURLPort::PortCreate();
@@ -197,10 +196,10 @@ TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) 
         EXPECT_FALSE(terminal->Connected());
         EXPECT_FALSE(port->Connected);
         EXPECT_TRUE(window.connectionLostShown);
-        EXPECT_EQ(TileOf(port).shown, c.indicatorShown);
-        if (c.indicatorShown) {
-            EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
-        }
+        // An empty address fails too, and says so.
+        EXPECT_TRUE(TileOf(port).shown);
+        EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
+        EXPECT_FALSE(port->FailReason.empty());
     }
     EXPECT_EQ(station.RequestCount(), 0u);
 }

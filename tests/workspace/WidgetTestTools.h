@@ -13,6 +13,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
+
+// Texts in failure messages as text, not as their UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace testsupport {
 

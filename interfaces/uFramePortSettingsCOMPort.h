@@ -1,0 +1,44 @@
+#pragma once
+
+#include "interfaces/uInterfaceSheet.h"
+#include "interfaces/uSettingsFrame.h"
+
+class QComboBox;
+
+namespace uframeportsettingscomport {
+extern const TResourceString spbseriell;
+extern const TResourceString sintfparnone;
+extern const TResourceString sintfpareven;
+extern const TResourceString sintfparodd;
+extern const TResourceString sintfparmark;
+extern const TResourceString sintfparspace;
+} // namespace uframeportsettingscomport
+
+// The serial port's settings: device, baud rate, data bits, parity and stop bits, beside the
+// list of the serial ports present.
+class TframePortSettingsCOMPort final : public TSettingsFrame {
+public:
+    explicit TframePortSettingsCOMPort(QWidget* parent);
+
+    // The parity list anew in the current language; it shows no choice until the next load.
+    void LangUpdate() override;
+    void UpdateAdresses() override;
+
+    QComboBox* ComboBoxPort;
+    QComboBox* ComboBoxBaudrate;
+    QComboBox* ComboBoxDatenbit;
+    QComboBox* ComboBoxParity;
+    QComboBox* ComboBoxStoppbit;
+
+protected:
+    void LoadFields(TOVPort& port) override;
+    void StoreFields(TOVPort& port) override;
+    void PickListedAddress(const QString& text) override;
+};
+
+// A serial port's tile: "device | baud rate |".
+class TPBCom final : public TPortBox {
+public:
+    explicit TPBCom(TOVPort& port);
+    void UpdateSummary() override;
+};
