@@ -12,6 +12,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uInterfaceSheet.h"
+#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uChannelComments.h"
 #include "persistence/uFileHandling.h"
@@ -143,6 +144,7 @@ void GlobalInit() {
     TChannelComments::DefineSection();
     CreateProjectSettings();
     TOVPort::RegisterPortRecords();
+    CreateGUIServer();
     TComPort::PortCreate();
     TOVElement::InitRefreshList();
     InitSettingLoader();

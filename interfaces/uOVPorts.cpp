@@ -93,7 +93,7 @@ bool TOVPort::ConnectAll() {
     bool any = false;
     bool all = true;
     for (const auto& port : PortList) {
-        if (port->Disabled) continue;
+        if (!port->ReadyToConnect()) continue;
         port->Connect();
         const bool connected = port->Connected;
         if (!connected) NotifyFlags.ConnLost = true;
@@ -133,7 +133,7 @@ bool TOVPort::AnyPortConnected() {
 void TOVPort::SendToAll(std::int32_t channel, std::string_view text) {
     std::shared_lock guard(PortList.Lock());
     for (const auto& port : PortList) {
-        if (!port->Connected || !port->Filter.Admits(channel)) continue;
+        if (!port->Connected || !port->CarriesFrames() || !port->Filter.Admits(channel)) continue;
         port->Send(text);
         if (port->Monitored) PortMonitor().AddSentCommand("'" + std::string(text) + "'");
     }
@@ -141,8 +141,9 @@ void TOVPort::SendToAll(std::int32_t channel, std::string_view text) {
 
 bool TOVPort::HasPortForChannel(std::int32_t channel) {
     std::shared_lock guard(PortList.Lock());
-    return std::any_of(PortList.begin(), PortList.end(),
-                       [&](auto& port) { return port->Connected && port->Filter.Admits(channel); });
+    return std::any_of(PortList.begin(), PortList.end(), [&](auto& port) {
+        return port->Connected && port->CarriesFrames() && port->Filter.Admits(channel);
+    });
 }
 
 void TOVPort::SetMonitoredPort(int n) {

@@ -53,6 +53,11 @@ public:
     virtual void Send(std::string_view) {}
     // One line naming the port.
     virtual std::string GetDescription() const { return {}; }
+    // Asked by ConnectAll before Connect: false leaves the port out of this connect, as if
+    // disabled.
+    virtual bool ReadyToConnect() { return !Disabled; }
+    // Whether the port writes frames; one that does not counts for no channel when sending.
+    virtual bool CarriesFrames() const { return true; }
 
     // Accessors of the common section keys.
     bool GetDisabled() const { return Disabled; }
@@ -64,8 +69,8 @@ public:
     std::int32_t GetFilterHigh() const { return Filter.High.load(); }
     void SetFilterHigh(std::int32_t value) { Filter.High.store(value); }
 
-    // True when some enabled port connected, or when none is enabled; on false every port is
-    // disconnected again. Each failed port raises the connection-lost notice.
+    // True when some port that is ready to connect connected, or when none is; on false every
+    // port is disconnected again. Each failed port raises the connection-lost notice.
     static bool ConnectAll();
     // Disconnect on every port, disabled ones included.
     static void DisconnectAll();
@@ -74,9 +79,10 @@ public:
     // Disconnects each connected port that lost its connection; true when there was one.
     static bool CheckConnections();
     static bool AnyPortConnected();
-    // Transmit thread: hands the frame to every connected port that admits the channel.
+    // Transmit thread: hands the frame to every connected port that carries frames and admits
+    // the channel.
     static void SendToAll(std::int32_t channel, std::string_view text);
-    // Any thread: true when some connected port admits the channel.
+    // Any thread: true when some connected port that carries frames admits the channel.
     static bool HasPortForChannel(std::int32_t channel);
     // Monitors the n-th port (first = 1); any other n monitors none.
     static void SetMonitoredPort(int n);

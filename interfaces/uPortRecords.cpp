@@ -4,6 +4,7 @@
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
+#include "interfaces/uWebVisuPort.h"
 
 // The project reader matches the port tags in this order.
 void TOVPort::RegisterPortRecords() {
@@ -12,4 +13,5 @@ void TOVPort::RegisterPortRecords() {
     TURLPort::DefineSet();
     TTCPServer::DefineSet();
     TTCPConnection::DefineSet();
+    TWebVisuPort::DefineSet();
 }

@@ -107,6 +107,10 @@ void TBlockSocket::Shutdown() {
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
 }
 
+void TBlockSocket::EndConnection() {
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
 void TBlockSocket::Close() {
     if (fd < 0) return;
     ::close(fd);

@@ -39,6 +39,9 @@ public:
     void SetLinger(bool on, int seconds);
     // Ends receiving; a thread waiting in a receive or accept wakes up. Sends nothing to the peer.
     void Shutdown();
+    // Ends the connection in both directions, so the peer sees its end at once, but keeps the
+    // descriptor until Close.
+    void EndConnection();
     void Close();
     // Linger 0, then close: a connected peer sees a reset.
     void Abort();

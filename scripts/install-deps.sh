@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth python3 procps
   trayer xdotool x11-utils
+  chromium
   pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
   qt6-translations-l10n

@@ -2,6 +2,7 @@
 
 #include "channels/uTerminal.h"
 #include "channels/uTerminalHooks.h"
+#include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
@@ -102,6 +103,8 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
         if (HasParam(args, "-runmode")) SelectModeTab(miRun);
         if (HasParam(args, "-connect")) {
             SelectModeTab(miRun);
+            // Starting so counts as the user's consent to serve the web visualisation.
+            TWebVisuPort::ConsentGiven = true;
             if (Terminal) Terminal->Connect();
         }
     }

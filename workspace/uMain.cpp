@@ -4,6 +4,7 @@
 #include "channels/uTerminalHooks.h"
 #include "instruments/uTrayHooks.h"
 #include "platform/uColors.h"
+#include "platform/uResourceStrings.h"
 #include "workspace/uFontHeight.h"
 #include "workspace/uGreyedPictures.h"
 #include "workspace/uIconButton.h"
@@ -148,6 +149,18 @@ void TMainForm::PopupBelow(QWidget* button, QMenu* menu, bool alignRight) {
     menu->popup(point);
 }
 
+void TMainForm::ShowWebVisuServing(const QString& address) {
+    static const TResourceString sServing{"tmainform.labelwebvisu.caption", "WebVisu %1"};
+    static const TResourceString sHint{"tmainform.labelwebvisu.hint",
+                                       "Die Web-Visualisierung ist unter %1 erreichbar."};
+    LabelWebVisu->setText(address.isEmpty() ? QString() : RS(sServing).arg(address));
+    LabelWebVisu->setToolTip(address.isEmpty() ? QString() : RS(sHint).arg(address));
+    LabelWebVisu->setVisible(!address.isEmpty());
+    // Over the free end of the mode tab strip.
+    LabelWebVisu->raise();
+    LayoutForm();
+}
+
 void TMainForm::PanelPropertiesResize() {
     const int height = form->height() - (MenueBar->y() + MenueBar->height()) + 1;
     if (PanelProperties->height() != height) PanelProperties->resize(PanelProperties->width(), height);
@@ -168,6 +181,8 @@ void TMainForm::LayoutForm() {
     StatusLabel->setGeometry(w - 130, 4, 100, 22);
     // In full window and full screen the indicator lies in the mode's bar.
     if (Alive->parentWidget() == Menue) Alive->setGeometry(w - 36, 6, 4, 4);
+    const int webWidth = LabelWebVisu->sizeHint().width();
+    LabelWebVisu->setGeometry(w - 136 - webWidth, 4, webWidth, 22);
     IconButtonExtras->setGeometry(w - 29, 0, 29, 29);
     Shape8->setGeometry(0, 29, w, 1);
     MenueBar->setGeometry(0, 30, w, 90);

@@ -46,6 +46,9 @@ public:
     // than the window is cut at its right edge. Run again when the tabs change width.
     void FitMinimumSize();
 
+    // The web visualisation's address beside the connection status, or no marker when empty.
+    void ShowWebVisuServing(const QString& address);
+
     // Opens the menu 2 pixels below the button, at its left edge or, right-aligned, at its right.
     void PopupBelow(QWidget* button, QMenu* menu, bool alignRight = false);
     // The point at which PopupBelow opens the menu, in screen coordinates.
@@ -94,6 +97,9 @@ public:
     void BitBtnTCPServClick();
     void BitBtnTCPConnClick();
     void BitBtnURLClick();
+    // The network-security notice, then after OK the web visualisation interface; not while
+    // connected, and no second one.
+    void BitBtnWebVisuClick();
     void ButtonTestClick();
     void ButtonFWConnectClick();
     void ButtonFWDisconnectClick();
@@ -110,6 +116,8 @@ public:
     TShape* ConnectStatus3 = nullptr;
     QLabel* StatusLabel = nullptr;
     TShape* Alive = nullptr;
+    // Shown while the web visualisation serves: the address it listens on.
+    QLabel* LabelWebVisu = nullptr;
     TIconButton* IconButtonExtras = nullptr;
     TShape* Shape8 = nullptr;
     QStackedWidget* MenueBar = nullptr;

@@ -10,6 +10,7 @@
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
+#include "interfaces/uWebVisuPort.h"
 #include "workspace/uChannelTable.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uLangStrings.h"
@@ -20,6 +21,7 @@
 #include "workspace/uShape.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
+#include "workspace/uWebvisuWarning.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -79,6 +81,7 @@ void TMainForm::ConnectCommands() {
     connect(BitBtnTCPServ, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPServClick);
     connect(BitBtnTCPConn, &TRibbonButton::OnClick, this, &TMainForm::BitBtnTCPConnClick);
     connect(BitBtnURL, &TRibbonButton::OnClick, this, &TMainForm::BitBtnURLClick);
+    connect(BitBtnWebVisu, &TRibbonButton::OnClick, this, &TMainForm::BitBtnWebVisuClick);
     connect(ButtonTest, &TRibbonButton::OnClick, this, &TMainForm::ButtonTestClick);
 
     for (TIconButton* b : {ButtonFWConnect, ButtonFSConnect})
@@ -238,6 +241,12 @@ void TMainForm::BitBtnTCPConnClick() {
 
 void TMainForm::BitBtnURLClick() {
     if (!Terminal->Connected()) TURLPort::PortCreate();
+}
+
+void TMainForm::BitBtnWebVisuClick() {
+    if (Terminal->Connected() || !ShowWebvisuWarning()) return;
+    TWebVisuPort::ConsentGiven = true;
+    TWebVisuPort::PortCreate();
 }
 
 void TMainForm::ButtonTestClick() {

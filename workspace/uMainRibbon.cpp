@@ -213,6 +213,11 @@ void TMainForm::CreateQuickAccess() {
     Alive = new TShape(Menue, clWhite, clNone);
     Alive->setObjectName("Alive");
     Alive->hide();
+    LabelWebVisu = new QLabel(Menue);
+    LabelWebVisu->setObjectName("LabelWebVisu");
+    LabelWebVisu->setTextFormat(Qt::PlainText);
+    LabelWebVisu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelWebVisu->hide();
     IconButtonExtras = NewIconButton(Menue, "IconButtonExtras", TMainIcon::Extras, 925, 0, &sHintExtras);
 }
 
@@ -461,7 +466,6 @@ void TMainForm::CreatePageInterface() {
     BitBtnWebVisu = b.Button("BitBtnWebVisu", RS(sWebVisu), TMainIcon::WebVisu, 4, Row1, 121, TallHeight);
     BitBtnWebVisu->setParent(PageInterface);
     BitBtnWebVisu->hide();
-    BitBtnWebVisu->setEnabled(false);
 }
 
 void TMainForm::CreateWindowModeBars() {

@@ -1,7 +1,9 @@
 #include "workspace/uWebvisuWarning.h"
 
+#include "interfaces/uWebVisuPort.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/EmbeddedModalForm.h"
+#include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
 
 #include <QLabel>
@@ -25,6 +27,27 @@ const TResourceString sMemo1{
     "Computer "
     "benutzt werden könnte. Der Betreiber ist selbst dafür verantwortlich, jegliche Angriffsszenarien "
     "auszuschließen.\n\nDie Datenübertragung erfolgt unverschlüsselt."};
+
+// What the web visualisation port asks of the main window.
+class TWebVisuLink final : public TWebVisuUiHooks {
+public:
+    bool ConfirmServing() override { return ConfirmWebvisuServing(); }
+    void ShowServing(const std::string& address) override {
+        if (MainForm) MainForm->ShowWebVisuServing(QString::fromStdString(address));
+    }
+};
+
+TWebVisuLink webVisuLink;
+
+bool ShowNotice(bool withCancel) {
+    if (!DlgWebvisuWarning || !DlgWebvisuWarning->Item) return false;
+    TEmbeddedModalFormItem& item = *DlgWebvisuWarning->Item;
+    item.ShowCancel = withCancel;
+    item.CancelCaption = RS(ulangstrings::sabbrechen);
+    const bool ok = item.ShowModal();
+    item.ShowCancel = false;
+    return ok;
+}
 
 } // namespace
 
@@ -50,7 +73,9 @@ TDlgWebvisuWarning::TDlgWebvisuWarning(QWidget* owner) : QWidget(owner) {
 }
 
 TDlgWebvisuWarning::~TDlgWebvisuWarning() {
-    if (DlgWebvisuWarning == this) DlgWebvisuWarning = nullptr;
+    if (DlgWebvisuWarning != this) return;
+    DlgWebvisuWarning = nullptr;
+    InstallWebVisuUiHooks(nullptr);
 }
 
 void TDlgWebvisuWarning::resizeEvent(QResizeEvent* event) {
@@ -63,4 +88,13 @@ void CreateWebvisuWarning() {
     auto* form = new TDlgWebvisuWarning(MainForm);
     form->Item = TEmbeddedModalFormItem::Create(EmbeddedModalFormManager, form);
     form->Item->ShowTitleBar = true;
+    InstallWebVisuUiHooks(&webVisuLink);
+}
+
+bool ShowWebvisuWarning() {
+    return ShowNotice(false);
+}
+
+bool ConfirmWebvisuServing() {
+    return ShowNotice(true);
 }

@@ -4,6 +4,7 @@
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
+#include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileLoader.h"
 
 #include <QTemporaryDir>
@@ -178,6 +179,38 @@ TEST_F(PortSectionTest, URLPortSavesItsDefaultsAndLoadsItsSettingsWithThePasswor
     EXPECT_EQ(loaded->username, "station");
     EXPECT_EQ(loaded->password, "s3cret");
     EXPECT_EQ(SaveAllPorts(), saved);
+}
+
+TEST_F(PortSectionTest, WebVisuSectionClampsItsIntervalsAndASecondOneMakesNoSecondPort) {
+    TWebVisuPort* first = TWebVisuPort::PortCreate();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TWebVisuPort::PortCreate(), nullptr);
+    EXPECT_EQ(SaveAllPorts(), "OVWEBVISU\r\n"
+                              "disabled false\r\n"
+                              "ip \"0.0.0.0\"\r\n"
+                              "port \"80\"\r\n"
+                              "refresh 500\r\n"
+                              "ajaxTimeout 4000\r\n");
+    TOVPort::FreeAllPorts();
+    EXPECT_FALSE(WebVisuPortExists);
+
+    {
+        std::ofstream out(TFileLoad::ProjectFile, std::ios::binary);
+        out << "OVWEBVISU\r\ndisabled true\r\nip \"10.0.0.9\"\r\nport \"8080\"\r\nrefresh 50\r\n"
+               "ajaxTimeout 90000\r\n"
+               "OVWEBVISU\r\nport \"9090\"\r\nrefresh 7000\r\n"
+               "OVTCPSERVER\r\nport \"8100\"\r\n";
+    }
+    ASSERT_TRUE(LoadAllPorts());
+    ASSERT_EQ(PortList.Count(), 2);
+    auto* web = dynamic_cast<TWebVisuPort*>(PortList[0]);
+    ASSERT_NE(web, nullptr);
+    EXPECT_TRUE(web->Disabled);
+    EXPECT_EQ(web->ip, "10.0.0.9");
+    EXPECT_EQ(web->GetDescription(), "WebVisu | 8080");
+    EXPECT_EQ(web->GetRefresh(), 100);
+    EXPECT_EQ(web->GetAjaxTimeout(), 60000);
+    EXPECT_EQ(PortList[1]->GetDescription(), "TCP Server on 0.0.0.0 /8100");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uGlobalSettings.h"
+#include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uAbout.h"
@@ -29,29 +30,10 @@
 
 namespace {
 
+using mwtest::DuringDialog;
 using mwtest::MainWindowTest;
-
-TEmbeddedModalFormManager& Manager() {
-    return *EmbeddedModalFormManager;
-}
-
-// Runs the action on the first pass of the local loop of the dialog that opens next; a dialog still
-// open after the deadline fails the test and is cancelled.
-class DuringDialog {
-public:
-    explicit DuringDialog(std::function<void()> action) {
-        QTimer::singleShot(0, std::move(action));
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the dialog did not end";
-            Manager().CloseCurrent();
-        });
-        guard.start(5000);
-    }
-
-private:
-    QTimer guard;
-};
+using mwtest::Manager;
+using mwtest::Shown;
 
 // A small dialog of the tests' own with a text field, OK and Cancel.
 struct TestDialog {
@@ -77,10 +59,6 @@ struct TestDialog {
 void ClickInWindow(QWidget* w, QPoint p) {
     testsupport::MousePress(w, p);
     testsupport::MouseRelease(w, p);
-}
-
-bool Shown(const TEmbeddedModalFormItem& item) {
-    return Manager().isVisible() && Manager().CurrentItem() == &item && item.Form()->isVisible();
 }
 
 class EmbeddedDialogsTest : public MainWindowTest {};

@@ -8,14 +8,18 @@
 #include "interfaces/uFramePortSettingsURLPort.h"
 #include "interfaces/uFramePortSettingsWebVisu.h"
 #include "interfaces/uInterfaceSheet.h"
+#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
 #include "interfaces/uURLPort.h"
+#include "interfaces/uWebVisuPort.h"
 #include "interfaces/uWebVisuSettings.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/workspace/DialogTestTools.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,14 +34,6 @@ namespace {
 using mwtest::MainWindowTest;
 using testsupport::WaitFor;
 
-// Stands in for the web visualisation port: a port whose settings are the page's holder.
-class TestWebVisuPort : public TOVPort, public TWebVisuSettings {
-public:
-    TestWebVisuPort() { CreateTile(TPortKind::WebVisu); }
-    ~TestWebVisuPort() override { Tile.reset(); }
-    static TestWebVisuPort* PortCreate() { return PortList.Add(std::make_unique<TestWebVisuPort>()); }
-};
-
 class InterfacePageTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -48,6 +44,7 @@ protected:
         SetUserDecimalMark(decimalMark);
         TFileLoad::ProjectFile.clear();
         MainWindowTest::TearDown();
+        TWebVisuPort::ConsentGiven = false;
     }
 
     static TPortBox* Tile(int i) { return PortBoxList.at(std::size_t(i)); }
@@ -385,7 +382,7 @@ TEST_F(InterfacePageTest, HTTPPageKeepsThePasswordAndAnyAddressCredentialsOutOfS
 
 TEST_F(InterfacePageTest, WebVisualisationPageTakesSecondsWithTheUsersDecimalMark) {
     SetUserDecimalMark(',');
-    TestWebVisuPort* port = TestWebVisuPort::PortCreate();
+    TWebVisuPort* port = TWebVisuPort::PortCreate();
     ASSERT_EQ(PortBoxList.size(), 1u);
     EXPECT_EQ(Tile(0)->CaptionLabel->text(), "Web-Visualisierung");
     EXPECT_EQ(Tile(0)->SummaryLabel->text(), "0.0.0.0 /80 | ");
@@ -421,6 +418,48 @@ TEST_F(InterfacePageTest, WebVisualisationPageTakesSecondsWithTheUsersDecimalMar
     Enter(page.EditLocalPort, "8080");
     EXPECT_EQ(port->port, "8080");
     EXPECT_EQ(Tile(0)->SummaryLabel->text(), "0.0.0.0 /8080 | ");
+}
+
+// The web visualisation added by its command after the notice and set up on the page alone: on a
+// port in use its tile shows red with the reason, on the port typed next it serves browsers.
+TEST_F(InterfacePageTest, WebVisualisationAddedAndSetUpOnThePageServesOnThePortTyped) {
+    ASSERT_TRUE(MainForm->BitBtnWebVisu->isEnabled());
+    mwtest::DuringDialog notice([] { Click(mwtest::Manager().OKButton); });
+    emit MainForm->BitBtnWebVisu->OnClick();
+    ASSERT_EQ(PortBoxList.size(), 1u);
+    auto* web = dynamic_cast<TWebVisuPort*>(PortList[0]);
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(Tile(0)->Port, web);
+
+    const int busy = loopback::FreePort();
+    loopback::TListener occupied;
+    ASSERT_TRUE(occupied.Listen(busy));
+    auto& page = PageOf<TframePortSettingsWebVisu>(TPortKind::WebVisu);
+    Open(Tile(0));
+    Enter(page.ComboBoxLocalIP, "127.0.0.1");
+    Enter(page.EditLocalPort, QString::number(busy));
+    PressModeTab(miRun);
+    Click(MainForm->ButtonConnect);
+    EXPECT_FALSE(Terminal->Connected());
+    EXPECT_FALSE(web->Connected);
+    EXPECT_EQ(Tile(0)->Indicator->palette().color(QPalette::Window), ToQColor(0x0000FF));
+    const QString reason = "Binden an 127.0.0.1 /" + QString::number(busy) + ": ";
+    EXPECT_TRUE(Tile(0)->SummaryLabel->text().startsWith(reason))
+        << Tile(0)->SummaryLabel->text().toStdString();
+
+    PressModeTab(miInterface);
+    Open(Tile(0));
+    const int free = loopback::FreePort();
+    Enter(page.EditLocalPort, QString::number(free));
+    Enter(page.EditUpdateRate, "0.25");
+    PressModeTab(miRun);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(web->Connected);
+    EXPECT_EQ(GUIServer->ListeningPort(), free);
+    EXPECT_EQ(httpclient::Get(free, "/").Status(), 200);
+    const httpclient::HttpReply layout = httpclient::Get(free, "/layout");
+    EXPECT_NE(layout.body.find("\"r\":250,"), std::string::npos) << layout.body;
+    Click(MainForm->ButtonDisconnect);
 }
 
 TEST_F(InterfacePageTest, DisabledPortIsSkippedAndAFailedOneShowsRedWithItsReason) {

@@ -1,0 +1,183 @@
+#include "interfaces/uHTTPGUIRequest.h"
+
+#include "instruments/uElementHooks.h"
+#include "instruments/uOVElementBasis.h"
+#include "interfaces/uLCLGUIServer.h"
+#include "interfaces/uServerDataHandling.h"
+#include "interfaces/uWebVisuPage.h"
+#include "interfaces/uWebVisuPictures.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+THttpRequestHandler RootHandler;
+std::vector<THandlerEntry> HandlerList;
+
+namespace {
+
+// Client numbers fit a script's number: at most 16 digits.
+constexpr std::size_t MaxClientDigits = 16;
+constexpr std::size_t MaxIndexDigits = 5;
+
+// A decimal number of at most maxDigits digits, without sign and without leading zeros.
+std::optional<std::uint64_t> StrictNumber(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits || (text.size() > 1 && text.front() == '0'))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + std::uint64_t(c - '0');
+    }
+    return value;
+}
+
+// A request's URI as the handlers read it: the path and the client number of its query.
+struct TTarget {
+    std::string_view Path;
+    std::uint64_t Client = 0;
+};
+
+TTarget Target(std::string_view uri) {
+    TTarget target;
+    const std::size_t question = uri.find('?');
+    target.Path = uri.substr(0, question);
+    if (question == std::string_view::npos) return target;
+    std::string_view query = uri.substr(question + 1);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        if (pair.starts_with("c=")) target.Client = StrictNumber(pair.substr(2), MaxClientDigits).value_or(0);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+    return target;
+}
+
+// Sets the answer's header lines and status; the body is the caller's.
+void Answer(std::vector<std::string>& headers, int& status, int code, std::vector<std::string> lines) {
+    headers = std::move(lines);
+    status = code;
+}
+
+// Anything but GET is refused; false then.
+bool IsGet(const std::string& method, std::vector<std::string>& headers, int& status) {
+    if (method == "GET") return true;
+    Answer(headers, status, 405, {"Allow: GET"});
+    return false;
+}
+
+void Json(std::vector<std::string>& headers, int& status, std::string& body, std::string json) {
+    Answer(headers, status, 200, {"Content-type: application/json", "Cache-Control: no-store"});
+    body = std::move(json);
+}
+
+void Png(std::vector<std::string>& headers, int& status, std::string& body, const QByteArray& png) {
+    Answer(headers, status, 200, {"Content-type: image/png", "Cache-Control: no-store"});
+    body.assign(png.constData(), std::size_t(png.size()));
+}
+
+void PageHandler(const std::string& method, const std::string&, std::vector<std::string>& headers,
+                 TClientThreadData*, const std::string&, std::string& body, int& status) {
+    if (!IsGet(method, headers, status)) return;
+    Answer(headers, status, 200, {"Content-type: text/html; charset=utf-8", "Cache-Control: no-store"});
+    body = WebVisuPage;
+}
+
+void LayoutHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                   TClientThreadData* client, const std::string&, std::string& body, int& status) {
+    const TTarget target = Target(uri);
+    headers.clear();
+    if (target.Path != "/layout" || !IsGet(method, headers, status)) return;
+    const TPageLayout layout = client->Store.OpenClient(target.Client);
+    std::string json = "{\"c\":" + std::to_string(layout.Client) +
+                       ",\"s\":" + std::to_string(layout.StartTime) +
+                       ",\"r\":" + std::to_string(layout.Refresh) +
+                       ",\"t\":" + std::to_string(layout.AjaxTimeout) + ",\"e\":[";
+    for (std::size_t i = 0; i < layout.Items.size(); ++i) {
+        const TPageLayout::TItem& e = layout.Items[i];
+        if (i > 0) json += ',';
+        json += "[" + std::to_string(e.Index) + "," + std::to_string(e.Left) + "," + std::to_string(e.Top) +
+                "," + std::to_string(e.Width) + "," + std::to_string(e.Height) + "]";
+    }
+    Json(headers, status, body, json + "]}");
+}
+
+void PollHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                 TClientThreadData* client, const std::string&, std::string& body, int& status) {
+    const TTarget target = Target(uri);
+    headers.clear();
+    if (target.Path != "/poll" || !IsGet(method, headers, status)) return;
+    const TPollAnswer answer = client->Store.Poll(target.Client);
+    if (!answer.Known) return Json(headers, status, body, "{\"k\":0}");
+    std::string json = "{\"k\":1,\"s\":" + std::to_string(RequestTiming.StartTime()) +
+                       ",\"x\":" + (answer.Reset ? "1" : "0") + ",\"d\":[";
+    for (std::size_t i = 0; i < answer.Dirty.size(); ++i)
+        json += (i > 0 ? "," : "") + std::to_string(answer.Dirty[i]);
+    Json(headers, status, body, json + "]}");
+}
+
+void ImageHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                  TClientThreadData* client, const std::string&, std::string& body, int& status) {
+    const TTarget target = Target(uri);
+    headers.clear();
+    constexpr std::string_view prefix = "/img/";
+    const std::optional<std::uint64_t> index =
+        StrictNumber(target.Path.substr(prefix.size()), MaxIndexDigits);
+    if (!index || !IsGet(method, headers, status)) return;
+    const std::shared_ptr<const QByteArray> png = client->Store.ElementPng(int(*index), target.Client);
+    if (png) Png(headers, status, body, *png);
+}
+
+THttpRequestHandler Picture(std::string_view path, const QByteArray& (*picture)()) {
+    return
+        [path, picture](const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                        TClientThreadData*, const std::string&, std::string& body, int& status) {
+            headers.clear();
+            if (Target(uri).Path != path || !IsGet(method, headers, status)) return;
+            Png(headers, status, body, picture());
+        };
+}
+
+// An instrument that a browser sees.
+bool Served(const TOVElement& element) {
+    return !element.Attached && !element.HideInRun && !element.Disabled;
+}
+
+} // namespace
+
+void DispatchRequest(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                     TClientThreadData* client, const std::string& requestBody, std::string& replyBody,
+                     int& status) {
+    if (uri == "/" && RootHandler)
+        return RootHandler(method, uri, headers, client, requestBody, replyBody, status);
+    for (const THandlerEntry& entry : HandlerList)
+        if (uri.starts_with(entry.Path))
+            return entry.Handler(method, uri, headers, client, requestBody, replyBody, status);
+    // Nothing of the request goes back.
+    headers.clear();
+}
+
+void InstallGUIRequestHandlers() {
+    CreateWebVisuPictures();
+    RootHandler = PageHandler;
+    HandlerList = {{"/layout", LayoutHandler},
+                   {"/poll", PollHandler},
+                   {"/img/", ImageHandler},
+                   {"/paused.png", Picture("/paused.png", PausedPicture)},
+                   {"/favicon.ico", Picture("/favicon.ico", FaviconPicture)}};
+}
+
+void RegisterSheetElements() {
+    std::vector<TOVElement*> served;
+    for (TOVElement* element : SheetHooks().Elements()) {
+        element->WebIndex = 0;
+        if (Served(*element)) served.push_back(element);
+    }
+    GUIServer->SetElementCount(1 + int(served.size()));
+    GUIServer->SetElement(0, SheetHooks().CurrentSheetWidget(), true);
+    for (std::size_t k = 1; k <= served.size(); ++k) {
+        TOVElement* element = served[k - 1];
+        element->WebIndex = std::int32_t(k);
+        GUIServer->SetElement(int(k), element, SheetHooks().OnCurrentSheet(element));
+    }
+}

@@ -1,0 +1,135 @@
+#include "interfaces/uLCLGUIServer.h"
+
+#include "instruments/uOVElementBasis.h"
+#include "interfaces/uHTTPGUIRequest.h"
+
+#include <QCoreApplication>
+
+TGUIServer* GUIServer = nullptr;
+
+namespace {
+constexpr int RenderPeriodMs = 200;
+constexpr int MaxElementCount = 99999;
+} // namespace
+
+TGUIServer::TGUIServer() {
+    renderTimer.setInterval(RenderPeriodMs);
+    connect(&renderTimer, &QTimer::timeout, this, [this] { RenderChangedElements(); });
+}
+
+TGUIServer::~TGUIServer() {
+    StopServer();
+    if (GUIServer == this) {
+        InstallWebVisuHooks(nullptr);
+        GUIServer = nullptr;
+    }
+}
+
+bool TGUIServer::StartServer(int& error) {
+    error = 0;
+    if (server) return true;
+    auto created = std::make_unique<THttpServerThread>();
+    created->ip = ip;
+    created->port = port;
+    created->ClientTimeoutMs = ClientTimeoutMs;
+    created->OnRequest = DispatchRequest;
+    created->OnNewClient = [this](THttpClientServeThread& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(ElementStore);
+    };
+    error = created->Listen();
+    if (error != 0) return false;
+    server = std::move(created);
+    RequestTiming.InitRequestTiming();
+    renderTimer.start();
+    QueueRender();
+    return true;
+}
+
+void TGUIServer::StopServer() {
+    if (!server) return;
+    renderTimer.stop();
+    THttpServerThread::StopAndFree(server);
+}
+
+int TGUIServer::ListeningPort() const {
+    return server ? server->LocalPort() : 0;
+}
+
+void TGUIServer::SetElementCount(int n) {
+    if (Running() || n < 1 || n > MaxElementCount) return;
+    controls.assign(std::size_t(n), nullptr);
+    ElementStore.SetElementDataCount(n);
+}
+
+void TGUIServer::SetElement(int index, QWidget* control, bool onCurrentSheet) {
+    if (Running() || index < 0 || index >= int(controls.size())) return;
+    controls[std::size_t(index)] = control;
+    ElementStore.SetElementVisible(index, onCurrentSheet);
+    if (onCurrentSheet)
+        Render(index);
+    else
+        ElementStore.SetElementChanged(index, true);
+}
+
+QImage TGUIServer::CopyControlImage(QWidget* control, bool withChildren) {
+    if (!control || control->width() < 1 || control->height() < 1) return {};
+    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QWidget::RenderFlags flags =
+        withChildren ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::DrawWindowBackground;
+    control->render(&image, QPoint(), QRegion(), flags);
+    return image;
+}
+
+void TGUIServer::DisplayChanged(int webIndex) {
+    if (!Running() || webIndex < 1 || webIndex >= int(controls.size())) return;
+    ElementStore.SetElementChanged(webIndex, true);
+    QueueRender();
+}
+
+void TGUIServer::QueueRender() {
+    if (renderQueued) return;
+    renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        renderQueued = false;
+        RenderChangedElements();
+    });
+}
+
+bool TGUIServer::FollowShownSheet() {
+    QWidget* shown = SheetHooks().CurrentSheetWidget();
+    if (controls.empty() || controls[0] == shown) return false;
+    controls[0] = shown;
+    ElementStore.SetElementChanged(0, true);
+    for (std::size_t k = 1; k < controls.size(); ++k) {
+        const auto* element = dynamic_cast<const TOVElement*>(controls[k].data());
+        ElementStore.SetElementVisible(int(k), element && SheetHooks().OnCurrentSheet(element));
+    }
+    return true;
+}
+
+void TGUIServer::RenderChangedElements() {
+    if (!Running()) return;
+    const bool switched = FollowShownSheet();
+    for (int i = 0; i < int(controls.size()); ++i)
+        if (ElementStore.ElementChanged(i) && ElementStore.ElementVisible(i)) Render(i);
+    // Only now, with the new sheet's pictures in the store, do the pages lay themselves out.
+    if (switched) ElementStore.MarkAllClientsReset();
+}
+
+void TGUIServer::Render(int index) {
+    ElementStore.SetElementChanged(index, false);
+    QWidget* control = controls[std::size_t(index)];
+    if (!control) return;
+    const bool sheet = index == 0;
+    ElementStore.SetElementImage(index, CopyControlImage(control, !sheet));
+    ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
+}
+
+void CreateGUIServer() {
+    if (GUIServer) return;
+    InstallGUIRequestHandlers();
+    GUIServer = new TGUIServer();
+    GUIServer->setParent(QCoreApplication::instance());
+    InstallWebVisuHooks(GUIServer);
+}

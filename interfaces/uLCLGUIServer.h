@@ -1,0 +1,77 @@
+#pragma once
+
+#include "instruments/uElementHooks.h"
+#include "interfaces/uHTTPServer.h"
+#include "interfaces/uServerDataHandling.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The web visualisation's side on the main thread: the served elements (element 0 the sheet
+// shown, then the instruments), the element store and the HTTP server.
+//
+// Pictures are made on the main thread only, and never while a server thread waits for them: an
+// instrument that drew a new value raises its element's changed flag (the display-changed hook),
+// and a render pass, queued at once and also run on a timer, copies every changed instrument of
+// the sheet shown into the store. The pass also follows a switch to another sheet: the elements'
+// visible flags follow, the new sheet's instruments are drawn, and every page lays itself out anew.
+// Instruments of other sheets keep their flag until their sheet is shown.
+class TGUIServer : public QObject, public TWebVisuHooks {
+public:
+    TGUIServer();
+    ~TGUIServer() override;
+
+    // Binds and listens on ip and port: true when running; else the socket layer's code.
+    bool StartServer(int& error);
+    // Ends every browser connection within about a second; the store keeps its last pictures.
+    void StopServer();
+    bool Running() const { return server != nullptr; }
+    // The port the server listens on (0 while stopped).
+    int ListeningPort() const;
+
+    // Registration, ignored while running or outside 1 .. 99999 elements or the element range.
+    void SetElementCount(int n);
+    // The control's picture goes into the store now when it lies on the sheet shown, else when
+    // its sheet is shown.
+    void SetElement(int index, QWidget* control, bool onCurrentSheet);
+    void SetRefreshInterval(std::int32_t ms) { RequestTiming.SetRefreshInterval(ms); }
+    void SetAjaxTimeout(std::int32_t ms) { RequestTiming.SetAjaxTimeout(ms); }
+
+    // The control as it looks now, its children included, in logical pixels. The sheet shown
+    // (element 0) is drawn without its instruments, which the page lays over it.
+    static QImage CopyControlImage(QWidget* control, bool withChildren = true);
+
+    // The display-changed hook: the element numbered webIndex drew a new value.
+    void DisplayChanged(int webIndex) override;
+    // The render pass.
+    void RenderChangedElements();
+
+    std::string ip = "0.0.0.0";
+    std::string port = "80";
+    int ClientTimeoutMs = HttpClientTimeoutMs;
+    TElementStore ElementStore;
+
+private:
+    void QueueRender();
+    // Element 0 follows the sheet shown; true when another one is shown now.
+    bool FollowShownSheet();
+    void Render(int index);
+
+    std::vector<QPointer<QWidget>> controls;
+    std::unique_ptr<THttpServerThread> server;
+    QTimer renderTimer;
+    bool renderQueued = false;
+};
+
+// The one GUI server, made at start-up before any connect.
+extern TGUIServer* GUIServer;
+
+// Start-up: the GUI server with its element store, the request handlers, and the display-changed
+// hook installed.
+void CreateGUIServer();

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+class TElementStore;
+
+// The record of one browser connection: through it a request handler finds the store.
+class TClientThreadData {
+public:
+    explicit TClientThreadData(TElementStore& store) : Store(store) {}
+
+    TElementStore& Store;
+};
+
+// The refresh settings handed to the browsers and the time the server started (Unix seconds),
+// by which a page sees that the server was started anew. Any thread reads them.
+class TRequestTiming {
+public:
+    // Each is kept inside the range of the port's settings.
+    void SetRefreshInterval(std::int32_t ms);
+    void SetAjaxTimeout(std::int32_t ms);
+    // The start time := now.
+    void InitRequestTiming();
+
+    std::int32_t RefreshInterval() const { return refresh.load(); }
+    std::int32_t AjaxTimeout() const { return ajaxTimeout.load(); }
+    std::int64_t StartTime() const { return startTime.load(); }
+
+private:
+    std::atomic<std::int32_t> refresh{500};
+    std::atomic<std::int32_t> ajaxTimeout{4000};
+    std::atomic<std::int64_t> startTime{0};
+};
+
+extern TRequestTiming RequestTiming;
+
+// One served element: where it lies on its sheet and its pictures. Element 0 is the background
+// of the sheet shown.
+struct TElementData {
+    // The element lies on the sheet shown.
+    bool Visible = true;
+    // A new picture is due; set and cleared on the main thread.
+    bool Changed = false;
+    // The newest picture and its number (numbers grow over all elements).
+    QImage Image;
+    std::uint64_t Version = 0;
+    // Waits for the encoder.
+    bool Queued = false;
+    // The newest picture that is encoded as PNG; while the encoder works on a newer one it is
+    // the one before. Null until the first is encoded, and when the picture was emptied.
+    std::shared_ptr<const QByteArray> Png;
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// What a browser page lays out: its client number, the server's start and refresh settings,
+// and the shown elements, background first, each as index, left, top, width and height.
+struct TPageLayout {
+    struct TItem {
+        std::int32_t Index, Left, Top, Width, Height;
+    };
+    std::uint64_t Client = 0;
+    std::int64_t StartTime = 0;
+    std::int32_t Refresh = 0;
+    std::int32_t AjaxTimeout = 0;
+    std::vector<TItem> Items;
+};
+
+// What a page's poll learns: whether its client number is known, whether it must lay its page
+// out anew (the sheet shown changed), and which shown pictures are new for it.
+struct TPollAnswer {
+    bool Known = false;
+    bool Reset = false;
+    std::vector<std::int32_t> Dirty;
+};
+
+// The pictures the web visualisation serves, one per element, and per browser page ("client")
+// a dirty flag per element. A page opens a client when it lays itself out, polls for its dirty
+// elements, and clears an element's flag by fetching its picture. A new picture goes to the
+// store's encoder thread, and once it is a PNG the flag rises in every client. Clients that stop
+// polling are forgotten after a while, and at most MaxClients are kept, so the memory held does
+// not grow with the browsers that come and go.
+//
+// Threads: the main thread registers and renders elements, the encoder thread makes the PNGs,
+// the connection threads only read. Every field is guarded by the image lock; the encoder
+// encodes outside it. One thread does all the encoding, so its buffers come and go in one place
+// rather than in every connection's.
+class TElementStore {
+public:
+    static constexpr int MaxClients = 256;
+
+    TElementStore();
+    ~TElementStore();
+    TElementStore(const TElementStore&) = delete;
+    TElementStore& operator=(const TElementStore&) = delete;
+
+    // Main thread.
+    // n elements, each visible, without picture; every client is forgotten.
+    void SetElementDataCount(int n);
+    int ElementCount() const;
+    // A change to visible asks for a new picture.
+    void SetElementVisible(int index, bool visible);
+    bool ElementVisible(int index) const;
+    void SetElementPosition(int index, std::int32_t left, std::int32_t top);
+    // Hands the picture to the encoder. An empty one empties the element's pictures and keeps
+    // its size.
+    void SetElementImage(int index, const QImage& image);
+    bool ElementChanged(int index) const;
+    void SetElementChanged(int index, bool changed);
+    // Every page lays itself out anew at its next poll.
+    void MarkAllClientsReset();
+
+    // Connection threads. A client number that is 0 or not known opens a new client; a known
+    // one is reset. Either way every shown element with a PNG is dirty for it.
+    TPageLayout OpenClient(std::uint64_t client);
+    TPollAnswer Poll(std::uint64_t client);
+    // The element's newest PNG, null when there is none; clears the client's dirty flag.
+    std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
+
+    // The element's picture as it was last set.
+    QImage ElementImage(int index) const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct TWebClient {
+        std::uint64_t Id = 0;
+        std::vector<char> Dirty;
+        bool ResetMark = false;
+        Clock::time_point LastSeen;
+    };
+
+    bool Inside(int index) const { return index >= 0 && index < int(elements.size()); }
+    TWebClient* FindClient(std::uint64_t id);
+    TWebClient& NewClient();
+    // Forgets the clients not seen for longer than a page's poll could take.
+    void ForgetStaleClients();
+    // The encoder thread's loop: the queued pictures as PNG, oldest request first.
+    void Encode();
+
+    mutable std::mutex imageLock;
+    std::condition_variable encodeWanted;
+    std::vector<int> encodeQueue;
+    bool stopping = false;
+    std::vector<TElementData> elements;
+    std::vector<TWebClient> clients;
+    std::uint64_t versions = 0;
+    std::mt19937_64 clientIds;
+    std::thread encoder;
+};

@@ -1,0 +1,117 @@
+#include "interfaces/uWebVisuPage.h"
+
+// The page lays itself out from /layout (its client number, the refresh settings and the shown
+// elements, background first; each picture takes its own size), then polls /poll at the refresh interval,
+// each request given up after the AJAX time-out. Every picture the poll names is fetched from /img/<index>,
+// decoded aside and then put in place of the old one, so nothing flickers. A page told to start anew (another
+// sheet shown, a server started again, its client forgotten) lays itself out again. While the server does not
+// answer, the paused sign shows.
+const char* const WebVisuPage = R"html(<!DOCTYPE html>
+<html>
+<head>
+<meta charset="utf-8">
+<title>Orvelan</title>
+<link rel="icon" type="image/png" href="/favicon.ico">
+<style>
+html, body { margin: 0; padding: 0; background: #ffffff; }
+#sheet { position: relative; overflow: hidden; }
+#sheet img { position: absolute; display: block; user-select: none; -webkit-user-drag: none; }
+#paused { position: fixed; right: 10px; top: 10px; display: none; z-index: 2147483647; }
+</style>
+</head>
+<body>
+<div id="sheet"></div>
+<img id="paused" src="/paused.png" width="50" height="50" alt="">
+<script>
+"use strict";
+(function () {
+  var sheet = document.getElementById("sheet");
+  var paused = document.getElementById("paused");
+  var client = 0, start = -1, refresh = 500, timeout = 4000;
+  var shown = {}, loading = {}, serial = 0;
+
+  function request(url, done) {
+    var abort = new AbortController();
+    var timer = setTimeout(function () { abort.abort(); }, timeout);
+    fetch(url, { cache: "no-store", signal: abort.signal })
+      .then(function (reply) {
+        if (!reply.ok) throw new Error("status " + reply.status);
+        return reply.json();
+      })
+      .then(function (answer) {
+        clearTimeout(timer);
+        paused.style.display = "none";
+        done(answer);
+      })
+      .catch(function () {
+        clearTimeout(timer);
+        paused.style.display = "block";
+        setTimeout(again, refresh);
+      });
+  }
+
+  function again() {
+    if (client) poll(); else request("/layout", layout);
+  }
+
+  function layout(answer) {
+    client = answer.c;
+    start = answer.s;
+    refresh = answer.r;
+    timeout = answer.t;
+    shown = {};
+    loading = {};
+    sheet.textContent = "";
+    answer.e.forEach(function (e, z) {
+      var img = document.createElement("img");
+      img.alt = "";
+      img.id = "e" + e[0];
+      img.style.left = e[1] + "px";
+      img.style.top = e[2] + "px";
+      img.style.zIndex = z;
+      if (e[0] === 0) {
+        sheet.style.width = e[3] + "px";
+        sheet.style.height = e[4] + "px";
+      }
+      sheet.appendChild(img);
+      shown[e[0]] = img;
+    });
+    poll();
+  }
+
+  function load(index) {
+    var old = shown[index];
+    if (!old || loading[index]) return;
+    loading[index] = true;
+    var picture = new Image();
+    picture.src = "/img/" + index + "?c=" + client + "&n=" + (++serial);
+    picture.decode().then(function () {
+      if (shown[index] !== old) return;
+      picture.alt = "";
+      picture.id = old.id;
+      picture.style.cssText = old.style.cssText;
+      sheet.replaceChild(picture, old);
+      shown[index] = picture;
+    }).catch(function () {}).then(function () {
+      if (shown[index] === old || shown[index] === picture) loading[index] = false;
+    });
+  }
+
+  function poll() {
+    var begun = Date.now();
+    request("/poll?c=" + client, function (answer) {
+      if (!answer.k || answer.x || answer.s !== start) {
+        request("/layout?c=" + client, layout);
+        return;
+      }
+      answer.d.forEach(load);
+      setTimeout(poll, Math.max(0, refresh - (Date.now() - begun)));
+    });
+  }
+
+  request("/layout", layout);
+})();
+</script>
+</body>
+</html>
+)html";

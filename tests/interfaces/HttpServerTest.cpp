@@ -1,0 +1,249 @@
+#include "interfaces/uHTTPServer.h"
+#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/TestWait.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using httpclient::HttpReply;
+using httpclient::ReadReply;
+using httpclient::ReadToEnd;
+using loopback::TPeer;
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The server bare, on 127.0.0.1 at a port of its own choice, with no request routine: every
+// request gets the default page. Reads time out after ReadTimeoutMs.
+class HttpServerTest : public testing::Test {
+protected:
+    static constexpr int ReadTimeoutMs = 400;
+
+    void SetUp() override {
+        server = std::make_unique<THttpServerThread>();
+        server->ip = "127.0.0.1";
+        server->port = "0";
+        server->ClientTimeoutMs = ReadTimeoutMs;
+    }
+    void TearDown() override { THttpServerThread::StopAndFree(server); }
+
+    void Listen() {
+        ASSERT_EQ(server->Listen(), 0);
+        port = server->LocalPort();
+    }
+    TPeer Connect() {
+        TPeer peer;
+        EXPECT_TRUE(peer.Connect(port));
+        return peer;
+    }
+
+    std::unique_ptr<THttpServerThread> server;
+    int port = 0;
+};
+
+TEST_F(HttpServerTest, Http11GetIsAnsweredWithoutReasonPhraseAndTheConnectionStaysOpen) {
+    Listen();
+    TPeer peer = Connect();
+    peer.Send("GET /a?<b>&c HTTP/1.1\r\nHost: x\r\nUser-Agent: test\r\n\r\n");
+    const HttpReply reply = ReadReply(peer);
+    ASSERT_TRUE(reply.complete);
+    EXPECT_EQ(reply.statusLine, "HTTP/1.1 200");
+    ASSERT_EQ(reply.headers.size(), 4u);
+    EXPECT_EQ(reply.headers[0], "Content-type: Text/Html");
+    EXPECT_EQ(reply.headers[1], "Content-length: " + std::to_string(reply.body.size()));
+    EXPECT_TRUE(std::regex_match(reply.headers[2],
+                                 std::regex(R"(Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d )"
+                                            R"((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} )"
+                                            R"(\d\d:\d\d:\d\d [+-]\d{4})")))
+        << reply.headers[2];
+    EXPECT_EQ(reply.headers[3], "Server: Orvelan Web Visualisation HTTP Server");
+    EXPECT_EQ(reply.body, "<html>\r\n<head></head>\r\n<body>\r\nRequest Uri: /a?&lt;b&gt;&amp;c\r\n<br>\r\n"
+                          "HTTP server not fully configured!\r\n</body>\r\n</html>\r\n");
+
+    peer.Send("GET /next HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(ReadReply(peer).statusLine, "HTTP/1.1 200");
+}
+
+TEST_F(HttpServerTest, Http10AndConnectionCloseAreAnsweredThenClosed) {
+    Listen();
+    for (const char* request : {"GET / HTTP/1.0\r\n\r\n", "GET / HTTP/1.1\r\nConnection: close\r\n\r\n"}) {
+        SCOPED_TRACE(request);
+        TPeer peer = Connect();
+        peer.Send(request);
+        const HttpReply reply = ReadReply(peer);
+        ASSERT_TRUE(reply.complete);
+        EXPECT_EQ(reply.Status(), 200);
+        EXPECT_EQ(reply.Header("Connection"), "close");
+        EXPECT_TRUE(ReadToEnd(peer));
+        EXPECT_TRUE(peer.received.empty());
+    }
+}
+
+TEST_F(HttpServerTest, PostOnTheDefaultPageGets504WithoutBodyAndTheBodyIsConsumed) {
+    Listen();
+    TPeer peer = Connect();
+    peer.Send("POST /x HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello");
+    const HttpReply reply = ReadReply(peer);
+    EXPECT_EQ(reply.statusLine, "HTTP/1.1 504");
+    ASSERT_EQ(reply.headers.size(), 3u);
+    EXPECT_EQ(reply.headers[0], "Content-length: 0");
+    EXPECT_TRUE(reply.headers[1].starts_with("Date: "));
+    EXPECT_TRUE(reply.headers[2].starts_with("Server: "));
+    EXPECT_EQ(reply.body, "");
+    // The five bytes were the body, not the start of another request.
+    peer.Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(ReadReply(peer).statusLine, "HTTP/1.1 200");
+}
+
+TEST_F(HttpServerTest, ARequestLineWithoutProtocolGetsOnlyTheStatusLineAndTheBody) {
+    Listen();
+    TPeer peer = Connect();
+    peer.Send("GET /\r\n");
+    EXPECT_EQ(peer.ReadUntil("</html>\r\n"),
+              " 200\r\n<html>\r\n<head></head>\r\n<body>\r\nRequest Uri: /\r\n"
+              "<br>\r\nHTTP server not fully configured!\r\n</body>\r\n</html>\r\n");
+}
+
+TEST_F(HttpServerTest, BadRequestsAreClosedWithoutReply) {
+    Listen();
+    const char* const requests[] = {
+        "\r\n",                                               // empty request line
+        "GET\r\n",                                            // no URI
+        "GET    \r\n",                                        // blanks only after the method
+        "GET / FTP/1.0\r\n\r\n",                              // not HTTP
+        "GET / http/1.1\r\n\r\n",                             // protocol is case-sensitive
+        "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nshort", // the body does not come in time
+        "GET / HTTP/1.1\r\nHost: x\r\n",                      // the header part does not end in time
+    };
+    for (const char* request : requests) {
+        SCOPED_TRACE(request);
+        TPeer peer = Connect();
+        peer.Send(request);
+        EXPECT_TRUE(ReadToEnd(peer));
+        EXPECT_EQ(peer.received, "");
+    }
+}
+
+TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
+    Listen();
+    const auto headers = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "X-H" + std::to_string(i) + ": v\r\n";
+        return text;
+    };
+    const std::string requestLine8k = "GET /" + std::string(8192 - 14, 'a') + " HTTP/1.1";
+    ASSERT_EQ(requestLine8k.size(), 8192u);
+    const std::string header8k = "X-Long: " + std::string(8192 - 8, 'b');
+    struct Case {
+        const char* what;
+        std::string request;
+        bool answered;
+    } cases[] = {
+        {"request line of 8 KiB", requestLine8k + "\r\n\r\n", true},
+        {"request line of 8 KiB + 1", "GET /a" + requestLine8k.substr(5) + "\r\n\r\n", false},
+        {"header line of 8 KiB", "GET / HTTP/1.1\r\n" + header8k + "\r\n\r\n", true},
+        {"header line of 8 KiB + 1", "GET / HTTP/1.1\r\n" + header8k + "b\r\n\r\n", false},
+        {"100 header lines", "GET / HTTP/1.1\r\n" + headers(100) + "\r\n", true},
+        {"101 header lines", "GET / HTTP/1.1\r\n" + headers(101) + "\r\n", false},
+        {"body of 64 KiB", "POST / HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, 'c'),
+         true},
+        {"body of 64 KiB + 1", "POST / HTTP/1.1\r\nContent-Length: 65537\r\n\r\n" + std::string(65537, 'c'),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPeer peer = Connect();
+        peer.Send(c.request);
+        if (c.answered) {
+            const HttpReply reply = ReadReply(peer);
+            EXPECT_TRUE(reply.complete);
+            EXPECT_TRUE(reply.statusLine == "HTTP/1.1 200" || reply.statusLine == "HTTP/1.1 504");
+        } else {
+            EXPECT_TRUE(ReadToEnd(peer));
+            EXPECT_EQ(peer.received, "");
+        }
+    }
+}
+
+TEST_F(HttpServerTest, At32ConnectionsAFurtherOneIsClosedUntilOneEnds) {
+    server->ClientTimeoutMs = 10000;
+    Listen();
+    std::vector<TPeer> peers;
+    for (int i = 0; i < HttpMaxConnections; ++i) {
+        peers.push_back(Connect());
+        peers.back().Send("GET / HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(ReadReply(peers.back()).complete) << "connection " << i;
+    }
+    EXPECT_EQ(server->ConnectionCount(), HttpMaxConnections);
+
+    TPeer refused = Connect();
+    refused.Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(ReadToEnd(refused));
+    EXPECT_EQ(refused.received, "");
+
+    peers.front().Close();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == HttpMaxConnections - 1; }));
+    TPeer next = Connect();
+    next.Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(ReadReply(next).complete);
+}
+
+TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {
+    Listen();
+    TPeer peer = Connect();
+    peer.Send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(ReadReply(peer).complete);
+    const Clock::time_point answered = Clock::now();
+    EXPECT_TRUE(ReadToEnd(peer, 5000));
+    const long long idle = MsSince(answered);
+    EXPECT_GE(idle, ReadTimeoutMs - 50);
+    EXPECT_LT(idle, ReadTimeoutMs + 1500);
+}
+
+TEST_F(HttpServerTest, AcceptedConnectionsDoNotLingerLikeTheListener) {
+    std::atomic<int> lingering{-1};
+    server->OnNewClient = [&](THttpClientServeThread& connection) {
+        linger value{};
+        socklen_t size = sizeof value;
+        getsockopt(connection.Socket.Handle(), SOL_SOCKET, SO_LINGER, &value, &size);
+        lingering = value.l_onoff;
+    };
+    Listen();
+    TPeer peer = Connect();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return lingering >= 0; }));
+    EXPECT_EQ(lingering, 0);
+}
+
+TEST_F(HttpServerTest, StoppingEndsEveryConnectionWithinASecond) {
+    server->ClientTimeoutMs = 10000;
+    Listen();
+    std::vector<TPeer> peers;
+    for (int i = 0; i < 5; ++i)
+        peers.push_back(Connect());
+    // One in the middle of its header part.
+    peers.back().Send("GET / HTTP/1.1\r\nHost: x\r\n");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 5; }));
+
+    const Clock::time_point stop = Clock::now();
+    THttpServerThread::StopAndFree(server);
+    EXPECT_LT(MsSince(stop), 1000);
+    for (TPeer& peer : peers)
+        EXPECT_TRUE(ReadToEnd(peer, 500));
+    TPeer late;
+    EXPECT_FALSE(late.Connect(port));
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "PortFixture.h"
+#include "channels/uNotifyFlags.h"
+#include "expression/uCompileDriver.h"
+#include "instruments/uElementHooks.h"
+#include "instruments/uOVElementBasis.h"
+#include "interfaces/uLCLGUIServer.h"
+#include "interfaces/uWebVisuPort.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/ProgramCore.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace webtest {
+
+constexpr TColor BarColor = 0xFF0000; // blue
+
+// A display that draws its last shown number as a blue bar of that many pixels, 10 high at y 15,
+// on white, and tells the web visualisation after each update as instruments do.
+class BarDisplay : public TOVElement {
+public:
+    BarDisplay(QWidget* sheet, std::string_view source, int x = 20, int y = 20) : TOVElement(sheet) {
+        SourceKind = skNumber;
+        RefreshFlag = true;
+        InternalName = "OVBarDisplay";
+        SetSource(std::string(source));
+        setGeometry(x, y, 200, 40);
+        show();
+    }
+    ~BarDisplay() override { Unregister(); }
+
+    void UpdateDisplay() override {
+        TOVElement::UpdateDisplay();
+        shown = Value();
+        update();
+        NotifyWebVisu(this);
+    }
+
+    double shown = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        TOVElement::paintEvent(event);
+        QPainter p(this);
+        p.fillRect(QRect(0, 15, int(std::clamp(shown, 0.0, 200.0)), 10), ToQColor(BarColor));
+    }
+};
+
+// Sheets as plain widgets, each with its element list; one is shown.
+class Sheets : public TSheetHooks {
+public:
+    explicit Sheets(int count) {
+        for (int i = 0; i < count; ++i) {
+            widgets.push_back(std::make_unique<QWidget>());
+            widgets.back()->resize(400, 200);
+            QPalette palette = widgets.back()->palette();
+            palette.setColor(QPalette::Window, QColor(0xE0, 0xF0, 0xD0));
+            widgets.back()->setPalette(palette);
+            widgets.back()->setAutoFillBackground(true);
+        }
+        lists.resize(std::size_t(count));
+        InstallSheetHooks(this);
+    }
+    ~Sheets() override {
+        // The elements leave their lists while they go.
+        for (auto& w : widgets)
+            w.reset();
+        InstallSheetHooks(nullptr);
+    }
+
+    void AddElement(TOVElement* e) override { lists[std::size_t(current)].push_back(e); }
+    void RemoveElement(TOVElement* e) override {
+        for (auto& list : lists)
+            std::erase(list, e);
+    }
+    std::vector<TOVElement*> Elements() override {
+        std::vector<TOVElement*> all;
+        for (auto& list : lists)
+            all.insert(all.end(), list.begin(), list.end());
+        return all;
+    }
+    bool OnCurrentSheet(const TOVElement* e) override {
+        const auto& list = lists[std::size_t(current)];
+        return std::find(list.begin(), list.end(), e) != list.end();
+    }
+    QWidget* CurrentSheetWidget() override { return widgets[std::size_t(current)].get(); }
+
+    QWidget* Widget(int i) { return widgets[std::size_t(i)].get(); }
+
+    int current = 0;
+
+private:
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    std::vector<std::vector<TOVElement*>> lists;
+};
+
+// Answers the notice as told and keeps the addresses shown.
+class Ui : public TWebVisuUiHooks {
+public:
+    bool ConfirmServing() override {
+        ++asked;
+        return answer;
+    }
+    void ShowServing(const std::string& address) override { shown.push_back(address); }
+
+    bool answer = true;
+    int asked = 0;
+    std::vector<std::string> shown;
+};
+
+// The program core (channel store, compile driver, refresh list) with the ports, the GUI server
+// and two sheets; every test leaves no port, a stopped server and no consent behind.
+class WebVisuTest : public testing::Test, protected testsupport::ProgramCore {
+protected:
+    void SetUp() override {
+        NotifyFlags.SendLoss = NotifyFlags.RecvLoss = NotifyFlags.ConnLost = false;
+        InstallPortPageHooks(&page);
+        InstallMainWindowHooks(&window);
+        InstallWebVisuUiHooks(&ui);
+        InitPorts();
+        CreateGUIServer();
+        TWebVisuPort::ConsentGiven = false;
+    }
+    void TearDown() override {
+        terminal->Disconnect();
+        TOVPort::FreeAllPorts();
+        TWebVisuPort::ConsentGiven = false;
+        InstallWebVisuUiHooks(nullptr);
+        InstallMainWindowHooks(nullptr);
+        InstallPortPageHooks(nullptr);
+        sheets.reset();
+    }
+
+    // A web port on 127.0.0.1 at a free port, refreshing browsers at the interval.
+    TWebVisuPort* AddWebPort(int refreshMs = 500) {
+        TWebVisuPort* web = TWebVisuPort::PortCreate();
+        web->ip = "127.0.0.1";
+        web->port = std::to_string(loopback::FreePort());
+        web->SetRefresh(refreshMs);
+        return web;
+    }
+    BarDisplay* AddDisplay(int sheet, std::string_view source, int x = 20, int y = 20) {
+        const int shown = sheets->current;
+        sheets->current = sheet;
+        auto* display = new BarDisplay(sheets->Widget(sheet), source, x, y);
+        sheets->current = shown;
+        return display;
+    }
+    // Compiles and connects; true when the program connected.
+    bool Connect() {
+        CompileAndInit();
+        terminal->Connect();
+        return terminal->Connected();
+    }
+    int WebPort() const { return GUIServer->ListeningPort(); }
+
+    std::unique_ptr<Sheets> sheets = std::make_unique<Sheets>(2);
+    ports::Page page;
+    ports::Window window;
+    Ui ui;
+};
+
+} // namespace webtest

@@ -1,0 +1,251 @@
+#include "WebVisuFixture.h"
+#include "channels/uNotifyFlags.h"
+#include "interfaces/uHTTPGUIRequest.h"
+#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestWait.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <set>
+
+namespace {
+
+using httpclient::Get;
+using httpclient::HttpReply;
+using loopback::TPeer;
+using testsupport::WaitFor;
+using webtest::BarDisplay;
+using webtest::WebVisuTest;
+
+QJsonObject Json(const HttpReply& reply) {
+    EXPECT_EQ(reply.Status(), 200) << reply.statusLine;
+    EXPECT_EQ(reply.Header("Content-type"), "application/json");
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+}
+
+std::set<int> Dirty(const QJsonObject& poll) {
+    std::set<int> dirty;
+    for (const QJsonValue& v : poll["d"].toArray())
+        dirty.insert(v.toInt());
+    return dirty;
+}
+
+QImage Picture(const HttpReply& reply) {
+    EXPECT_EQ(reply.Status(), 200) << reply.statusLine;
+    EXPECT_EQ(reply.Header("Content-type"), "image/png");
+    return QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+}
+
+bool ShowsBar(const QImage& picture, int length) {
+    return !picture.isNull() && FromQColor(picture.pixelColor(length - 1, 20)) == webtest::BarColor;
+}
+
+class WebVisuPortTest : public WebVisuTest {
+protected:
+    // A page's first steps: its layout, then its poll.
+    std::string OpenPage() {
+        const QJsonObject layout = Json(Get(WebPort(), "/layout"));
+        return std::to_string(qint64(layout["c"].toDouble()));
+    }
+    QJsonObject Poll(const std::string& client) { return Json(Get(WebPort(), "/poll?c=" + client)); }
+};
+
+TEST_F(WebVisuPortTest, ServedInstrumentsOfAllSheetsAreNumberedAfterTheSheetShown) {
+    std::vector<BarDisplay*> first = {AddDisplay(0, "#1"), AddDisplay(0, "#2"), AddDisplay(0, "#3")};
+    BarDisplay* disabled = AddDisplay(0, "#4");
+    disabled->SetDisabled(true);
+    BarDisplay* hidden = AddDisplay(1, "#5");
+    hidden->HideInRun = true;
+    std::vector<BarDisplay*> second = {AddDisplay(1, "#6"), AddDisplay(1, "#7")};
+    disabled->WebIndex = 9;
+
+    RegisterSheetElements();
+    EXPECT_EQ(GUIServer->ElementStore.ElementCount(), 6);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(first[std::size_t(k)]->WebIndex, k + 1);
+    EXPECT_EQ(second[0]->WebIndex, 4);
+    EXPECT_EQ(second[1]->WebIndex, 5);
+    EXPECT_EQ(disabled->WebIndex, 0);
+    EXPECT_EQ(hidden->WebIndex, 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(GUIServer->ElementStore.ElementVisible(i), i <= 3) << i;
+}
+
+// The page's way: layout, poll, pictures; frames from a TCP station change the picture, and only
+// the client that has not fetched it yet sees it as dirty.
+TEST_F(WebVisuPortTest, FramesFromAStationReachThePagesPollAndPicture) {
+    const int stationPort = loopback::FreePort();
+    testsupport::LoopbackServer(stationPort);
+    AddWebPort();
+    AddDisplay(0, "#1", 30, 40);
+    ASSERT_TRUE(Connect());
+    ui.shown.clear();
+
+    const QJsonObject layout = Json(Get(WebPort(), "/layout"));
+    const QJsonArray items = layout["e"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].toArray(), (QJsonArray{0, 0, 0, 400, 200}));
+    EXPECT_EQ(items[1].toArray(), (QJsonArray{1, 30, 40, 200, 40}));
+    EXPECT_EQ(layout["r"].toInt(), 500);
+    const std::string a = std::to_string(qint64(layout["c"].toDouble()));
+    const std::string b = OpenPage();
+    EXPECT_NE(a, b);
+
+    // Dirty once encoded.
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(a)) == std::set<int>{0, 1}; }));
+    const QImage background = Picture(Get(WebPort(), "/img/0?c=" + a));
+    EXPECT_EQ(background.pixelColor(5, 5), QColor(0xE0, 0xF0, 0xD0));
+    EXPECT_FALSE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=" + a)), 150));
+    EXPECT_EQ(Dirty(Poll(a)), std::set<int>{});
+
+    TPeer station;
+    ASSERT_TRUE(station.Connect(stationPort));
+    station.Send("#1F150;");
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(a)) == std::set<int>{1}; }));
+    EXPECT_TRUE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=" + a)), 150));
+    EXPECT_EQ(Dirty(Poll(a)), std::set<int>{});
+    EXPECT_EQ(Dirty(Poll(b)), (std::set<int>{0, 1}));
+}
+
+TEST_F(WebVisuPortTest, ShowingAnotherSheetMakesEveryPageLayItselfOutAnew) {
+    AddWebPort();
+    AddDisplay(0, "#1");
+    AddDisplay(1, "#2", 60, 70);
+    ASSERT_TRUE(Connect());
+    const std::string client = OpenPage();
+    EXPECT_EQ(Poll(client)["x"].toInt(), 0);
+
+    sheets->current = 1;
+    ASSERT_TRUE(WaitFor([&] { return Poll(client)["x"].toInt() == 1; }));
+    const QJsonObject layout = Json(Get(WebPort(), "/layout?c=" + client));
+    EXPECT_EQ(std::to_string(qint64(layout["c"].toDouble())), client);
+    const QJsonArray items = layout["e"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1].toArray(), (QJsonArray{2, 60, 70, 200, 40}));
+    QJsonObject poll;
+    EXPECT_TRUE(WaitFor([&] {
+        poll = Poll(client);
+        return Dirty(poll) == std::set<int>{0, 2};
+    }));
+    EXPECT_EQ(poll["x"].toInt(), 0);
+    sheets->current = 0;
+}
+
+TEST_F(WebVisuPortTest, RequestsOutsideTheAnswersGet404Or405AndNothingOfThemComesBack) {
+    AddWebPort();
+    AddDisplay(0, "#1");
+    ASSERT_TRUE(Connect());
+    const char* const missing[] = {"/img/",    "/img/-1",       "/img/01",  "/img/1x",
+                                   "/img/2",   "/img/1/",       "/img/+1",  "/img/99999999999",
+                                   "/Layout",  "/layout/x",     "/pollx",   "/?a=1",
+                                   "/missing", "/favicon.icox", "/img/%31", "//"};
+    for (const char* uri : missing) {
+        SCOPED_TRACE(uri);
+        TPeer peer;
+        ASSERT_TRUE(peer.Connect(WebPort()));
+        peer.Send(std::string("GET ") + uri + " HTTP/1.1\r\nX-Echo: <script>alert(1)</script>\r\n\r\n");
+        const HttpReply reply = httpclient::ReadReply(peer);
+        EXPECT_EQ(reply.statusLine, "HTTP/1.1 404");
+        EXPECT_EQ(reply.body, "");
+        ASSERT_EQ(reply.headers.size(), 3u);
+        EXPECT_EQ(reply.headers[0], "Content-length: 0");
+    }
+    TPeer peer;
+    ASSERT_TRUE(peer.Connect(WebPort()));
+    for (const char* uri : {"/", "/layout", "/img/1", "/favicon.ico"}) {
+        const HttpReply reply = httpclient::Request(peer, "POST", uri);
+        EXPECT_EQ(reply.Status(), 405) << uri;
+        EXPECT_EQ(reply.Header("Allow"), "GET") << uri;
+    }
+    for (const char* client : {"abc", "0", "-5", "12345678901234567", "1"})
+        EXPECT_EQ(Poll(client)["k"].toInt(), 0) << client;
+
+    const HttpReply page = Get(WebPort(), "/");
+    EXPECT_EQ(page.Header("Content-type"), "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("/layout"), std::string::npos);
+    EXPECT_EQ(Picture(Get(WebPort(), "/paused.png")).size(), QSize(50, 50));
+    EXPECT_EQ(Picture(Get(WebPort(), "/favicon.ico")).size(), QSize(32, 32));
+}
+
+TEST_F(WebVisuPortTest, APortInUseFailsRedWithItsReasonAndTheNotice) {
+    loopback::TListener other;
+    const int taken = loopback::FreePort();
+    ASSERT_TRUE(other.Listen(taken));
+    TWebVisuPort* web = AddWebPort();
+    web->port = std::to_string(taken);
+
+    EXPECT_FALSE(Connect());
+    EXPECT_FALSE(web->Connected);
+    EXPECT_EQ(static_cast<ports::Tile&>(*web->Tile).indicator, 0x0000FFu);
+    EXPECT_TRUE(window.connectionLostShown);
+    EXPECT_NE(web->FailReason.find("127.0.0.1 /" + std::to_string(taken)), std::string::npos)
+        << web->FailReason;
+    EXPECT_TRUE(ui.shown.empty());
+    NotifyFlags.ConnLost = false;
+}
+
+// Cancel on the notice connects without the web port; the notice comes again at the next
+// connect until it was accepted once.
+TEST_F(WebVisuPortTest, ADeclinedNoticeConnectsWithoutTheWebPortUntilAccepted) {
+    TWebVisuPort* web = AddWebPort();
+    ui.answer = false;
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(web->Connected);
+    EXPECT_FALSE(window.connectionLostShown);
+    EXPECT_EQ(ui.asked, 1);
+    terminal->Disconnect();
+
+    ui.answer = true;
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(web->Connected);
+    EXPECT_EQ(ui.asked, 2);
+    EXPECT_EQ(ui.shown, std::vector<std::string>{"127.0.0.1:" + web->port});
+    terminal->Disconnect();
+    EXPECT_EQ(ui.shown.back(), "");
+
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(web->Connected);
+    EXPECT_EQ(ui.asked, 2);
+}
+
+TEST_F(WebVisuPortTest, AWebPortCarriesNoChannelForTheSenders) {
+    AddWebPort();
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(TOVPort::HasPortForChannel(1));
+    bool ok = true;
+    terminal->SendFloat(1, 5, ok);
+    EXPECT_FALSE(ok);
+    terminal->Disconnect();
+
+    testsupport::LoopbackServer(loopback::FreePort());
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(TOVPort::HasPortForChannel(1));
+}
+
+TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
+    AddWebPort();
+    BarDisplay* display = AddDisplay(0, "#1");
+    ASSERT_TRUE(Connect());
+    TPeer browser;
+    ASSERT_TRUE(browser.Connect(WebPort()));
+    browser.Send("GET /layout HTTP/1.1\r\n");
+    const QImage before = GUIServer->ElementStore.ElementImage(1);
+
+    display->shown = 120;
+    GUIServer->DisplayChanged(display->WebIndex);
+    const auto stop = std::chrono::steady_clock::now();
+    terminal->Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(1));
+    EXPECT_TRUE(httpclient::ReadToEnd(browser, 500));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GUIServer->ElementStore.ElementImage(1), before) << "nothing is drawn once stopped";
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tests/support/LoopbackPeer.h"
+
+#include <string>
+#include <vector>
+
+namespace httpclient {
+
+// One answer of the server as a browser reads it.
+struct HttpReply {
+    std::string statusLine;
+    std::vector<std::string> headers;
+    std::string body;
+    // The head and as many body bytes as Content-length names arrived.
+    bool complete = false;
+
+    int Status() const;
+    // The value of the first header with this name (compared without regard to case), or "".
+    std::string Header(const std::string& name) const;
+};
+
+// Reads one answer from the peer and takes it out of what the peer received.
+HttpReply ReadReply(loopback::TPeer& peer, int timeoutMs = 3000);
+// Sends a request without a body (HTTP/1.1) and reads its answer.
+HttpReply Request(loopback::TPeer& peer, const std::string& method, const std::string& uri);
+// GET of the URI on a new connection to 127.0.0.1:port.
+HttpReply Get(int port, const std::string& uri);
+
+// Reads until the server ends the connection; false when it is still open after the time.
+bool ReadToEnd(loopback::TPeer& peer, int timeoutMs = 3000);
+
+} // namespace httpclient

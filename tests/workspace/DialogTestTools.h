@@ -1,0 +1,48 @@
+#pragma once
+
+#include "workspace/EmbeddedModalForm.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+namespace mwtest {
+
+inline TEmbeddedModalFormManager& Manager() {
+    return *EmbeddedModalFormManager;
+}
+
+// The item's dialog is the one on the screen.
+inline bool Shown(const TEmbeddedModalFormItem& item) {
+    return Manager().isVisible() && Manager().CurrentItem() == &item && item.Form()->isVisible();
+}
+
+// Runs the action once the next modal dialog is on the screen (a caller may process events
+// before it opens one); a dialog still open after the deadline fails the test and is cancelled.
+class DuringDialog {
+public:
+    explicit DuringDialog(std::function<void()> action) : action(std::move(action)) {
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (Manager().ModalDepth() == 0) return;
+            watch.stop();
+            this->action();
+        });
+        watch.start();
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the dialog did not end";
+            Manager().CloseCurrent();
+        });
+        guard.start(5000);
+    }
+
+private:
+    std::function<void()> action;
+    QTimer watch;
+    QTimer guard;
+};
+
+} // namespace mwtest

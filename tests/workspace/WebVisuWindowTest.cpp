@@ -1,0 +1,137 @@
+#include "channels/uNotifyFlags.h"
+#include "interfaces/uLCLGUIServer.h"
+#include "interfaces/uWebVisuPort.h"
+#include "persistence/uFileHandling.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/workspace/DialogTestTools.h"
+#include "tests/workspace/MainWindowFixture.h"
+#include "workspace/uCmdArgs.h"
+#include "workspace/uWebvisuWarning.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <fstream>
+
+namespace {
+
+using mwtest::DuringDialog;
+using mwtest::Manager;
+using mwtest::Shown;
+
+// While it lives, any dialog that opens fails the test and is ended.
+class NoDialog {
+public:
+    NoDialog() {
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            if (Manager().ModalDepth() == 0) return;
+            ADD_FAILURE() << "a dialog opened";
+            Manager().CloseCurrent();
+        });
+        watch.start();
+    }
+
+private:
+    QTimer watch;
+};
+
+class WebVisuWindowTest : public mwtest::MainWindowTest {
+protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        TWebVisuPort::ConsentGiven = false;
+    }
+
+    // A web port as a loaded project makes it: without the notice.
+    static TWebVisuPort* LoadedWebPort() {
+        TWebVisuPort* web = TWebVisuPort::PortCreate();
+        web->ip = "127.0.0.1";
+        web->port = std::to_string(loopback::FreePort());
+        return web;
+    }
+    static bool ConnLostShown() { return MainForm->LabelNotifyConnLost->isEnabled(); }
+};
+
+TEST_F(WebVisuWindowTest, AddingTheInterfaceShowsTheNoticeEachTimeAndMakesOnlyOne) {
+    struct Case {
+        const char* way;
+        std::function<void()> end;
+        int ports;
+    } cases[] = {
+        {"Escape", [] { QTest::keyClick(Manager().OKButton, Qt::Key_Escape); }, 0},
+        {"OK", [] { Click(Manager().OKButton); }, 1},
+        {"OK again", [] { Click(Manager().OKButton); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        bool shown = false;
+        DuringDialog during([&] {
+            shown = Shown(*DlgWebvisuWarning->Item);
+            EXPECT_EQ(Manager().TitleLabel->text(), "Netzwerksicherheit");
+            EXPECT_FALSE(Manager().CancelButton->isVisible());
+            c.end();
+        });
+        MainForm->BitBtnWebVisuClick();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(PortList.Count(), c.ports);
+        EXPECT_EQ(TWebVisuPort::ConsentGiven, c.ports == 1);
+    }
+    EXPECT_NE(dynamic_cast<TWebVisuPort*>(PortList[0]), nullptr);
+}
+
+// Cancel connects without the web port and OK serves it; while it serves, the marker beside the
+// connection status names its address.
+TEST_F(WebVisuWindowTest, ALoadedInterfaceAsksAtItsFirstServingAndTheStatusShowsItsAddress) {
+    TWebVisuPort* web = LoadedWebPort();
+    EXPECT_FALSE(MainForm->LabelWebVisu->isVisible());
+
+    DuringDialog cancel([] {
+        EXPECT_TRUE(Shown(*DlgWebvisuWarning->Item));
+        EXPECT_TRUE(Manager().CancelButton->isVisible());
+        EXPECT_EQ(Manager().CancelButton->text(), "Abbrechen");
+        Click(Manager().CancelButton);
+    });
+    Click(MainForm->ButtonConnect);
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_FALSE(web->Connected);
+    EXPECT_FALSE(ConnLostShown());
+    EXPECT_FALSE(MainForm->LabelWebVisu->isVisible());
+    Click(MainForm->ButtonDisconnect);
+    EXPECT_FALSE(DlgWebvisuWarning->Item->ShowCancel) << "adding shows OK only again";
+
+    DuringDialog ok([] { Click(Manager().OKButton); });
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(web->Connected);
+    const QLabel* marker = MainForm->LabelWebVisu;
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(marker->text().toStdString(), "WebVisu 127.0.0.1:" + web->port);
+    const QWidget* lastTab = MainForm->TabBar->Tab(miInterface);
+    EXPECT_LT(marker->geometry().right(), MainForm->StatusLabel->x());
+    EXPECT_GT(marker->x(), lastTab->mapTo(MainForm->Menue, QPoint(lastTab->width(), 0)).x())
+        << "the marker lies over the free end of the mode tab strip";
+
+    Click(MainForm->ButtonDisconnect);
+    EXPECT_FALSE(marker->isVisible());
+    NoDialog none;
+    Click(MainForm->ButtonConnect);
+    EXPECT_TRUE(web->Connected) << "the notice is asked once a run";
+}
+
+TEST_F(WebVisuWindowTest, StartingWithConnectCountsAsConsent) {
+    QTemporaryDir dir;
+    const int port = loopback::FreePort();
+    const std::string project = dir.filePath("web.visu").toStdString();
+    std::ofstream(project, std::ios::binary)
+        << "OVWEBVISU\r\nip \"127.0.0.1\"\r\nport \"" << port << "\"\r\nOVSHEET\r\nname \"Halle\"\r\n";
+    NoDialog none;
+    TCmdArgs::Proceed({project, "-connect"});
+    EXPECT_TRUE(Terminal->Connected());
+    ASSERT_EQ(PortList.Count(), 1);
+    EXPECT_TRUE(PortList[0]->Connected);
+    EXPECT_EQ(GUIServer->ListeningPort(), port);
+    EXPECT_TRUE(MainForm->LabelWebVisu->isVisible());
+    Terminal->Disconnect();
+    TFileHandling::New();
+}
+
+} // namespace
