@@ -1,3 +1,4 @@
+#include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
@@ -38,6 +39,8 @@ protected:
         ProjectHooks.SetLanguage = nullptr;
         // The program's own sink (the embedded boxes) again, not the default.
         InstallMessageSink(programSink);
+        // -connect counts as consent to serve the web visualisation; the next test asks again.
+        TWebVisuPort::ConsentGiven = false;
         WindowModeTest::TearDown();
     }
 
