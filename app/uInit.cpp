@@ -30,6 +30,7 @@
 #include "workspace/uConsoleSheet.h"
 #include "workspace/uEmbeddedDialogs.h"
 #include "workspace/uLangStrings.h"
+#include "workspace/uLangUpdate.h"
 #include "workspace/uMain.h"
 #include "workspace/uQtTranslations.h"
 #include "workspace/uRunSheet.h"
@@ -118,6 +119,7 @@ void LinkProjectHooks() {
     ProjectHooks.BeginFormUpdate = [] { RunSheet->BeginUpdate(); };
     ProjectHooks.EndFormUpdate = [] { RunSheet->EndUpdate(); };
     ProjectHooks.ShowCompileStateChanged = [](bool on) { MainForm->CheckBoxCompileState->setChecked(on); };
+    ProjectHooks.SetLanguage = [](const std::string& code) { TLanguage::SetLanguage(code); };
 }
 
 } // namespace
@@ -165,7 +167,8 @@ void GlobalInit() {
     TFileHandling::Create();
     LinkProjectHooks();
 
-    LoadQtTranslations("nn");
+    TLanguage::SetCode("nn");
+    LoadQtTranslations(TLanguage::Code());
     InitFormats();
 
     MainForm->TabBar->SelectTab(miEdit);

@@ -130,6 +130,7 @@ public:
     void StartRun();
     void StopRun();
     void SetStatus(int status);
+    int Status() const { return status; }
     void ToggleAlive();
     void HeartbeatTimer();
     void MonitorTimer();

@@ -407,10 +407,9 @@ void TEEEEingColSub::Open() {
 
 TEEEArrayViewer::TEEEArrayViewer() {
     MakeCaption();
-    SetCaption(RS(seewertetabelle));
     grid = new QTableWidget(this);
     grid->setColumnCount(2);
-    grid->setHorizontalHeaderLabels({RS(seeindex), RS(seewert)});
+    ShowUnloadedTexts();
     grid->verticalHeader()->hide();
     grid->setColumnWidth(0, 80);
     grid->setColumnWidth(1, 290);
@@ -432,8 +431,16 @@ TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TFLGett
         row->captionGetter = std::move(getCaption);
         row->xGetter = std::move(getX);
         row->yGetter = std::move(getY);
+    } else {
+        // A rebuild after a language switch: the texts until the next load in the new language.
+        row->ShowUnloadedTexts();
     }
     return row;
+}
+
+void TEEEArrayViewer::ShowUnloadedTexts() {
+    SetCaption(RS(seewertetabelle));
+    grid->setHorizontalHeaderLabels({RS(seeindex), RS(seewert)});
 }
 
 void TEEEArrayViewer::Load(TPersistent* element) {

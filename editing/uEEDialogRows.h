@@ -206,6 +206,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ShowUnloadedTexts();
+
     QTableWidget* grid;
     TFLGetter<std::string> captionGetter;
     TFLGetter<std::vector<double>> xGetter;

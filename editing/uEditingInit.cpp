@@ -9,11 +9,15 @@
 #include "instruments/uOVElementBasis.h"
 #include "persistence/uProjectHooks.h"
 #include "workspace/uChannelTable.h"
+#include "workspace/uLangUpdate.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetSelect.h"
+
+#include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -36,6 +40,33 @@ void RefreshCurrentSheetImages() {
     if (CurrentSheet) TEditPanel::Of(CurrentSheet)->RefreshImages();
 }
 
+// The page shown when a language switch began: after it, the same page shows again, re-captioned,
+// for the same element; a value typed but not stored is stored before anything changes.
+struct TKeptPage {
+    TEEListing* Listing = nullptr;
+    TPersistent* Element = nullptr;
+    QPointer<QObject> Guard;
+    bool Guarded = false;
+};
+
+TKeptPage keptPage;
+
+void KeepPageAcrossSwitch() {
+    keptPage = {};
+    TPropertyEditor::CommitPendingEdit();
+    if (!TPropertyEditor::PanelVisible() || !TPropertyEditor::CurrentElement()) return;
+    keptPage.Listing = TPropertyEditor::CurrentListing();
+    keptPage.Element = TPropertyEditor::CurrentElement();
+    keptPage.Guard = TPropertyEditor::CurrentGuard();
+    keptPage.Guarded = !keptPage.Guard.isNull();
+}
+
+void ShowKeptPage() {
+    const TKeptPage kept = std::exchange(keptPage, {});
+    if (!kept.Listing || (kept.Guarded && kept.Guard.isNull())) return;
+    TPropertyEditor::ShowListing(kept.Listing, kept.Element, kept.Guard);
+}
+
 } // namespace
 
 void InitEditMode(TRunSheet* runSheet) {
@@ -52,6 +83,10 @@ void InitEditMode(TRunSheet* runSheet) {
     ProjectHooks.CommitPropertyEdit = [] { TPropertyEditor::CommitPendingEdit(); };
     ProjectHooks.ClearSelection = [] { ClearSelection(); };
     ProjectHooks.ShowEditPanel = [] { RefreshCurrentSheetImages(); };
+    TLanguage::SetPropertyPanelHooks(KeepPageAcrossSwitch, ShowKeptPage);
+    TLanguage::AddHook([] {
+        if (EditMode) EditMode->Popup.LangUpdate();
+    });
     TChannelTable::SelectInstruments = [](const std::vector<TOVElement*>& instruments) {
         if (!EditMode || !EditMode->Active) return;
         ClearSelection();
@@ -85,5 +120,4 @@ void RebuildEditingTexts() {
     if (SheetBackgroundPage.Listing) SheetBackgroundPage.Build();
     TEEOVControls::RebuildEditorPages();
     TPropertyEditor::LangUpdate();
-    if (EditMode) EditMode->Popup.LangUpdate();
 }

@@ -294,6 +294,10 @@ void TPropertyEditor::PlacePanel(TPersistent* element) {
     MainForm->PlacePanelProperties(left);
 }
 
+QObject* TPropertyEditor::CurrentGuard() {
+    return State().guard.data();
+}
+
 TEEListing* TPropertyEditor::CurrentListing() {
     return State().currentListing;
 }

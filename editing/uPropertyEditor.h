@@ -117,6 +117,8 @@ public:
     static TEESubListing* CurrentSubListing();
     // The element shown; null when none or when it has gone.
     static TPersistent* CurrentElement();
+    // The object whose end ends the binding of the shown page; null when none.
+    static QObject* CurrentGuard();
     static QWidget* Panel();
     static bool PanelVisible();
     static QWidget* SubListingBar();

@@ -4,6 +4,7 @@
 #include "channels/uTerminal.h"
 #include "interfaces/uInterfaceSheet.h"
 #include "interfaces/uOVPorts.h"
+#include "platform/uFormTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,20 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w = Con
     return label;
 }
 
+// A caption that a language switch sets again.
+QLabel* NewLabel(QWidget* parent, const TResourceString& text, int x, int y, int w = ControlWidth,
+                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    QLabel* label = NewLabel(parent, QString(), x, y, w, align);
+    BindCaption(label, text);
+    return label;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const TResourceString& text) {
+    auto* check = new QCheckBox(parent);
+    BindCaption(check, text);
+    return check;
+}
+
 bool Connected() {
     return Terminal && Terminal->Connected();
 }
@@ -93,7 +108,7 @@ TSettingsFrame::TSettingsFrame(QWidget* parent, const TResourceString& title, in
     PortPanel = new TSettingsPanel(this, filterLine);
     PortPanel->setObjectName("PortPanel");
     PortPanel->setGeometry(0, 0, PanelWidth, 270);
-    TitleLabel = NewLabel(PortPanel, RS(title), CaptionX, 8, 180);
+    TitleLabel = NewLabel(PortPanel, title, CaptionX, 8, 180);
     SetBold(TitleLabel);
     CheckBoxEnabled = new QCheckBox(PortPanel);
     CheckBoxEnabled->setObjectName("CheckBoxEnabled");
@@ -113,8 +128,8 @@ TSettingsFrame::~TSettingsFrame() {
 
 void TSettingsFrame::CreateFilterBlock(int filterLine) {
     using namespace uinterfacesheet;
-    SetBold(NewLabel(PortPanel, RS(skanalfilter), CaptionX, filterLine + 8));
-    CheckBoxFilter = new QCheckBox(RS(saktiv), PortPanel);
+    SetBold(NewLabel(PortPanel, skanalfilter, CaptionX, filterLine + 8));
+    CheckBoxFilter = NewCheckBox(PortPanel, saktiv);
     CheckBoxFilter->setObjectName("CheckBoxFilter");
     CheckBoxFilter->setGeometry(168, filterLine + 8, 64, ControlHeight);
     connect(CheckBoxFilter, &QCheckBox::clicked, this, &TSettingsFrame::FilterCheckChange);
@@ -122,12 +137,12 @@ void TSettingsFrame::CreateFilterBlock(int filterLine) {
     const int range1 = filterLine + 40;
     const int range2 = filterLine + 72;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    NewLabel(PortPanel, RS(sbereich1), CaptionX, range1, 80);
+    NewLabel(PortPanel, sbereich1, CaptionX, range1, 80);
     NewLabel(PortPanel, "#0", ControlX, range1, BoundWidth, right);
-    NewLabel(PortPanel, RS(sbis), 152, range1, 28, Qt::AlignCenter);
+    NewLabel(PortPanel, sbis, 152, range1, 28, Qt::AlignCenter);
     NewLabel(PortPanel, "#49", 184, range1, BoundWidth, right);
-    NewLabel(PortPanel, RS(sbereich2), CaptionX, range2, 80);
-    NewLabel(PortPanel, RS(sbis), 152, range2, 28, Qt::AlignCenter);
+    NewLabel(PortPanel, sbereich2, CaptionX, range2, 80);
+    NewLabel(PortPanel, sbis, 152, range2, 28, Qt::AlignCenter);
     const auto bound = [&](const char* name, int x) {
         auto* edit = new QLineEdit(PortPanel);
         edit->setObjectName(name);
@@ -145,7 +160,7 @@ void TSettingsFrame::CreateAddressPanel(const TResourceString& caption) {
     PanelAddresses = new TSettingsPanel(this, 0);
     PanelAddresses->setObjectName("PanelAddresses");
     PanelAddresses->setGeometry(AddressPanelX, 0, AddressPanelWidth, PortPanel->height());
-    SetBold(NewLabel(PanelAddresses, RS(caption), CaptionX, 6, 200));
+    SetBold(NewLabel(PanelAddresses, caption, CaptionX, 6, 200));
     StringGridAddresses = new QTableWidget(0, 1, PanelAddresses);
     StringGridAddresses->setObjectName("StringGridAddresses");
     StringGridAddresses->setGeometry(CaptionX, 32, 200, 210);
@@ -158,7 +173,8 @@ void TSettingsFrame::CreateAddressPanel(const TResourceString& caption) {
     connect(StringGridAddresses, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (const QTableWidgetItem* item = StringGridAddresses->item(row, 0)) PickListedAddress(item->text());
     });
-    ButtonRefresh = new QPushButton(RS(uinterfacesheet::saktualisieren), PanelAddresses);
+    ButtonRefresh = new QPushButton(PanelAddresses);
+    BindCaption(ButtonRefresh, uinterfacesheet::saktualisieren);
     ButtonRefresh->setObjectName("ButtonRefresh");
     ButtonRefresh->setGeometry(CaptionX, 244, 120, ControlHeight);
     connect(ButtonRefresh, &QPushButton::clicked, this, [this] { UpdateAdresses(); });
@@ -166,7 +182,7 @@ void TSettingsFrame::CreateAddressPanel(const TResourceString& caption) {
 }
 
 QLabel* TSettingsFrame::AddCaption(int row, const TResourceString& caption, bool italic) {
-    QLabel* label = NewLabel(PortPanel, RS(caption), CaptionX, RowY(row), italic ? 200 : 80);
+    QLabel* label = NewLabel(PortPanel, caption, CaptionX, RowY(row), italic ? 200 : 80);
     if (italic) {
         QFont font = label->font();
         font.setItalic(true);
@@ -201,7 +217,7 @@ QComboBox* TSettingsFrame::AddCombo(int row, const TResourceString& caption, con
 
 QCheckBox* TSettingsFrame::AddCheck(int row, const TResourceString& caption, const TResourceString& box) {
     AddCaption(row, caption, true);
-    auto* check = new QCheckBox(RS(box), PortPanel);
+    auto* check = NewCheckBox(PortPanel, box);
     check->setGeometry(168, RowY(row), 64, ControlHeight);
     connect(check, &QCheckBox::clicked, this, &TSettingsFrame::StorePortSettings);
     return check;
@@ -210,7 +226,7 @@ QCheckBox* TSettingsFrame::AddCheck(int row, const TResourceString& caption, con
 void TSettingsFrame::AddUnit(QWidget* control, const TResourceString& unit) {
     constexpr int UnitWidth = 36;
     control->resize(ControlWidth - UnitWidth, control->height());
-    NewLabel(PortPanel, RS(unit), control->x() + control->width() + 4, control->y(), UnitWidth);
+    NewLabel(PortPanel, unit, control->x() + control->width() + 4, control->y(), UnitWidth);
 }
 
 void TSettingsFrame::FillList(const std::vector<std::string>& entries) {

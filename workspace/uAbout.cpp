@@ -1,6 +1,7 @@
 #include "workspace/uAbout.h"
 
 #include "platform/uColors.h"
+#include "platform/uFormTexts.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uFontHeight.h"
 #include "workspace/uRunningCheetah.h"
@@ -56,13 +57,16 @@ TFormAbout::TFormAbout(QWidget* owner) : QWidget(owner) {
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(RS(sLabel1), this);
+    Label1 = new QLabel(this);
     QFont font = Label1->font();
     SetFontHeight(font, NameHeight);
     font.setBold(true);
     Label1->setFont(font);
     Label1->move(16, 8);
-    Label1->adjustSize();
+    BindText(Label1, sLabel1, [label = Label1](const QString& s) {
+        label->setText(s);
+        label->adjustSize();
+    });
 
     MemoVersion = new QPlainTextEdit(this);
     MemoVersion->setGeometry(16, 48, 691, 88);

@@ -20,8 +20,8 @@ extern const TResourceString ssgausf;
 
 } // namespace uglobalsettingsform
 
-// The global settings dialog: the decimal separator and the two start options. It edits the
-// global settings only when the user confirms with OK.
+// The global settings dialog: the decimal separator, the two start options and the language. It
+// edits the global settings only when the user confirms with OK.
 class TFormGlobalSettings : public QWidget {
 public:
     explicit TFormGlobalSettings(QWidget* owner);
@@ -40,8 +40,14 @@ public:
     QCheckBox* CheckBoxLoadLastProject;
     QLabel* Label3;
     QComboBox* ComboBoxModeOnStart;
+    QLabel* Label4;
+    // The language of the user interface, saved as the user's choice.
+    QComboBox* ComboBoxLanguage;
     // Its embedded dialog: OK and Cancel, with a title bar.
     std::unique_ptr<TEmbeddedModalFormItem> Item;
+
+private:
+    int shownLanguage = 0;
 };
 
 // The settings form, made at start-up.

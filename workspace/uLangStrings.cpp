@@ -9,6 +9,7 @@ const TResourceString stabterm{"ulangstrings.stabterm", "Terminal"};
 const TResourceString stabinterf{"ulangstrings.stabinterf", "Schnittstelle"};
 const TResourceString sok{"ulangstrings.sok", "OK"};
 const TResourceString sabbrechen{"ulangstrings.sabbrechen", "Abbrechen"};
+const TResourceString sschliessen{"ulangstrings.sschliessen", "Schließen"};
 const TResourceString sglobaleeinst{"ulangstrings.sglobaleeinst", "Globale Einstellungen"};
 const TResourceString shelp{"ulangstrings.shelp", "Hilfe"};
 // "\\n" is the two characters the console reads as a line break; "\r" breaks the help text.

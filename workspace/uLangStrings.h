@@ -12,6 +12,7 @@ extern const TResourceString stabterm;
 extern const TResourceString stabinterf;
 extern const TResourceString sok;
 extern const TResourceString sabbrechen;
+extern const TResourceString sschliessen;
 extern const TResourceString sglobaleeinst;
 extern const TResourceString shelp;
 extern const TResourceString shelpcons;

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <array>
 #include <memory>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -60,6 +61,8 @@ public:
     void SaveAsClick();
     void SaveClick();
     void IconButtonExtrasClick();
+    // The Extras menu's language items: the language switches, the settings file keeps the choice.
+    void ChooseLanguage(const std::string& code);
     // The Extras menu's global settings and about dialogs; not while connected.
     void MenuItem_SettingsClick();
     void MenuItem_AboutClick();
@@ -104,6 +107,9 @@ public:
     void ButtonFWConnectClick();
     void ButtonFWDisconnectClick();
     void ButtonFSCloseClick();
+    // After a language switch: the ribbon's pages take their captions anew and their groups
+    // the widths the new texts need.
+    void LangUpdate();
 
     // The ribbon.
     QWidget* Menue = nullptr;
@@ -239,6 +245,11 @@ private:
     void CreatePageConsole();
     void CreatePageTerm();
     void CreatePageInterface();
+    void LayoutPageRun();
+    void LayoutPageEdit();
+    void LayoutPageConsole();
+    void LayoutPageTerm();
+    void LayoutPageInterface();
     void CreateClientArea();
     void CreateWindowModeBars();
     void CreateMenus();

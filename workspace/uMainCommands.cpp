@@ -23,10 +23,12 @@
 #include "workspace/uTabBar.h"
 #include "workspace/uWebvisuWarning.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <mutex>
 #include <string>
+#include <utility>
 
 // The commands of the ribbon and of the window-mode bars.
 
@@ -46,6 +48,12 @@ void TMainForm::ConnectCommands() {
     connect(IconButtonSaveAs, &TIconButton::OnClick, this, &TMainForm::SaveAsClick);
     connect(IconButtonSave, &TIconButton::OnClick, this, &TMainForm::SaveClick);
     connect(IconButtonExtras, &TIconButton::OnClick, this, &TMainForm::IconButtonExtrasClick);
+    const std::pair<QAction*, const char*> languages[] = {
+        {MenuItem_de, "de"}, {MenuItem_en, "en"}, {MenuItem_zh, "zh"}};
+    for (const auto& [item, code] : languages) {
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, [this, code = std::string(code)] { ChooseLanguage(code); });
+    }
 
     for (TRibbonButton* b : {ButtonConnect, ButtonConnect2, ButtonConnect3})
         connect(b, &TRibbonButton::OnClick, this, &TMainForm::ButtonConnectClick);

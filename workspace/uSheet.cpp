@@ -1,5 +1,6 @@
 #include "workspace/uSheet.h"
 
+#include "instruments/uOVElementBasis.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uAnchors.h"
 #include "workspace/uSheetTabs.h"
@@ -282,6 +283,12 @@ void TSheet::EnterEditMode() {
     }
     if (CurrentSheet) CurrentSheet->setFocus();
     SetTabColorOfCurrentSheet();
+}
+
+void TSheet::LanguageUpdateAll() {
+    for (TSheet* sheet : SheetList.Items)
+        for (TOVElement* element : sheet->Elements().Items)
+            element->LanguageUpdate();
 }
 
 void TSheet::DefineSection() {

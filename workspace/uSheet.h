@@ -88,6 +88,8 @@ public:
     // The sheet steps of switching to run and to edit mode.
     static void LeaveEditMode();
     static void EnterEditMode();
+    // After a language switch: every instrument of every sheet, in sheet and list order.
+    static void LanguageUpdateAll();
     // Declares the OVSHEET section.
     static void DefineSection();
 

@@ -1,6 +1,7 @@
 #include "workspace/uTermSheet.h"
 
 #include "platform/uColors.h"
+#include "platform/uFormTexts.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
@@ -47,8 +48,9 @@ public:
 };
 
 QLabel* HeaderLabel(QWidget* parent, const char* name, const TResourceString& text, Qt::Alignment align) {
-    auto* label = new QLabel(RS(text), parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
+    BindCaption(label, text);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(align | Qt::AlignVCenter);
     return label;

@@ -1,6 +1,7 @@
 #include "workspace/uWebvisuWarning.h"
 
 #include "interfaces/uWebVisuPort.h"
+#include "platform/uFormTexts.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uLangStrings.h"
@@ -53,10 +54,10 @@ bool ShowNotice(bool withCancel) {
 
 TDlgWebvisuWarning::TDlgWebvisuWarning(QWidget* owner) : QWidget(owner) {
     setObjectName("DlgWebvisuWarning");
-    setWindowTitle(RS(sCaption));
+    BindWindowTitle(this, sCaption);
     resize(DesignWidth, DesignHeight);
 
-    Label1 = new QLabel(RS(sLabel1), this);
+    Label1 = new QLabel(this);
     QFont font = Label1->font();
     font.setBold(true);
     Label1->setFont(font);
@@ -64,11 +65,15 @@ TDlgWebvisuWarning::TDlgWebvisuWarning(QWidget* owner) : QWidget(owner) {
     palette.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(palette);
     Label1->move(16, 26);
-    Label1->adjustSize();
+    BindText(Label1, sLabel1, [label = Label1](const QString& s) {
+        label->setText(s);
+        label->adjustSize();
+    });
 
-    Memo1 = new QPlainTextEdit(RS(sMemo1), this);
+    Memo1 = new QPlainTextEdit(this);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
+    BindText(Memo1, sMemo1, [memo = Memo1](const QString& s) { memo->setPlainText(s); });
     DlgWebvisuWarning = this;
 }
 

@@ -1,0 +1,134 @@
+#include "tests/editing/EditingFixture.h"
+#include "tests/workspace/CatalogueTexts.h"
+#include "workspace/EmbeddedModalForm.h"
+#include "workspace/uAbout.h"
+#include "workspace/uLangStrings.h"
+#include "workspace/uLangUpdate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace {
+
+using edittest::EditingTest;
+
+class PageLanguageTest : public EditingTest {
+protected:
+    void TearDown() override {
+        TLanguage::SetLanguage("de");
+        TLanguage::SetCode("nn");
+        FormAbout->Item->OKCaption = RS(ulangstrings::sok);
+        EditingTest::TearDown();
+    }
+
+    // The captions of the property panel, in the order of its controls: the ones it shows, or
+    // those of every page and sub-page.
+    static QStringList PanelTexts(bool shownOnly = true) {
+        QStringList texts;
+        for (const QWidget* w : MainForm->PanelProperties->findChildren<QWidget*>()) {
+            if (shownOnly && !w->isVisible()) continue;
+            if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+            if (const auto* check = qobject_cast<const QCheckBox*>(w)) texts << check->text();
+            if (const auto* button = qobject_cast<const TRibbonButton*>(w)) texts << button->Caption();
+        }
+        return texts;
+    }
+
+    // The program's pages and their sub-pages (not the pages other tests build).
+    static std::vector<TEEListing*> ProgramListings() {
+        std::vector<TEEListing*> listings{SheetBackgroundPage.Listing};
+        for (int k = 0; k < int(TElementRecord::Count); ++k)
+            if (TEEListing* page = Page(TElementRecord(k))) listings.push_back(page);
+        for (std::size_t i = 0, n = listings.size(); i < n; ++i)
+            for (TEESubListing* sub : listings[i]->SubListings())
+                listings.push_back(sub);
+        return listings;
+    }
+
+    // Every text of every page and sub-page, shown or not: captions, hints, list items, help texts.
+    static QStringList AllPageTexts() {
+        QStringList texts;
+        for (const TEEListing* listing : ProgramListings()) {
+            for (const QWidget* w : listing->ScrollBox()->findChildren<QWidget*>()) {
+                texts << w->toolTip();
+                if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+                if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
+                if (const auto* button = qobject_cast<const TRibbonButton*>(w)) texts << button->Caption();
+                if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) texts << memo->toPlainText();
+                if (const auto* memo = qobject_cast<const QTextEdit*>(w)) texts << memo->toPlainText();
+                if (const auto* list = qobject_cast<const QComboBox*>(w))
+                    for (int i = 0; i < list->count(); ++i)
+                        texts << list->itemText(i);
+                if (const auto* grid = qobject_cast<const QTableWidget*>(w))
+                    for (int i = 0; i < grid->columnCount(); ++i)
+                        if (const QTableWidgetItem* header = grid->horizontalHeaderItem(i))
+                            texts << header->text();
+            }
+        }
+        texts.removeAll(QString());
+        return texts;
+    }
+};
+
+// A switch stores what was typed and not stored yet, and the panel stays on the same instrument,
+// in the new language; German again restores every caption of the page.
+TEST_F(PageLanguageTest, SwitchStoresThePendingEditAndKeepsThePageOnItsInstrument) {
+    auto* other = Create<TOVNumericDisp>(300, 20);
+    auto* shown = Create<TOVNumericDisp>(20, 20);
+    ClickImage(shown);
+    auto* decimals = dynamic_cast<TEEEIntFeld*>(Page(TElementRecord::NumericDisp)->Rows().at(9));
+    ASSERT_NE(decimals, nullptr);
+    const QStringList german = PanelTexts();
+    decimals->Edit()->setFocus();
+    decimals->Edit()->selectAll();
+    QTest::keyClicks(decimals->Edit(), "7");
+
+    TLanguage::SetLanguage("en");
+    EXPECT_EQ(shown->GetDecimal(), 7);
+    ASSERT_TRUE(TPropertyEditor::PanelVisible());
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), shown);
+    EXPECT_EQ(decimals->CaptionLabel()->text(), "Decimals");
+    EXPECT_EQ(decimals->Edit()->text(), "7");
+    EXPECT_EQ(EditMode->Popup.ToFront->text(), "To front");
+    Enter(decimals->Edit(), "3");
+    EXPECT_EQ(shown->GetDecimal(), 3);
+    EXPECT_NE(other->GetDecimal(), 3);
+
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(PanelTexts().join(" | ").toStdString(), german.join(" | ").toStdString());
+    EXPECT_EQ(TPropertyEditor::CurrentElement(), shown);
+    EXPECT_EQ(EditMode->Popup.ToFront->text(), "Nach Vorne");
+}
+
+// No page or sub-page of any instrument keeps a German text that the new language translates.
+TEST_F(PageLanguageTest, EveryPageAndSubPageSpeaksTheNewLanguage) {
+    // Pages not shown start from their unloaded texts.
+    TLanguage::SetLanguage("de");
+    const QStringList german = AllPageTexts();
+    // The fixture sees the rows of every page: many of them are texts a translation changes.
+    ASSERT_GT(cattest::UntranslatedGerman(german, "en").size(), 200) << german.join('|').toStdString();
+    for (const char* code : {"en", "zh"}) {
+        TLanguage::SetLanguage(code);
+        EXPECT_EQ(cattest::UntranslatedGerman(AllPageTexts(), code).join(" | ").toStdString(), "") << code;
+    }
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(AllPageTexts(), german);
+}
+
+// A panel that was closed stays closed.
+TEST_F(PageLanguageTest, AHiddenPanelStaysHidden) {
+    auto* d = Create<TOVNumericDisp>(20, 20);
+    ClickImage(d);
+    TPropertyEditor::HidePanel();
+    TLanguage::SetLanguage("zh");
+    EXPECT_FALSE(TPropertyEditor::PanelVisible());
+    ClickImage(d);
+    auto* title = Page(TElementRecord::NumericDisp)->Rows().at(0);
+    EXPECT_EQ(title->CaptionLabel()->text(), QString::fromUtf8("数字显示"));
+}
+
+} // namespace

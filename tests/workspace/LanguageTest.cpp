@@ -1,0 +1,276 @@
+#include "persistence/uGlobalSettings.h"
+#include "persistence/uSettingLoader.h"
+#include "tests/workspace/CatalogueTexts.h"
+#include "tests/workspace/MainWindowFixture.h"
+#include "tests/workspace/MessageCatcher.h"
+#include "workspace/EmbeddedModalForm.h"
+#include "workspace/uAbout.h"
+#include "workspace/uCmdArgs.h"
+#include "workspace/uGlobalSettingsForm.h"
+#include "workspace/uLangStrings.h"
+#include "workspace/uLangUpdate.h"
+#include "workspace/uWebvisuWarning.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+
+#include <map>
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+// Every text the user can see in the main window, its menus and its dialogs, by control.
+using TTexts = std::map<std::pair<const QObject*, int>, QString>;
+
+TTexts VisibleTexts() {
+    TTexts texts;
+    const auto add = [&texts](const QObject* o, int what, const QString& text) {
+        if (!text.isEmpty()) texts[{o, what}] = text;
+    };
+    const TEmbeddedModalFormManager* manager = EmbeddedModalFormManager;
+    for (const QWidget* w : MainForm->findChildren<QWidget*>()) {
+        // The message boxes show what they are given.
+        if (w == manager->TitleLabel || w == manager->MessageMemo) continue;
+        add(w, 0, w->toolTip());
+        add(w, 1, w->windowTitle());
+        if (const auto* label = qobject_cast<const QLabel*>(w)) add(w, 2, label->text());
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) add(w, 2, button->text());
+        if (const auto* button = qobject_cast<const TRibbonButton*>(w)) add(w, 2, button->Caption());
+        if (const auto* tab = qobject_cast<const TTabElement*>(w)) add(w, 2, tab->Caption());
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w)) add(w, 2, edit->text());
+        if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) add(w, 2, memo->toPlainText());
+        if (const auto* menu = qobject_cast<const QMenu*>(w)) add(w, 2, menu->title());
+        if (const auto* list = qobject_cast<const QComboBox*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                add(w, 10 + i, list->itemText(i));
+    }
+    for (const QAction* a : MainForm->findChildren<QAction*>())
+        add(a, 2, a->text());
+    for (const TEmbeddedModalFormItem* item : {FormGlobalSettings->Item.get(), FormAbout->Item.get()}) {
+        add(item->Form(), 3, item->Title);
+        add(item->Form(), 4, item->OKCaption);
+        add(item->Form(), 5, item->CancelCaption);
+    }
+    return texts;
+}
+
+// The first text that differs, or nothing.
+std::string Difference(const TTexts& expected, const TTexts& actual) {
+    if (expected.size() != actual.size())
+        return std::to_string(expected.size()) + " texts, now " + std::to_string(actual.size());
+    for (const auto& [control, text] : expected) {
+        const auto it = actual.find(control);
+        if (it == actual.end()) return control.first->objectName().toStdString() + " lost its text";
+        if (it->second != text)
+            return control.first->objectName().toStdString() + ": \"" + text.toStdString() + "\" became \"" +
+                   it->second.toStdString() + "\"";
+    }
+    return {};
+}
+
+std::vector<QRect> RibbonGeometry() {
+    std::vector<QRect> places;
+    for (const QWidget* w : MainForm->MenueBar->findChildren<QWidget*>())
+        places.push_back(w->geometry());
+    return places;
+}
+
+QStringList ModeTabCaptions() {
+    QStringList captions;
+    for (int i = 0; i < MainForm->TabBar->Count(); ++i)
+        captions << MainForm->TabBar->Tab(i)->Caption();
+    return captions;
+}
+
+QString SettingsFileText() {
+    QFile file(QString::fromStdString(TSettingLoad::FileName()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Each test starts and ends in German with no language chosen.
+class LanguageTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        TLanguage::SetCatalogueSource(nullptr);
+        TLanguage::SetLanguage("de");
+        TLanguage::SetCode("nn");
+        GlobalSettings()->LanguageCode = "nn";
+        // The about box starts with "OK"; every switch makes it "Schließen".
+        FormAbout->Item->OKCaption = RS(ulangstrings::sok);
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(LanguageTest, CommandLineEnglishShowsTheModeTabsAndStatusInEnglish) {
+    TCmdArgs::Proceed({"-lang=en"});
+    EXPECT_EQ(TLanguage::Code(), "en");
+    EXPECT_EQ(ModeTabCaptions(), QStringList({"Run", "Edit", "Console", "Terminal", "Interface"}));
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Disconnected");
+    EXPECT_EQ(MainForm->ButtonConnect->Caption(), "Connect");
+    EXPECT_EQ(MainForm->ButtonValReset->Caption(), "Clear values");
+    // The status shows the state's text, also once it changes.
+    Terminal->Connect();
+    ASSERT_TRUE(Terminal->Connected());
+    EXPECT_EQ(MainForm->StatusLabel->text(), "Connected");
+    TLanguage::SetLanguage("zh");
+    EXPECT_EQ(MainForm->StatusLabel->text(), QString::fromUtf8("连上的"));
+    EXPECT_EQ(MainForm->TabBar->Tab(miRun)->Caption(), QString::fromUtf8("运行"));
+}
+
+TEST_F(LanguageTest, EnglishThenGermanRestoresEveryGermanTextAndTheRibbonsLayout) {
+    EXPECT_EQ(FormAbout->Item->OKCaption, "OK");
+    // Every switch, German too, gives the about box its "Schließen".
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(FormAbout->Item->OKCaption, QString::fromUtf8("Schließen"));
+    const TTexts german = VisibleTexts();
+    const std::vector<QRect> germanRibbon = RibbonGeometry();
+
+    TLanguage::SetLanguage("en");
+    const TTexts english = VisibleTexts();
+    ASSERT_EQ(english.size(), german.size());
+    int changed = 0;
+    for (const auto& [control, text] : german)
+        changed += english.at(control) != text;
+    EXPECT_GT(changed, 100);
+    // No German text is left that English translates; the dialog bar's buttons show the caption of
+    // the item last shown, here the message box's fixed "OK".
+    QStringList shown;
+    for (const auto& [control, text] : english)
+        if (control.first != EmbeddedModalFormManager->OKButton) shown << text;
+    EXPECT_EQ(cattest::UntranslatedGerman(shown, "en").join(" | ").toStdString(), "");
+    // The menus, a dialog and its embedded buttons speak English.
+    EXPECT_EQ(MainForm->MenuItem_Settings->text(), "Settings");
+    EXPECT_EQ(MainForm->MenuItem_Lang->title(), "Language");
+    EXPECT_EQ(MainForm->IconButtonOeffnen->toolTip(), "Open");
+    EXPECT_EQ(FormGlobalSettings->Label1->text(), "Decimal separator");
+    EXPECT_EQ(FormGlobalSettings->ComboBoxDecSep->itemText(1), "Point");
+    EXPECT_EQ(FormGlobalSettings->Item->Title, "Global settings");
+    EXPECT_EQ(DlgWebvisuWarning->windowTitle(), "Network security");
+    EXPECT_EQ(FormAbout->MemoVersion->toPlainText().left(9), "Version: ");
+    // The languages keep their own names.
+    EXPECT_EQ(MainForm->MenuItem_zh->text(), QString::fromUtf8("中文"));
+    // What the user typed stays.
+    EXPECT_EQ(MainForm->EditSimulateRecv->text(), "#1F10;");
+
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(Difference(german, VisibleTexts()), "");
+    EXPECT_EQ(RibbonGeometry(), germanRibbon);
+}
+
+TEST_F(LanguageTest, NoLanguageChangesNothing) {
+    // Past the first switch, which gives the about box its "Schließen".
+    TLanguage::SetLanguage("de");
+    const TTexts german = VisibleTexts();
+    TLanguage::SetLanguage("nn");
+    EXPECT_EQ(Difference(german, VisibleTexts()), "");
+    TLanguage::SetLanguage("en");
+    const TTexts english = VisibleTexts();
+    TLanguage::SetLanguage("nn");
+    EXPECT_EQ(Difference(english, VisibleTexts()), "");
+    EXPECT_EQ(TLanguage::Code(), "nn");
+}
+
+TEST_F(LanguageTest, SheetsKeepTheirCaptionsAndNewOnesTakeTheNewLanguagesName) {
+    SheetTabs->AddTab();
+    TLanguage::SetLanguage("en");
+    SheetTabs->AddTab();
+    TLanguage::SetLanguage("zh");
+    SheetTabs->AddTab();
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Blatt 1");
+    EXPECT_EQ(SheetTabs->GetTabCaption(1), "Blatt 2");
+    EXPECT_EQ(SheetTabs->GetTabCaption(2), "Sheet 3");
+    EXPECT_EQ(SheetTabs->GetTabCaption(3), QString::fromUtf8("页面 4").toStdString());
+}
+
+// The settings file keeps the user's own choice; a language given on the command line holds for
+// that run only.
+TEST_F(LanguageTest, TheSettingsFileHoldsTheDialogsChoiceNotTheCommandLines) {
+    FormGlobalSettings->LoadFromSettings();
+    EXPECT_EQ(FormGlobalSettings->ComboBoxLanguage->currentText(), "Deutsch");
+    FormGlobalSettings->ComboBoxLanguage->setCurrentIndex(2);
+    FormGlobalSettings->ApplyToSettings();
+    EXPECT_EQ(TLanguage::Code(), "zh");
+
+    TCmdArgs::Proceed({"-lang=en"});
+    EXPECT_EQ(TLanguage::Code(), "en");
+    // Confirming the dialog for another setting keeps the run's language.
+    FormGlobalSettings->LoadFromSettings();
+    EXPECT_EQ(FormGlobalSettings->ComboBoxLanguage->currentText(), "English");
+    FormGlobalSettings->ApplyToSettings();
+    EXPECT_EQ(TLanguage::Code(), "en");
+
+    ApplicationClose();
+    EXPECT_TRUE(SettingsFileText().contains("language \"zh\"")) << SettingsFileText().toStdString();
+
+    // The next start reads the choice back.
+    TLanguage::SetLanguage("de");
+    TSettingLoad::LoadSettings();
+    EXPECT_EQ(TLanguage::Code(), "zh");
+    EXPECT_EQ(MainForm->ButtonConnect->Caption(), QString::fromUtf8("连接"));
+}
+
+TEST_F(LanguageTest, TheExtrasMenuSwitchesAndSavesTheChoiceAtOnce) {
+    MainForm->MenuItem_en->trigger();
+    EXPECT_EQ(TLanguage::Code(), "en");
+    EXPECT_EQ(MainForm->ButtonDisconnect->Caption(), "Disconnect");
+    EXPECT_TRUE(SettingsFileText().contains("language \"en\"")) << SettingsFileText().toStdString();
+    MainForm->MenuItem_de->trigger();
+    EXPECT_EQ(MainForm->ButtonDisconnect->Caption(), "Trennen");
+    EXPECT_TRUE(SettingsFileText().contains("language \"de\""));
+}
+
+// A catalogue that is missing or does not parse leaves the language in force, with one message.
+TEST_F(LanguageTest, AMissingOrDamagedCatalogueKeepsTheLanguageAndSaysSoOnce) {
+    TLanguage::SetLanguage("en");
+    const TTexts english = VisibleTexts();
+    TLanguage::SetCatalogueSource([](const std::string& name, std::string& text) {
+        if (name != "Orvelan.zh") return TLanguage::BuiltinCatalogue(name, text);
+        text = "msgid \"\"\nmsgstr \"\"\n\n#: ulangstrings.stabrun\nmsgid \"Ausführen\nmsgstr \"运行\"\n";
+        return true;
+    });
+    for (const char* code : {"zh", "fr"}) {
+        MessageCatcher messages;
+        TLanguage::SetLanguage(code);
+        EXPECT_EQ(TLanguage::Code(), "en") << code;
+        EXPECT_EQ(Difference(english, VisibleTexts()), "") << code;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !messages.texts.empty(); })) << code;
+        testsupport::WaitFor([] { return false; }, 30);
+        ASSERT_EQ(messages.texts.size(), 1u) << code;
+        EXPECT_TRUE(messages.texts[0].contains(QString("Orvelan.") + code))
+            << messages.texts[0].toStdString();
+    }
+}
+
+// Groups of the ribbon grow with their captions and never overlap; a caption is cut only by a
+// button whose width is fixed.
+TEST_F(LanguageTest, RibbonCaptionsFitInEveryLanguage) {
+    for (const char* code : {"de", "en", "zh"}) {
+        TLanguage::SetLanguage(code);
+        for (int page = 0; page < MainForm->MenueBar->count(); ++page) {
+            QWidget* p = MainForm->MenueBar->widget(page);
+            int right = -1;
+            for (QWidget* group : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!group->objectName().endsWith("Group")) continue;
+                EXPECT_GT(group->x(), right) << code << " " << group->objectName().toStdString();
+                right = group->geometry().right();
+                for (const QLabel* label : group->findChildren<QLabel*>())
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                        << code << " " << label->objectName().toStdString();
+                for (const TRibbonButton* button : group->findChildren<TRibbonButton*>()) {
+                    if (button->Caption().isEmpty() || !button->AlignHorz()) continue;
+                    EXPECT_LE(button->TextLeft() + button->fontMetrics().horizontalAdvance(button->Caption()),
+                              button->width())
+                        << code << " " << button->objectName().toStdString();
+                }
+            }
+        }
+    }
+}
+
+} // namespace
