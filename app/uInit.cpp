@@ -32,8 +32,10 @@
 #include "workspace/uLangStrings.h"
 #include "workspace/uLangUpdate.h"
 #include "workspace/uMain.h"
+#include "workspace/uQtTranslations.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
+#include "workspace/uSheetFunction.h"
 #include "workspace/uSheetLink.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uTabBar.h"
@@ -98,6 +100,7 @@ void CreateModeTabs() {
                      [](TTabBar* sender) { TSheetSelect::ModeChange(sender->Selected()); });
     tabs->show();
     MainForm->TabBar = tabs;
+    MainForm->FitMinimumSize();
 }
 
 void CreateInterfacePage() {
@@ -150,6 +153,7 @@ void GlobalInit() {
     CreateGlobalSettings();
     InitOperators();
     RegisterBuiltinFunctions();
+    InstallSheetFunction();
     RegisterMemFunctions();
     CreateDynaFunctionList();
     InstallCompileDriver();
@@ -164,6 +168,7 @@ void GlobalInit() {
     LinkProjectHooks();
 
     TLanguage::SetCode("nn");
+    LoadQtTranslations(TLanguage::Code());
     InitFormats();
 
     MainForm->TabBar->SelectTab(miEdit);
@@ -177,6 +182,9 @@ void TGlobal::SecondInit() {
     FocusCurrentSheet();
     FormAbout->FillVersionTexts();
     TSettingLoad::LoadSettings();
+    // Said when the start has run its course: a box now would hold up the command line.
+    if (!TSettingLoad::CanWrite())
+        QTimer::singleShot(0, MainForm, [] { TSettingLoad::ReportNotSaved(true); });
     GlobalSettings()->ApplyStartOptions();
     TCmdArgs::Proceed();
     // The stacking on screen follows the sheet's element list; the edit panel stays on top.
@@ -193,7 +201,7 @@ int TGlobal::SecondInitRuns() {
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
-    TSettingLoad::SaveSettings();
+    if (!TSettingLoad::SaveSettings()) TSettingLoad::ReportNotSaved(false);
 }
 
 int RunOrvelan(int argc, char** argv) {

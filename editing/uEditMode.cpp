@@ -227,17 +227,16 @@ void MoveSelected(int key) {
 
 // Edit panel.
 
-TEditPanel::TEditPanel(TSheet* sheet) : QWidget(sheet), Sheet(sheet) {
+TEditPanel::TEditPanel(TSheet* sheet) : QWidget(sheet->Client()), Sheet(sheet) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(sheet->rect());
-    sheet->installEventFilter(this);
+    // Over the sheet's whole client, scrolled with the instruments.
+    sheet->SetOverlay(this);
     setVisible(EditModeOn());
 }
 
 TEditPanel* TEditPanel::Of(TSheet* sheet) {
     if (!sheet) return nullptr;
-    for (QObject* child : sheet->children())
-        if (auto* panel = dynamic_cast<TEditPanel*>(child)) return panel;
+    if (auto* panel = dynamic_cast<TEditPanel*>(sheet->Overlay())) return panel;
     auto* panel = new TEditPanel(sheet);
     panel->raise();
     return panel;
@@ -249,11 +248,6 @@ void TEditPanel::RefreshImages() {
     lower();
     raise();
     RaiseFrames();
-}
-
-bool TEditPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Sheet && event->type() == QEvent::Resize) setGeometry(Sheet->rect());
-    return false;
 }
 
 void TEditPanel::paintEvent(QPaintEvent*) {
@@ -307,8 +301,20 @@ TEditComp::~TEditComp() {
 }
 
 void TEditComp::UpdateImage() {
-    drawPending = false;
     setGeometry(Element->geometry());
+    // Rendering an instrument that is not shown (its sheet hidden, or a load still running) lays
+    // out the whole window first: a project of thousands of instruments took seconds for it.
+    // Such a picture is drawn when it is painted or asked for.
+    if (!Element->isVisible()) {
+        drawPending = true;
+        update();
+        return;
+    }
+    DrawImage();
+}
+
+void TEditComp::DrawImage() {
+    drawPending = false;
     picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     if (!picture.isNull()) Element->render(&picture);
@@ -326,12 +332,12 @@ void TEditComp::Invalidate() {
 }
 
 const QImage& TEditComp::Picture() {
-    if (drawPending) UpdateImage();
+    if (drawPending) DrawImage();
     return picture;
 }
 
 void TEditComp::paintEvent(QPaintEvent*) {
-    if (drawPending) UpdateImage();
+    if (drawPending) DrawImage();
     QPainter p(this);
     p.drawImage(0, 0, picture);
 }

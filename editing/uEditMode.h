@@ -34,7 +34,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit TEditPanel(TSheet* sheet);
@@ -46,7 +45,8 @@ public:
     TEditComp(TEditPanel* panel, TOVElement* element);
     ~TEditComp() override;
 
-    // Takes the instrument's bounds and draws the instrument again.
+    // Takes the instrument's bounds and draws the instrument again, at once when it is shown,
+    // else when the picture is painted or asked for.
     void UpdateImage();
     // Takes the instrument's bounds now and draws it on the next pass of the event loop (many
     // property changes in a row, as a project load makes them, draw once).
@@ -62,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void DrawImage();
+
     QImage picture;
     bool drawPending = false;
 };

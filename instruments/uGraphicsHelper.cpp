@@ -1,11 +1,16 @@
 #include "instruments/uGraphicsHelper.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace {
+
+// The most that StreamToString gives.
+constexpr qsizetype MaxStreamText = 256;
 
 int ColorByte(double v) {
     if (!std::isfinite(v)) return 0;
@@ -137,4 +142,14 @@ void CopyFont(TFontData& target, const TFontData& source) {
     target.StrikeOut = source.StrikeOut;
     target.Underline = source.Underline;
     target.Color = source.Color;
+}
+
+void StringToStream(QBuffer& stream, std::string_view text) {
+    // Through the buffer itself: setData refuses an open stream, and the position must stay.
+    stream.buffer() = QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::string StreamToString(const QBuffer& stream) {
+    const QByteArray& bytes = stream.data();
+    return std::string(bytes.constData(), std::size_t(std::min<qsizetype>(bytes.size(), MaxStreamText)));
 }

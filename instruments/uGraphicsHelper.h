@@ -5,9 +5,13 @@
 
 #include <QImage>
 #include <string>
+#include <string_view>
 
-// Text measures, colour mixing and picture resampling shared by the instruments and the
-// program's own controls. Main thread only.
+class QBuffer;
+
+// Text measures, colour mixing, picture resampling and memory streams shared by the instruments
+// and the program's own controls. Main thread only, except the two stream routines, which touch
+// nothing but the stream they are given.
 
 // Advance width in pixels of a UTF-8 text drawn in the font.
 int GetTextWidth(const std::string& text, const TFontData& font);
@@ -25,3 +29,8 @@ TColor ScaleColor(TColor c, double f);
 void ResampleBitmap(const QImage& source, QImage& target);
 
 void CopyFont(TFontData& target, const TFontData& source);
+
+// The stream holds exactly the text's bytes afterwards; its position stays where it was.
+void StringToStream(QBuffer& stream, std::string_view text);
+// The stream's first bytes as a text: all of them below 256 bytes, else exactly the first 256.
+std::string StreamToString(const QBuffer& stream);

@@ -148,7 +148,7 @@ void TOVFileRec::WriteRows() {
     }
     if (!writeBuffered) {
         file.Close();
-        if (!OpenFile(false)) return;
+        if (OpenFile(false) != TRecordOpen::Opened) return;
     }
     if (!rows.BeginRead()) return;
     const std::string separator = csvFile ? ";" : " ";
@@ -187,11 +187,7 @@ void TOVFileRec::StreamStart() {
         OpenFile(false);
         startTick.store(Now() - elapsed, std::memory_order_release);
     } else {
-        if (OverwriteNeedsConsent(fullFileName) && !ConfirmOverwrite(fullFileName)) {
-            ShowFault(RSUtf8(srecabgelehnt) + ": " + fullFileName);
-            return;
-        }
-        OpenFile(true);
+        if (OpenFile(true) == TRecordOpen::Refused) return;
         started = true;
         runningNumber = 0;
         elapsed = 0;
@@ -211,12 +207,17 @@ void TOVFileRec::StreamStop() {
     identity.clear();
 }
 
-bool TOVFileRec::OpenFile(bool rewrite) {
+TRecordOpen TOVFileRec::OpenFile(bool rewrite) {
     std::string error;
-    if (file.Open(fullFileName, rewrite, error) || file.Open(fullFileName, rewrite, error)) return true;
+    TRecordOpen opened = OpenRecordFile(file, fullFileName, rewrite, error);
+    if (opened == TRecordOpen::Failed) opened = OpenRecordFile(file, fullFileName, rewrite, error);
+    if (opened == TRecordOpen::Opened) return opened;
     identity.clear();
-    ShowFault(RSUtf8(srecoeffnen) + " (" + error + "): " + fullFileName);
-    return false;
+    if (opened == TRecordOpen::Refused)
+        ShowFault(RSUtf8(srecabgelehnt) + ": " + fullFileName);
+    else
+        ShowFault(RSUtf8(srecoeffnen) + " (" + error + "): " + fullFileName);
+    return opened;
 }
 
 void TOVFileRec::ShowFault(const std::string& reason) {

@@ -3,8 +3,8 @@
 #include "channels/uBuffer.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
-#include "instruments/uRecordFile.h"
 #include "instruments/uTimeStamp.h"
+#include "persistence/uRecordFile.h"
 
 #include <array>
 #include <atomic>
@@ -94,8 +94,9 @@ protected:
 private:
     void CaptureRow();
     void WriteRows();
-    // Opens the file, trying twice; records the fault when both fail.
-    bool OpenFile(bool rewrite);
+    // Opens the file by the record-file rule, trying twice; records the fault when both fail
+    // or the user did not consent to emptying it.
+    TRecordOpen OpenFile(bool rewrite);
     void ShowFault(const std::string& reason);
     void ClearFault();
     void CloseFile();

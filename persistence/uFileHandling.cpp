@@ -64,6 +64,13 @@ void ShowMessage(const TResourceString& text) {
     MessageSink().ShowMessage(RSUtf8(text));
 }
 
+// The open-error message, with the reason when the loader knows one.
+void ShowOpenError() {
+    std::string text = RSUtf8(sfilemsgopenerror);
+    if (!TFileLoad::LoadProblem.empty()) text += "\n" + TFileLoad::LoadProblem;
+    MessageSink().ShowMessage(text);
+}
+
 // The objects a project file holds, each with its section.
 struct TSavedObject {
     TFLSet* Set;
@@ -174,9 +181,9 @@ void TFileHandling::Open() {
     bool ok = false;
     TFileLoad::LoadProject(ok);
     if (!ok) {
-        // The workspace is empty now: a later save must not go over the file that failed.
-        TFileLoad::ProjectFile.clear();
-        ShowMessage(sfilemsgopenerror);
+        // What a refused file left goes, and a later save must not go over the file.
+        New();
+        ShowOpenError();
     }
     MainWindowHooks().SelectModeTab(1);
     if (SheetTabs) SheetTabs->SelectTab(0);

@@ -92,16 +92,21 @@ TFLSet* TFileLoad::SectionByTag(std::string_view tag) {
     return nullptr;
 }
 
-void TFileLoad::LoadSections(const std::function<void()>& onTag) {
+int TFileLoad::LoadSections(const std::function<bool()>& onTag) {
     std::string line;
     bool got = false;
+    int loaded = 0;
     for (;;) {
         ReadLine(line, got);
         if (!got) break;
         if (!TFLSet::IsTagLine(line)) continue;
-        if (onTag) onTag();
-        if (TFLSet* set = FindSection(line)) set->LoadSet();
+        if (onTag && !onTag()) break;
+        if (TFLSet* set = FindSection(line)) {
+            set->LoadSet();
+            ++loaded;
+        }
     }
+    return loaded;
 }
 
 void TFileLoad::OpenWrite(bool& ok) {

@@ -70,17 +70,31 @@ public:
     // The project section with exactly this tag, or null.
     static TFLSet* SectionByTag(std::string_view tag);
     // Reads the remaining lines: each known section loads; lines before the first tag and
-    // sections with an unknown tag are skipped. onTag runs at every tag line first.
-    static void LoadSections(const std::function<void()>& onTag = {});
+    // sections with an unknown tag are skipped. onTag runs at every tag line first, and reading
+    // stops when it returns false. Returns the number of sections that loaded.
+    static int LoadSections(const std::function<bool()>& onTag = {});
 
     // Writes ProjectFile: the general section, the channel comments, every port, and every
     // sheet followed by its instruments. ok is false when the file cannot be written (the old
     // file then stays as it was) or a save or load is running.
     static void SaveProject(bool& ok);
+    // The most interfaces and instruments (attached elements not counted) a project may hold: far
+    // above any real project, and below what the program could no longer load, connect or paint
+    // smoothly. Tens of thousands of overlapping instruments overflow Qt's painting; edit mode
+    // draws every instrument's picture at a cost that grows with the whole window (2000 load in
+    // about two seconds); connecting takes up to 100 ms per serial port.
+    static constexpr int MaxPorts = 32;
+    static constexpr int MaxInstruments = 2000;
+
     // Reads ProjectFile into the workspace, which the caller has reset. ok is false when the
-    // name is blank, the file cannot be read, or a save or load is running; whatever the
-    // content, a file that can be read loads what it can with ok true.
+    // name is blank, the file cannot be read, a save or load is running, no line of the file is
+    // a known section tag (not a project: garbage, UTF-16, empty), or the project holds more than
+    // MaxPorts interfaces or MaxInstruments instruments; reading stops at the first beyond the limit,
+    // and the caller resets the workspace again. Otherwise a file loads what it can with ok true.
     static void LoadProject(bool& ok);
+    // Why the last LoadProject failed, for the user after the open-error message; empty when
+    // the file could not be read at all, or the load succeeded.
+    static inline std::string LoadProblem;
 
     static void OpenWrite(bool& ok);
     static void WriteLine(std::string_view text);

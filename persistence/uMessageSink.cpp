@@ -22,6 +22,15 @@ void TMessageSink::ShowMessage(const std::string& text) {
     box.exec();
 }
 
+bool TMessageSink::Confirm(const std::string& question) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", question.c_str());
+        return false;
+    }
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Orvelan"),
+                                 QString::fromStdString(question)) == QMessageBox::Yes;
+}
+
 void InstallMessageSink(TMessageSink* sink) {
     installedSink = sink ? sink : &defaultSink;
 }

@@ -15,6 +15,12 @@ namespace {
 
 const TResourceString sflsavefile{"ufileloader.sflsavefile", "Speichert Datei"};
 const TResourceString sflloadfile{"ufileloader.sflloadfile", "Lädt Datei"};
+const TResourceString sflnoproject{"ufileloader.sflnoproject",
+                                   "Die Datei enthält keinen Abschnitt eines Orvelan-Projekts."};
+const TResourceString sfltoomanyinstruments{"ufileloader.sfltoomanyinstruments",
+                                            "Das Projekt enthält mehr als %1 Instrumente."};
+const TResourceString sfltoomanyports{"ufileloader.sfltoomanyports",
+                                      "Das Projekt enthält mehr als %1 Schnittstellen."};
 
 // How long a shown progress dialog holds its full bar.
 constexpr unsigned long FullBarMs = 200;
@@ -35,6 +41,25 @@ void SaveSection(TFLSet* set, TPersistent* object) {
     if (!set) return;
     TFileLoad::CurrentObject = object;
     set->SaveSet();
+}
+
+// The instruments on all sheets; attached elements go with their host.
+int InstrumentCount() {
+    int count = 0;
+    for (const TSheet* sheet : SheetList.Items)
+        for (const TOVElement* element : sheet->Elements().Items)
+            count += element->Attached ? 0 : 1;
+    return count;
+}
+
+// Empty while the workspace holds no more than a project may; else why it is refused.
+std::string LimitProblem() {
+    if (PortList.Count() > TFileLoad::MaxPorts)
+        return RS(sfltoomanyports).arg(TFileLoad::MaxPorts).toStdString();
+    // Counting the elements is quick and bounds the instruments.
+    if (TSheet::ElementCount() > TFileLoad::MaxInstruments && InstrumentCount() > TFileLoad::MaxInstruments)
+        return RS(sfltoomanyinstruments).arg(TFileLoad::MaxInstruments).toStdString();
+    return {};
 }
 
 void FinishProgress() {
@@ -83,6 +108,7 @@ void TFileLoad::SaveProject(bool& ok) {
 
 void TFileLoad::LoadProject(bool& ok) {
     ok = false;
+    LoadProblem.clear();
     if (Loading || Saving) return;
     TBusyFlag busy(Loading);
     TProgressSink& progress = ProgressSink();
@@ -94,15 +120,20 @@ void TFileLoad::LoadProject(bool& ok) {
     ReadFile(read);
     if (read) {
         CallHook(ProjectHooks.BeginFormUpdate);
-        LoadSections([&progress] {
+        // Checked before each section, so at most one object lies beyond a limit.
+        const int sections = LoadSections([&progress] {
             const std::int64_t count = LineCount();
             if (count > 0) progress.Position(int(std::int64_t(LineIndex()) * 95 / count + 5));
+            LoadProblem = LimitProblem();
+            return LoadProblem.empty();
         });
+        if (LoadProblem.empty()) LoadProblem = LimitProblem();
+        if (sections == 0) LoadProblem = RSUtf8(sflnoproject);
         CallHook(ProjectHooks.EndFormUpdate);
         if (CurrentSheet && TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
         ClearLines();
         CurrentObject = nullptr;
-        ok = true;
+        ok = LoadProblem.empty();
     }
     FinishProgress();
 }

@@ -1,13 +1,20 @@
 #include "persistence/uSettingLoader.h"
 
 #include "persistence/uLineFile.h"
+#include "persistence/uMessageSink.h"
+#include "platform/uResourceStrings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace {
+
+const TResourceString ssettingsnotsaved{"usettingloader.ssettingsnotsaved",
+                                        "Die Einstellungen können nicht gespeichert werden; die Datei "
+                                        "kann nicht geschrieben werden:"};
 
 std::string& FileOverride() {
     static std::string fileName;
@@ -82,6 +89,7 @@ std::string TSettingLoad::FileName() {
 
 void TSettingLoad::SetFileName(std::string fileName) {
     FileOverride() = std::move(fileName);
+    notSavedReported = false;
 }
 
 void TSettingLoad::OpenWrite(bool& ok) {
@@ -92,9 +100,10 @@ void TSettingLoad::OpenRead(bool& ok) {
     ok = SettingsReader().ReadFile(FileName());
 }
 
-void TSettingLoad::Close() {
-    SettingsWriter().Close();
+bool TSettingLoad::Close() {
+    const bool written = SettingsWriter().Close();
     SettingsReader().Clear();
+    return written;
 }
 
 void TSettingLoad::WriteLine(std::string_view text) {
@@ -109,15 +118,31 @@ void TSettingLoad::PushBackLine() {
     SettingsReader().PushBackLine();
 }
 
-void TSettingLoad::SaveSettings() {
+bool TSettingLoad::SaveSettings() {
     bool ok = false;
     OpenWrite(ok);
-    if (!ok) return;
+    if (!ok) return false;
     for (const auto& set : SectionList()) {
         TFileLoad::CurrentObject = set->Owner;
         set->SaveSet();
     }
-    Close();
+    return Close();
+}
+
+bool TSettingLoad::CanWrite() {
+    const QFileInfo file(QString::fromStdString(FileName()));
+    // The file is written beside itself and then put in its place.
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) return false;
+    return !file.exists() || (file.isFile() && file.isWritable());
+}
+
+void TSettingLoad::ReportNotSaved(bool toUser) {
+    if (notSavedReported) return;
+    notSavedReported = true;
+    const std::string text = RSUtf8(ssettingsnotsaved) + "\n" + FileName();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (toUser) MessageSink().ShowMessage(text);
 }
 
 void TSettingLoad::LoadSettings() {

@@ -32,15 +32,23 @@ class TSettingLoad {
 public:
     static constexpr const char* SettingsFileName = "orvelan.settings";
 
-    // Writes every settings section; a file that cannot be written is silently skipped.
-    static void SaveSettings();
+    // Writes every settings section; false when the file cannot be written (the old one then
+    // stays as it was).
+    static bool SaveSettings();
+    // Whether SaveSettings can write the file: no folder in its place, and the right to write it
+    // and its folder.
+    static bool CanWrite();
+    // Tells, once for a settings file, that the settings are not saved: on standard error, and
+    // to the user unless the program is closing (a box then would hold up the close).
+    static void ReportNotSaved(bool toUser);
     // Reads the file; a missing or unreadable file changes nothing.
     static void LoadSettings();
 
     // The settings file: beside the program when its folder is writable, otherwise in the
     // user's configuration folder; or the file set by SetFileName.
     static std::string FileName();
-    // Overrides the file (tests); an empty name restores the default.
+    // Overrides the file (tests); an empty name restores the default. A new file is reported
+    // afresh.
     static void SetFileName(std::string fileName);
     // Where the settings file lives for a program in programFolder.
     static QString DefaultFileFor(const QString& programFolder);
@@ -49,7 +57,8 @@ public:
 
     static void OpenWrite(bool& ok);
     static void OpenRead(bool& ok);
-    static void Close();
+    // Closes the file; false when the written file could not be put in place.
+    static bool Close();
     static void WriteLine(std::string_view text);
     static void ReadLine(std::string& text, bool& got);
     static void PushBackLine();
@@ -58,6 +67,7 @@ private:
     friend class TSLSet;
     friend void InitSettingLoader();
     static std::vector<std::unique_ptr<TSLSet>>& SectionList();
+    static inline bool notSavedReported = false;
 };
 
 // Start-up: an empty list of settings sections.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev libqt6svg6
+  qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev libqt6svg6
   libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -14,6 +14,7 @@ packages=(
   chromium
   pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
+  qt6-translations-l10n
 )
 
 missing=()

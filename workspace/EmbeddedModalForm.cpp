@@ -249,13 +249,22 @@ bool TEmbeddedModalFormManager::ShowModal(TEmbeddedModalFormItem* item) {
 }
 
 void TEmbeddedModalFormManager::ShowMessageBox(const QString& title, const QString& text) {
+    ShowQuestionBox(title, text, QString(), QString());
+}
+
+bool TEmbeddedModalFormManager::ShowQuestionBox(const QString& title, const QString& text, const QString& yes,
+                                                const QString& no) {
     TLayer& layer = Push(messageItem.get(), true);
     layer.Title = title;
     layer.Text = text;
+    layer.Yes = yes;
+    layer.No = no;
     Present();
     RunModal(layer);
+    const bool result = layer.Result;
     Remove(&layer);
     messageItem->ShowTitleBar = false;
+    return result;
 }
 
 void TEmbeddedModalFormManager::Close(TEmbeddedModalFormItem* item) {
@@ -344,6 +353,10 @@ void TEmbeddedModalFormManager::Present() {
     if (&item == messageItem.get()) {
         item.Title = layer.Title;
         item.ShowTitleBar = true;
+        const bool question = !layer.Yes.isEmpty();
+        item.ShowCancel = question;
+        item.OKCaption = question ? layer.Yes : QStringLiteral("OK");
+        item.CancelCaption = layer.No;
         LayoutMessage(layer.Text);
         MessagePanel->show();
         MessageMemo->show();
@@ -363,7 +376,10 @@ void TEmbeddedModalFormManager::Present() {
         qApp->installEventFilter(this);
         filteringKeys = true;
     }
-    if (item.ShowOK)
+    // A question's answer by Enter is the careful one, its second button.
+    if (&item == messageItem.get() && item.ShowCancel)
+        CancelButton->setFocus();
+    else if (item.ShowOK)
         OKButton->setFocus();
     else if (item.ShowCancel)
         CancelButton->setFocus();

@@ -70,6 +70,9 @@ public:
 
     // A modal box with the text (carriage returns break lines) and an OK button.
     void ShowMessageBox(const QString& title, const QString& text);
+    // The same with two buttons; true for the first. Escape, a click beside the box and the
+    // window's close answer with the second.
+    bool ShowQuestionBox(const QString& title, const QString& text, const QString& yes, const QString& no);
 
     // Ends the uppermost dialog: a modal one with false (its caller takes it away), a shown one at once.
     void CloseCurrent();
@@ -108,6 +111,9 @@ private:
         QImage Picture;
         QString Title;
         QString Text;
+        // A question box's two captions; empty for a message box.
+        QString Yes;
+        QString No;
         bool Modal = false;
         bool Done = true;
         bool Result = false;

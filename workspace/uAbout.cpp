@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSysInfo>
 
 TFormAbout* FormAbout = nullptr;
 
@@ -30,8 +31,20 @@ constexpr int CheetahRight = DesignWidth - 568;
 
 const TResourceString sLabel1{"tformabout.label1.caption", "Orvelan"};
 const char* const Version = "V1.8";
-const char* const Platform = " (Win64)";
 const char* const Date = "15.12.2021";
+
+// The system the program runs on and its processor, for example "Linux x86_64".
+QString PlatformName() {
+    const QString kernel = QSysInfo::kernelType();
+    QString system = kernel;
+    if (kernel == QLatin1String("linux"))
+        system = QStringLiteral("Linux");
+    else if (kernel == QLatin1String("winnt"))
+        system = QStringLiteral("Windows");
+    else if (kernel == QLatin1String("darwin"))
+        system = QStringLiteral("macOS");
+    return system + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture();
+}
 
 } // namespace
 
@@ -71,8 +84,8 @@ TFormAbout::~TFormAbout() {
 }
 
 void TFormAbout::FillVersionTexts() {
-    MemoVersion->setPlainText(RS(uabout::saboutversion) + Version + Platform + '\n' + RS(uabout::saboutdate) +
-                              Date);
+    MemoVersion->setPlainText(RS(uabout::saboutversion) + Version + " (" + PlatformName() + ")\n" +
+                              RS(uabout::saboutdate) + Date);
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {

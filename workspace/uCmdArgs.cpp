@@ -61,8 +61,12 @@ std::string_view MatchingOption(std::string_view arg) {
     return {};
 }
 
-void ShowMessage(const std::string& text) {
+void WriteError(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ShowMessage(const std::string& text) {
+    WriteError(text);
     MessageSink().ShowMessage(text);
 }
 
@@ -137,9 +141,11 @@ void TCmdArgs::OpenProject(const std::string& arg) {
     bool ok = false;
     TFileLoad::LoadProject(ok);
     if (!ok) {
-        // The workspace is the empty project now: a later save must not go over that file.
-        TFileLoad::ProjectFile.clear();
-        ShowMessage(RSUtf8(sopenerror) + "\"" + file + "\"");
+        // What a refused file left goes, and a later save must not go over the file.
+        TFileHandling::New();
+        std::string text = RSUtf8(sopenerror) + "\"" + file + "\"";
+        if (!TFileLoad::LoadProblem.empty()) text += "\n" + TFileLoad::LoadProblem;
+        ShowMessage(text);
     }
     SelectModeTab(miEdit);
     if (SheetTabs) SheetTabs->SelectTab(0);
@@ -171,5 +177,6 @@ void TCmdArgs::ReportUnused(const std::vector<std::string>& args, bool projectFi
         if (!text.empty()) text += '\n';
         text += RSUtf8(sorder);
     }
-    if (!text.empty()) ShowMessage(text);
+    // Only named: a box would wait for a click, and an unattended start must go on.
+    if (!text.empty()) WriteError(text);
 }

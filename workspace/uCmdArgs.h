@@ -12,8 +12,8 @@
 // Options match by prefix regardless of case. A project file is opened only as the first
 // argument, and "-runmode", "-connect" and the run mode of "-windowminimized" act only when
 // the first argument is not an option; then "-windowminimized" also sends the window to the
-// tray when the project's tray icon switched tray mode on. Arguments that do nothing are named
-// in one message.
+// tray when the project's tray icon switched tray mode on. Arguments that do nothing are ignored
+// and named on standard error.
 // Main thread only.
 class TCmdArgs {
 public:

@@ -4,11 +4,31 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace {
 
 TConsoleDialogs platformDialogs;
+
+// The font as the font dialog can show it: the installed family that stands in for its name, and
+// that family's style of the font's weight and slant (the dialog falls back on the first style,
+// which may be oblique).
+QFont DialogFont(const QFont& font) {
+    QFont shown = font;
+    const QString family = QFontInfo(font).family();
+    shown.setFamily(family);
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont candidate = QFontDatabase::font(family, style, 10);
+        const bool upright = candidate.style() == QFont::StyleNormal;
+        if (upright == (font.style() == QFont::StyleNormal) && candidate.bold() == font.bold()) {
+            shown.setStyleName(style);
+            break;
+        }
+    }
+    return shown;
+}
 TConsoleDialogs* installedDialogs = &platformDialogs;
 
 } // namespace
@@ -22,9 +42,12 @@ bool TConsoleDialogs::ChooseColor(TColor& color) {
 
 bool TConsoleDialogs::ChooseFont(TFontData& font) {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), QApplication::activeWindow());
+    const QFont initial = DialogFont(font.ToQFont());
+    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
     if (!ok) return false;
-    font.Name = chosen.family().toStdString();
+    // An unchanged family keeps its name (Lucida Console), which the project carries to systems
+    // that have it.
+    if (chosen.family() != initial.family()) font.Name = chosen.family().toStdString();
     font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
     font.Bold = chosen.bold();
     font.Italic = chosen.italic();

@@ -2,6 +2,7 @@
 
 #include "channels/uBuffer.h"
 #include "channels/uTerminalHooks.h"
+#include "persistence/uRecordFile.h"
 #include "platform/uColors.h"
 #include "platform/uFont.h"
 
@@ -90,7 +91,7 @@ public:
     TConsoleSheet& Sheet() const { return sheet; }
     bool Active() const { return active; }
     bool Recording() const { return recording; }
-    bool FileOpen() const { return recordFile != nullptr; }
+    bool FileOpen() const { return recordFile.IsOpen(); }
     // The check box follows; the indicators show the new state.
     void SetActive(bool on);
     void SetRecording(bool on);
@@ -104,6 +105,8 @@ public:
     void UpdateIndicators();
     // Opens the record file (created anew at the first start of the run, appended to later) and
     // writes the header line; a file that cannot be opened is shown to the user and stays closed.
+    // Rewriting an existing file outside the project folder waits for the user's yes, asked once
+    // the caller (a connect) is done; a no switches the recording off.
     void RecStart();
     // Writes what is still queued and closes the file.
     void RecStop();
@@ -124,18 +127,19 @@ private:
     // What this flush adds to the memo, in one insertion.
     void ShowPending();
     void ApplyMemoLook();
-    void ShowOpenError(const std::string& path);
+    void ShowOpenError(const std::string& path, const std::string& reason);
+    // Opens the record file by the record-file rule and writes the header line.
+    void OpenRecording(const std::string& path);
 
     TConsoleSheet& sheet;
     TConsControls controls;
     std::atomic<bool> active{false};
     std::atomic<bool> recording{false};
     TStringExtendBuffer queue{QueueCapacity};
-    struct TFileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, TFileCloser> recordFile;
+    TRecordFile recordFile;
     bool appendNext = false;
+    // A question about emptying the record file is on its way to the user.
+    bool rewriteAsked = false;
     // The folder the save dialog starts in: the current one when the console was made.
     std::string dialogFolder;
     TFontData font;

@@ -83,7 +83,7 @@ void TCons::Flush() {
             ProcessText(text);
     }
     ShowPending();
-    if (recordFile) std::fflush(recordFile.get());
+    recordFile.Flush();
 }
 
 void TCons::ProcessText(std::string_view s) {
@@ -111,7 +111,7 @@ void TCons::ProcessText(std::string_view s) {
 
 void TCons::AppendText(std::string_view piece) {
     if (piece.empty()) return;
-    if (recording && recordFile) std::fwrite(piece.data(), 1, piece.size(), recordFile.get());
+    if (recording) recordFile.Write(piece);
     if (!active) return;
     QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     // A line break inside a piece stays inside the memo's line.
@@ -129,7 +129,7 @@ void TCons::AppendText(std::string_view piece) {
 }
 
 void TCons::NewLine() {
-    if (recording && recordFile) std::fputs(LineEnd, recordFile.get());
+    if (recording) recordFile.Write(LineEnd);
     if (!active) return;
     pending += QLatin1Char('\n');
     lineLength = 0;
@@ -193,32 +193,51 @@ std::string TCons::RecordFilePath() const {
 }
 
 void TCons::RecStart() {
-    if (FileOpen()) return;
+    if (FileOpen() || rewriteAsked) return;
     const std::string path = RecordFilePath();
-    std::FILE* file = std::fopen(path.c_str(), appendNext ? "ab" : "wb");
-    if (!file) {
-        ShowOpenError(path);
+    // A question waits until the caller (a connect) is done: no box in the middle of it.
+    if (!appendNext && OverwriteNeedsConsent(path)) {
+        rewriteAsked = true;
+        QTimer::singleShot(0, &sheet, [this, path] {
+            rewriteAsked = false;
+            // Meanwhile the user may have disconnected, switched the recording off or chosen
+            // another file.
+            if (recording && Connected() && !FileOpen() && path == RecordFilePath()) OpenRecording(path);
+        });
         return;
     }
-    recordFile.reset(file);
-    if (appendNext) std::fputs(LineEnd, file);
+    OpenRecording(path);
+}
+
+void TCons::OpenRecording(const std::string& path) {
+    std::string error;
+    switch (OpenRecordFile(recordFile, path, !appendNext, error)) {
+    case TRecordOpen::Opened:
+        break;
+    case TRecordOpen::Refused:
+        SetRecording(false);
+        return;
+    case TRecordOpen::Failed:
+        ShowOpenError(path, error);
+        return;
+    }
+    if (appendNext) recordFile.Write(LineEnd);
     const QDateTime now = QDateTime::currentDateTime();
-    const std::string header = "--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---";
-    std::fputs(header.c_str(), file);
-    std::fputs(LineEnd, file);
-    std::fflush(file);
+    recordFile.WriteLine("--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---");
+    recordFile.Flush();
     appendNext = true;
 }
 
 void TCons::RecStop() {
     if (!FileOpen()) return;
     Flush();
-    recordFile.reset();
+    recordFile.Close();
 }
 
-void TCons::ShowOpenError(const std::string& path) {
+void TCons::ShowOpenError(const std::string& path, const std::string& reason) {
     // Shown after the caller (a connect, or the check box) has finished.
-    const QString text = RS(srecfileerror) + "\n" + QString::fromStdString(path);
+    QString text = RS(srecfileerror) + "\n" + QString::fromStdString(path);
+    if (!reason.empty()) text += "\n" + QString::fromStdString(reason);
     QTimer::singleShot(0, &sheet, [text] { ShowMessageBox(RS(srecfiletitle), text); });
 }
 

@@ -15,7 +15,10 @@ namespace {
 
 constexpr TColor BarColor = 0xE9E4E0;
 
-// The project commands' messages, titled like the window.
+const TResourceString sja{"uembeddeddialogs.sja", "Ja"};
+const TResourceString snein{"uembeddeddialogs.snein", "Nein"};
+
+// The project commands' messages and questions, titled like the window.
 class TEmbeddedMessageSink : public TMessageSink {
 public:
     void ShowMessage(const std::string& text) override {
@@ -23,6 +26,11 @@ public:
             EmbeddedModalFormManager->ShowMessageBox(MainForm->windowTitle(), QString::fromStdString(text));
         else
             TMessageSink::ShowMessage(text);
+    }
+    bool Confirm(const std::string& question) override {
+        if (!EmbeddedModalFormManager) return TMessageSink::Confirm(question);
+        return EmbeddedModalFormManager->ShowQuestionBox(
+            MainForm->windowTitle(), QString::fromStdString(question), RS(sja), RS(snein));
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <algorithm>
 
 TMainForm* MainForm = nullptr;
 
@@ -31,6 +32,18 @@ namespace {
 constexpr int DesignWidth = 954;
 constexpr int DesignHeight = 524;
 constexpr int FontHeight = 15;
+constexpr int RibbonHeight = 121;
+// The mode tab strip starts right of the quick-access buttons and leaves this much room for the
+// status display and the Extras button.
+constexpr int ModeTabsLeft = 120;
+constexpr int RightOfModeTabs = 135;
+// Room for at least a few rows of instruments below the ribbon.
+constexpr int MinClientHeight = 200;
+
+// The right edge of what a widget's children cover.
+int ChildrenRight(const QWidget* w) {
+    return w->childrenRect().isEmpty() ? 0 : w->childrenRect().right() + 1;
+}
 
 } // namespace
 
@@ -56,6 +69,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     ConnectCreateCommands();
     GreyPicturesWhileDisabled(this);
 
+    FitMinimumSize();
     resize(DesignWidth, DesignHeight);
     form->resize(DesignWidth, DesignHeight);
     LayoutForm();
@@ -116,6 +130,11 @@ void TMainForm::ShowOnly(TView view) {
     for (std::size_t i = 0; i < views.size(); ++i)
         if (views[i] && i != std::size_t(view)) views[i]->hide();
     if (QWidget* shown = View(view)) shown->show();
+}
+
+void TMainForm::FitMinimumSize() {
+    const int width = ModeTabsLeft + (TabBar ? ChildrenRight(TabBar) : 0) + RightOfModeTabs;
+    form->setMinimumSize(width, RibbonHeight + MinClientHeight);
 }
 
 QPoint TMainForm::PopupPoint(const QWidget* button, bool alignRight) {

@@ -42,6 +42,11 @@ public:
     // Shows one view and hides the others.
     void ShowOnly(TView view);
 
+    // The smallest size at which the ribbon does not overlap: the mode tabs whole between the
+    // quick-access buttons and the status display, and room for instruments below. A page wider
+    // than the window is cut at its right edge. Run again when the tabs change width.
+    void FitMinimumSize();
+
     // The web visualisation's address beside the connection status, or no marker when empty.
     void ShowWebVisuServing(const QString& address);
 

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <string>
 
@@ -167,6 +169,17 @@ private:
     std::string groupName;
     int x = 0;
 };
+
+// Wide enough for the longest description of a network interface with its number; a longer
+// entry (a URL) shows whole in the list and in the tool tip.
+int PortChoiceWidth(QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QSize text(
+        combo->fontMetrics().horizontalAdvance(QStringLiteral("99: TCP Server on 255.255.255.255 /65535")),
+        combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
+}
 
 QWidget* NewPage(QStackedWidget* bar, const char* name, TColor color) {
     auto* page = new QWidget;
@@ -478,7 +491,7 @@ void TMainForm::LayoutPageTerm() {
     b.Label("Label21", sPort, 4, Row1);
     ComboPortChoice =
         b.Control<QComboBox>("ComboPortChoice", [](QWidget* group) { return new QComboBox(group); });
-    ComboPortChoice->setGeometry(4, Row2 + 1, 192, 28);
+    ComboPortChoice->setGeometry(4, Row2 + 1, PortChoiceWidth(ComboPortChoice), 28);
 
     b.Group("Label22", sGroupHelp22);
     ButtonHelpTerm =

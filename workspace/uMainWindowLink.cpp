@@ -40,5 +40,7 @@ void TMainWindowLink::SelectModeTab(int index) {
 }
 
 void TMainWindowLink::ProcessPendingEvents() {
-    QCoreApplication::processEvents();
+    // Repaints and timers only: a click or key waiting now would act on a half-made state (a
+    // click on the edit tab during a connect would end connected in edit mode).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

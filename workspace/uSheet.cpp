@@ -5,7 +5,11 @@
 #include "platform/uAnchors.h"
 #include "workspace/uSheetTabs.h"
 
+#include <QChildEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 TPtrList<TSheet> SheetList;
@@ -22,11 +26,31 @@ void PlaceOnRunSheet(TSheet* sheet, QWidget* runSheet) {
     SetAnchors(sheet, {.Left = true, .Top = true, .Right = true, .Bottom = true});
 }
 
+// The sheet's client: the parent of the instruments, painted with the sheet's background.
+class TSheetClient : public QWidget {
+public:
+    explicit TSheetClient(TSheet& sheet) : sheet(sheet) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), ToQColor(sheet.Background().GetColor()));
+        const QImage& picture = sheet.Background().ScaledPicture();
+        if (picture.isNull()) return;
+        // At the top-left corner, cut at the client: no tiling, no centring.
+        const QRect shown = QRect(0, 0, picture.width(), picture.height()) & event->rect();
+        if (!shown.isEmpty()) p.drawImage(shown.topLeft(), picture, shown);
+    }
+
+private:
+    TSheet& sheet;
+};
+
 // Without the instrument base's hook: the element is deleted when it is a direct child of
-// the sheet. An instrument's QObject part starts at its own address (QWidget is its first
-// base); anything else is left alone.
+// the sheet's client. An instrument's QObject part starts at its own address (QWidget is its
+// first base); anything else is left alone.
 void FreeAsChild(TSheet* sheet, TOVElement* element) {
-    for (QObject* child : sheet->children())
+    for (QObject* child : sheet->Client()->children())
         if (static_cast<const void*>(child) == static_cast<const void*>(element)) {
             delete child;
             return;
@@ -39,20 +63,88 @@ void SetTabColorOfCurrentSheet() {
 
 } // namespace
 
-TSheet::TSheet(QWidget* owner) : QWidget(owner), background(std::make_unique<TSheetBckgnd>(this)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+TSheet::TSheet(QWidget* owner)
+    : QScrollArea(owner), client(new TSheetClient(*this)), background(std::make_unique<TSheetBckgnd>(this)) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setWidget(client);
+    client->setAutoFillBackground(false);
+    client->installEventFilter(this);
     setFocusPolicy(Qt::ClickFocus);
     hide();
     SheetList.Add(this);
 }
 
 TSheet::~TSheet() {
+    client->removeEventFilter(this);
     DeleteElements(this);
     // What is left goes now, while the sheet is still whole for anything that looks at it.
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
     std::erase(SheetList.Items, this);
     if (CurrentSheet == this) CurrentSheet = nullptr;
+}
+
+QSize TSheet::ContentSize() const {
+    return client->size();
+}
+
+void TSheet::SetOverlay(QWidget* layer) {
+    overlay = layer;
+    if (!layer) return;
+    layer->setParent(client);
+    layer->setGeometry(client->rect());
+}
+
+void TSheet::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    // At once with the extent known, so that the client always covers the visible area.
+    client->resize(viewport()->size().expandedTo(extent));
+}
+
+bool TSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client) {
+        if (event->type() == QEvent::Resize && overlay) {
+            overlay->setGeometry(client->rect());
+        } else if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) child->installEventFilter(this);
+            ScheduleFit();
+        } else if (event->type() == QEvent::ChildRemoved) {
+            ScheduleFit();
+        }
+    } else if (watched->parent() == client && watched != overlay) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            ScheduleFit();
+            break;
+        default:
+            break;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TSheet::ScheduleFit() {
+    if (fitPending) return;
+    fitPending = true;
+    QTimer::singleShot(0, this, [this] { FitClient(); });
+}
+
+void TSheet::FitClient() {
+    fitPending = false;
+    QSize size(0, 0);
+    for (const QObject* child : client->children()) {
+        if (!child->isWidgetType()) continue;
+        const auto* w = static_cast<const QWidget*>(child);
+        if (w->isHidden() || w == overlay) continue;
+        size = size.expandedTo(QSize(w->x() + w->width(), w->y() + w->height()));
+    }
+    extent = size;
+    client->resize(viewport()->size().expandedTo(extent));
 }
 
 int TSheet::Index() const {
@@ -81,16 +173,6 @@ void TSheet::MoveElementToBack(TOVElement* element) {
     if (!elements.Contains(element)) return;
     RemoveElement(element);
     elements.Items.insert(elements.Items.begin(), element);
-}
-
-void TSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), ToQColor(background->GetColor()));
-    const QImage& picture = background->ScaledPicture();
-    if (picture.isNull()) return;
-    // At the top-left corner, cut at the client area: no tiling, no centring.
-    const QRect shown(0, 0, std::min(picture.width(), width()), std::min(picture.height(), height()));
-    p.drawImage(shown.topLeft(), picture, shown);
 }
 
 void TSheet::CreateStartSheet(QWidget* runSheet) {
@@ -279,5 +361,6 @@ TSheetTabs* CreateSheetTabs(QWidget* runSheet) {
     row->OnMove = [](TSheetTabs*, int from, int to) { TSheet::MoveSheet(from, to); };
     row->show();
     SheetTabs = row;
+    row->Publish();
     return row;
 }

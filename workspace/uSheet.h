@@ -4,7 +4,8 @@
 #include "persistence/uPersistent.h"
 #include "workspace/uSheetBckgnd.h"
 
-#include <QWidget>
+#include <QPointer>
+#include <QScrollArea>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,16 +14,26 @@
 class TOVElement;
 class TSheetTabs;
 
-// One drawing surface of the visualisation: a borderless surface on the run sheet that
-// holds instruments at fixed positions and paints its background. All sheets lie on top
-// of each other; only CurrentSheet is visible. Main thread only.
-class TSheet : public QWidget, public TPersistent {
+// One drawing surface of the visualisation: a borderless scroll box on the run sheet. Its client
+// holds the instruments at fixed positions and paints the background; it grows with the
+// instruments beyond the box, and scroll bars reach them. All sheets lie on top of each other;
+// only CurrentSheet is visible. Main thread only.
+class TSheet : public QScrollArea, public TPersistent {
     Q_OBJECT
 public:
     // Hidden, appended to SheetList.
     explicit TSheet(QWidget* owner);
     // Frees the sheet's instruments and leaves SheetList.
     ~TSheet() override;
+
+    // The parent of the sheet's instruments; it scrolls inside the sheet.
+    QWidget* Client() const { return client; }
+    // The client's size: the visible area, or more where instruments lie beyond it.
+    QSize ContentSize() const;
+    // A layer over the whole client that follows its size and scrolls with it (edit mode's
+    // panel); it does not count as an instrument that makes the client grow.
+    void SetOverlay(QWidget* layer);
+    QWidget* Overlay() const { return overlay; }
 
     TSheetBckgnd& Background() { return *background; }
     const TSheetBckgnd& Background() const { return *background; }
@@ -97,11 +108,20 @@ public:
     void SetBckColor(TColor color);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int Index() const;
+    // The instruments' extent is measured again on the next pass of the event loop; many
+    // changes (a project load) cost one measurement.
+    void ScheduleFit();
+    void FitClient();
 
+    QWidget* client;
+    QPointer<QWidget> overlay;
+    QSize extent;
+    bool fitPending = false;
     std::unique_ptr<TSheetBckgnd> background;
     TPtrList<TOVElement> elements;
     bool editModeActive = false;

@@ -29,6 +29,24 @@ TSheetBckgnd::TSheetBckgnd(TSheet* owner) : owner(owner) {
     SetScreenSize();
 }
 
+TSheetBckgnd::~TSheetBckgnd() {
+    totalBytes -= usedBytes;
+}
+
+qint64 TSheetBckgnd::OwnBytes() const {
+    qint64 bytes = picture.sizeInBytes();
+    // Shown at its own size, the scaled picture shares the loaded one's pixels.
+    if (!scaledPicture.isNull() && scaledPicture.constBits() != picture.constBits())
+        bytes += scaledPicture.sizeInBytes();
+    return bytes;
+}
+
+void TSheetBckgnd::Account() {
+    const qint64 bytes = OwnBytes();
+    totalBytes += bytes - usedBytes;
+    usedBytes = bytes;
+}
+
 void TSheetBckgnd::SetScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(0, 0);
@@ -37,7 +55,7 @@ void TSheetBckgnd::SetScreenSize() {
 }
 
 void TSheetBckgnd::Repaint() {
-    if (owner) owner->update();
+    if (owner) owner->Client()->update();
 }
 
 void TSheetBckgnd::ClearPictures() {
@@ -45,6 +63,7 @@ void TSheetBckgnd::ClearPictures() {
     scaledPicture = QImage();
     scaledWidth = 0;
     scaledHeight = 0;
+    Account();
 }
 
 void TSheetBckgnd::Reset() {
@@ -109,7 +128,10 @@ std::int32_t TSheetBckgnd::GetShownHeight() const {
 void TSheetBckgnd::LoadPicture() {
     ClearPictures();
     if (picFile.empty()) return;
-    picture = ReadPictureFile(QString::fromStdString(TFileHandling::FindFile(picFile)));
+    QImage loaded = ReadPictureFile(QString::fromStdString(TFileHandling::FindFile(picFile)));
+    if (loaded.sizeInBytes() > Room()) return;
+    picture = std::move(loaded);
+    Account();
 }
 
 void TSheetBckgnd::ResizePicture() {
@@ -133,14 +155,20 @@ void TSheetBckgnd::ResizePicture() {
     default:
         break;
     }
+    // The old scaled picture goes first, so that it does not count against the new one.
+    scaledPicture = QImage();
+    Account();
+    const bool own = w == picture.width() && h == picture.height();
+    const qint64 scaledBytes = qint64(w) * h * 4;
+    if (!own && scaledBytes > Room() - picture.sizeInBytes()) {
+        w = picture.width();
+        h = picture.height();
+    }
     scaledWidth = w;
     scaledHeight = h;
-    if (w < 1 || h < 1) {
-        scaledPicture = QImage();
-        return;
-    }
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    scaledPicture = (w == source.width() && h == source.height())
-                        ? source
-                        : source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (w < 1 || h < 1) return;
+    scaledPicture = w == picture.width() && h == picture.height()
+                        ? picture
+                        : picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Account();
 }

@@ -10,8 +10,10 @@
 class TSheet;
 
 // The background of one sheet: a colour and an optional picture, scaled by the picture
-// mode and painted at the sheet's top-left corner. The sheet-background property page binds to
-// its getters and setters. Main thread only.
+// mode and painted at the sheet's top-left corner. All sheets' pictures together stay within
+// PictureBudget: a scaled picture that would go beyond it is shown at its own size, and a
+// picture that does not fit itself is not shown; its name stays either way. The
+// sheet-background property page binds to its getters and setters. Main thread only.
 class TSheetBckgnd : public TPersistent {
 public:
     enum TPicMode : std::int32_t { pmStretch = 0, pmFixWidth = 1, pmFixHeight = 2, pmOrig = 3 };
@@ -20,7 +22,16 @@ public:
     // Set sizes and sizes derived from a picture's aspect stay within 1..MaxPicSize.
     static constexpr std::int32_t MaxPicSize = 9000;
 
+    // The most memory the pictures of all sheets may take, loaded and scaled (a project of
+    // three stretched 9000 x 9000 pictures took a gigabyte).
+    static inline qint64 PictureBudget = qint64(256) << 20;
+    // What the pictures of all sheets take now.
+    static qint64 PictureBytes() { return totalBytes; }
+
     explicit TSheetBckgnd(TSheet* owner);
+    ~TSheetBckgnd();
+    TSheetBckgnd(const TSheetBckgnd&) = delete;
+    TSheetBckgnd& operator=(const TSheetBckgnd&) = delete;
 
     // Back to a new project's background; the tab row's active tab takes the default colour.
     void Reset();
@@ -48,9 +59,10 @@ public:
     std::int32_t GetShownHeight() const;
 
     // Loads the picture file (a name without folder lies in the project folder); on any
-    // failure there is no picture.
+    // failure, and when the picture would go beyond the budget, there is no picture.
     void LoadPicture();
-    // Scales the loaded picture to the mode's size; without a picture nothing changes.
+    // Scales the loaded picture to the mode's size, or shows it at its own size when the scaled
+    // one would go beyond the budget; without a picture nothing changes.
     void ResizePicture();
 
     const QImage& Picture() const { return picture; }
@@ -62,6 +74,14 @@ private:
     void Repaint();
     void ClearPictures();
     void SetScreenSize();
+    // What this background's pictures take, counted into the total.
+    void Account();
+    qint64 OwnBytes() const;
+    // What the pictures of the other sheets leave.
+    qint64 Room() const { return PictureBudget - (totalBytes - usedBytes); }
+
+    static inline qint64 totalBytes = 0;
+    qint64 usedBytes = 0;
 
     QImage picture;
     QImage scaledPicture;

@@ -21,7 +21,7 @@ public:
             all.insert(all.end(), sheet->Elements().Items.begin(), sheet->Elements().Items.end());
         return all;
     }
-    QWidget* CurrentSheetWidget() override { return CurrentSheet; }
+    QWidget* CurrentSheetWidget() override { return CurrentSheet ? CurrentSheet->Client() : nullptr; }
     bool OnCurrentSheet(const TOVElement* element) override {
         const int index = TSheet::IndexOfControl(element);
         return index >= 0 && SheetList[index] == CurrentSheet;

@@ -10,6 +10,7 @@
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStackedWidget>
 
@@ -21,7 +22,28 @@ TModeHooks& ModeHooks() {
     return HookSlot<TModeHooks>().Get();
 }
 
+namespace {
+
+// While pages and views change, the keyboard stays with the window itself: a focused control that
+// is hidden hands the focus on along the tab chain, to the first button of the new page, where
+// Enter would press it.
+void HoldFocusInWindow() {
+    QWidget* window = MainForm->centralWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && window->isAncestorOf(focus)) window->setFocus(Qt::OtherFocusReason);
+}
+
+// The sheets take the keyboard in run and edit mode, for their keys (Ctrl+S, edit mode's keys).
+void FocusView(int mode) {
+    const bool onWindow = QApplication::focusWidget() == MainForm->centralWidget();
+    if ((mode == miRun || mode == miEdit) && onWindow && CurrentSheet)
+        CurrentSheet->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 void TSheetSelect::ModeChange(int n) {
+    HoldFocusInWindow();
     if (n >= 0 && n < MainForm->MenueBar->count()) MainForm->MenueBar->setCurrentIndex(n);
     switch (n) {
     case miRun:
@@ -42,6 +64,7 @@ void TSheetSelect::ModeChange(int n) {
     default:
         break;
     }
+    FocusView(n);
 }
 
 void TSheetSelect::ShowRunMode() {

@@ -280,7 +280,10 @@ TSheetTabs::TSheetTabs(QWidget* owner) : QWidget(owner) {
 }
 
 TSheetTabs::~TSheetTabs() {
-    if (SheetTabs == this) SheetTabs = nullptr;
+    if (SheetTabs != this) return;
+    SheetTabs = nullptr;
+    publishedSelected = 0;
+    publishedCount = 0;
 }
 
 int TSheetTabs::IndexOf(const TTab* tab) const {
@@ -301,6 +304,13 @@ void TSheetTabs::SetWidths() {
 void TSheetTabs::Relayout() {
     SetWidths();
     LayoutFrom(firstVisible);
+    Publish();
+}
+
+void TSheetTabs::Publish() {
+    if (SheetTabs != this) return;
+    publishedSelected.store(selected, std::memory_order_relaxed);
+    publishedCount.store(std::min(TabCount(), SheetList.Count()), std::memory_order_relaxed);
 }
 
 void TSheetTabs::LayoutFrom(int f) {
@@ -389,6 +399,7 @@ void TSheetTabs::SelectTab(int n) {
     tab->setGeometry(tab->x() - halfHeight, 0, TabWidth(tab), height());
     rightArrow->raise();
     if (lastVisible < selected) LayoutFrom(FirstForEnd(selected));
+    Publish();
     if (OnChange) OnChange(this);
 }
 

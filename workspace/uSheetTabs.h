@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +134,12 @@ public:
     bool EditFlag() const { return editFlag; }
     void SetEditFlag(bool value) { editFlag = value; }
     int TabCount() const { return int(tabs.size()); }
+    // The selected index and the number of tabs that SelectTab accepts, as any thread may read
+    // them; published by the row of the running program after every change.
+    static int PublishedSelected() { return publishedSelected.load(std::memory_order_relaxed); }
+    static int PublishedCount() { return publishedCount.load(std::memory_order_relaxed); }
+    // Publishes the row's state, when it is the program's row (SheetTabs).
+    void Publish();
     TTab* Tab(int index) const { return index >= 0 && index < TabCount() ? tabs[index] : nullptr; }
     int IndexOf(const TTab* tab) const;
     int FirstVisible() const { return firstVisible; }
@@ -191,6 +198,8 @@ private:
     int firstVisible = 0;
     int lastVisible = 0;
     bool renaming = false;
+    static inline std::atomic<int> publishedSelected{0};
+    static inline std::atomic<int> publishedCount{0};
 };
 
 // The sheet tab row of the run sheet; CreateSheetTabs sets it, and it clears itself when destroyed.

@@ -69,6 +69,18 @@ int TextWidth(const QFont& font, const QString& text) {
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
+// The top of the hexadecimal code in its band: the ink of the digits centred in the band, whatever
+// ascent the font stands in for Segoe UI with (placed as on Windows, its tops were cut off).
+int HexTop() {
+    static const int top = [] {
+        const QFontMetrics metrics(HexFont());
+        const QRect ink = metrics.tightBoundingRect(QStringLiteral("0123456789ABCDEF"));
+        const int baseline = (BandHeight - ink.height()) / 2 - ink.top();
+        return baseline - metrics.ascent();
+    }();
+    return top;
+}
+
 } // namespace
 
 TTermArea::TTermArea(TTermBox& box) : QWidget(&box), box(box) {
@@ -207,7 +219,7 @@ QPixmap TTermBox::RenderCell(const TTermChar& c) const {
         const QString text(ByteChar(c.Value));
         TextAt(p, CharFont(), (15 - TextWidth(CharFont(), text)) / 2, 11, text);
         const QString hex = HexCode(c.Value);
-        TextAt(p, HexFont(), (14 - TextWidth(HexFont(), hex)) / 2, -2, hex);
+        TextAt(p, HexFont(), (14 - TextWidth(HexFont(), hex)) / 2, HexTop(), hex);
         break;
     }
     case TTermCharKind::Control: {
@@ -216,7 +228,7 @@ QPixmap TTermBox::RenderCell(const TTermChar& c) const {
         const int top = (20 - QFontMetrics(PictureFont()).height()) / 2 + 8;
         TextAt(p, PictureFont(), (15 - TextWidth(PictureFont(), text)) / 2, top, text);
         const QString hex = HexCode(c.Value);
-        TextAt(p, HexFont(), (14 - TextWidth(HexFont(), hex)) / 2, -2, hex);
+        TextAt(p, HexFont(), (14 - TextWidth(HexFont(), hex)) / 2, HexTop(), hex);
         break;
     }
     case TTermCharKind::Marker:

@@ -5,9 +5,12 @@
 #include "workspace/uTermBox.h"
 #include "workspace/uTermSheet.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QStyle>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -185,12 +188,22 @@ void TTerm::FillPortChoice() {
                             QString::fromStdString(PortList[i]->GetDescription()));
     if (portIndex >= portChoice->count()) portIndex = 0;
     portChoice->setCurrentIndex(portIndex);
+    // The list opens as wide as its longest entry, beyond the box if need be.
+    QAbstractItemView* list = portChoice->view();
+    int widest = 0;
+    for (int i = 0; i < portChoice->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(portChoice->itemText(i)));
+    const int margins = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                        2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    list->setMinimumWidth(widest + margins);
+    portChoice->setToolTip(portChoice->currentText());
     portChoice->show();
     SetActive();
 }
 
 void TTerm::PortChoiceChanged() {
     portIndex = std::max(0, portChoice->currentIndex());
+    portChoice->setToolTip(portChoice->currentText());
     SetActive();
     Clear();
 }

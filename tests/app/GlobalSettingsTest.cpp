@@ -1,5 +1,6 @@
 #include "ProjectFixture.h"
 
+#include "app/uInit.h"
 #include "channels/uNumConvert.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
@@ -10,6 +11,7 @@
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace projtest {
@@ -153,6 +155,39 @@ TEST_F(GlobalSettingsTest, KeysOfTheSettingsFileApply) {
         EXPECT_EQ(TFileHandling::DialogFolder, c.dialogFolder) << c.keys;
         EXPECT_EQ(languages, c.switched) << c.keys;
     }
+}
+
+// A settings file that cannot be written (a folder in its place) is no longer skipped in silence:
+// it is told once, to the user unless the program is closing, and always on standard error.
+TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
+    const std::string blocked = Path("blocked.settings");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(blocked)));
+    TSettingLoad::SetFileName(blocked);
+    EXPECT_FALSE(TSettingLoad::CanWrite());
+    EXPECT_FALSE(TSettingLoad::SaveSettings());
+    const std::string text =
+        "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben werden:\n" +
+        blocked;
+
+    testing::internal::CaptureStderr();
+    TSettingLoad::ReportNotSaved(true);
+    TSettingLoad::ReportNotSaved(true);
+    EXPECT_FALSE(TSettingLoad::SaveSettings());
+    ApplicationClose();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+    EXPECT_EQ(messages.shown, std::vector<std::string>{text});
+
+    // Closing is the first to find out: standard error only.
+    TSettingLoad::SetFileName(blocked);
+    messages.shown.clear();
+    testing::internal::CaptureStderr();
+    ApplicationClose();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+    EXPECT_TRUE(messages.shown.empty());
+
+    TSettingLoad::SetFileName(Path("orvelan.settings"));
+    EXPECT_TRUE(TSettingLoad::CanWrite());
+    EXPECT_TRUE(TSettingLoad::SaveSettings());
 }
 
 } // namespace

@@ -141,6 +141,36 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheOpenProjectAndItsName) {
     EXPECT_EQ(chooser.saves, 2);
 }
 
+// A file that reads but holds no project, or more than a project may, leaves the empty project,
+// untitled, with the open-error message and the reason.
+TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectLeavesAnEmptyUntitledProject) {
+    std::string tooMany = "OVSHEET\n";
+    for (int i = 0; i <= TFileLoad::MaxInstruments; ++i)
+        tooMany += "OVTESTGAUGE\n";
+    const struct {
+        const char* file;
+        std::string content;
+        std::string reason;
+    } cases[] = {
+        {"notes.visu", "Einkaufsliste\nMilch\n",
+         "Die Datei enthält keinen Abschnitt eines Orvelan-Projekts."},
+        {"huge.visu", tooMany, "Das Projekt enthält mehr als 2000 Instrumente."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        OpenPlant();
+        WriteFile(Path(c.file), c.content);
+        chooser.openAnswer = Path(c.file);
+        TFileHandling::Open();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back(), openError + "\n" + c.reason);
+        EXPECT_EQ(TSheet::ElementCount(), 0);
+        EXPECT_EQ(SheetList.Count(), 1);
+        EXPECT_EQ(TFileLoad::ProjectFile, "");
+        EXPECT_EQ(TFileHandling::Caption(), "Orvelan");
+    }
+}
+
 TEST_F(ProjectCommandsTest, SaveOnAnUntitledProjectAsksForAName) {
     int panelHidden = 0;
     ProjectHooks.HidePropertyPanel = [&] { ++panelHidden; };
@@ -209,14 +239,14 @@ TEST_F(ProjectCommandsTest, SaveAsMovesTheFileNamesOfEveryPictureInUse) {
     const std::string other = otherDir.path().toStdString() + "/";
     TFileLoad::ProjectPath = Folder();
     TFileLoad::ProjectFile = Path("plant.visu");
-    auto* three = new TOVPicture(CurrentSheet);
+    auto* three = new TOVPicture(CurrentSheet->Client());
     three->SetPicQty(3);
     for (int n = 1; n <= 3; ++n) {
         WritePicture(Path("p" + std::to_string(n) + ".png"), 10, 10);
         TFileLoad::CurrentItemIndex = n;
         three->SetPicFile("p" + std::to_string(n) + ".png");
     }
-    (new TOVPicture(CurrentSheet))->SetPicQty(2);
+    (new TOVPicture(CurrentSheet->Client()))->SetPicQty(2);
 
     chooser.saveAnswer = other + "copy.visu";
     TFileHandling::SaveAs();

@@ -200,11 +200,6 @@ TEST_F(ProjectFileTest, DamagedFilesLoadWhatTheyCan) {
              for (int channel : {0, 5, 7, 999})
                  EXPECT_EQ(terminal->Kanal[channel].Comment, "") << channel;
          }},
-        {"empty file", "",
-         [] {
-             EXPECT_EQ(SheetList.Count(), 1);
-             EXPECT_TRUE(Gauges(0).empty());
-         }},
         {"a tag line alone", "OVTESTGAUGE", [] { EXPECT_EQ(Gauges(0).size(), 1u); }},
     };
     for (const Case& c : cases) {
@@ -217,6 +212,51 @@ TEST_F(ProjectFileTest, DamagedFilesLoadWhatTheyCan) {
         c.check();
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A file in which no line is a known section tag is no project, and one that holds more interfaces
+// or instruments than a project may is refused as soon as the first beyond the limit is read.
+TEST_F(ProjectFileTest, FilesWithoutAProjectSectionAndProjectsBeyondTheLimitsAreRefused) {
+    const std::string noProject = "Die Datei enthält keinen Abschnitt eines Orvelan-Projekts.";
+    std::string gauges;
+    for (int i = 0; i < TFileLoad::MaxInstruments; ++i)
+        gauges += "OVTESTGAUGE\n"; // its curve is an attached element, which does not count
+    std::string servers;
+    for (int i = 0; i < TFileLoad::MaxPorts; ++i)
+        servers += "OVTCPSERVER\nport \"" + std::to_string(20000 + i) + "\"\n";
+    QString text = QStringLiteral("OVSHEET\r\nname \"Halle\"\r\n");
+    std::string utf16(reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2);
+    const struct {
+        const char* what;
+        std::string content;
+        bool ok;
+        std::string problem;
+    } cases[] = {
+        {"empty", "", false, noProject},
+        {"binary garbage", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00\xff\xfe\n\x01\x02Ov\n", 16), false,
+         noProject},
+        {"UTF-16", "\xff\xfe" + utf16, false, noProject},
+        {"only unknown sections", "OVNOSUCH\nname \"x\"\nOVOTHER\n", false, noProject},
+        {"instruments up to the limit", gauges, true, ""},
+        {"one instrument more", gauges + "OVTESTGAUGE\nOVTESTGAUGE\n", false,
+         "Das Projekt enthält mehr als 2000 Instrumente."},
+        {"interfaces up to the limit", servers, true, ""},
+        {"one interface more", servers + "OVTCPSERVER\nOVSHEET\nOVTESTGAUGE\n", false,
+         "Das Projekt enthält mehr als 32 Schnittstellen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFileHandling::New();
+        WriteFile(Path("file.visu"), c.content);
+        EXPECT_EQ(Load(Path("file.visu")), c.ok);
+        EXPECT_EQ(TFileLoad::LoadProblem, c.problem);
+        EXPECT_LE(Gauges(0).size(), std::size_t(TFileLoad::MaxInstruments + 1))
+            << "reading stopped at the limit";
+        EXPECT_LE(PortList.Count(), TFileLoad::MaxPorts + 1);
+        EXPECT_FALSE(TFileLoad::Loading);
+    }
+    EXPECT_TRUE(Gauges(0).empty()) << "nothing after the interface beyond the limit was read";
+    TFileHandling::New();
 }
 
 TEST_F(ProjectFileTest, UnreadableFilesAndBusyFilesAreRefused) {

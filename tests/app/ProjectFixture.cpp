@@ -54,7 +54,7 @@ TTestGauge::TTestGauge(QWidget* owner) : TOVElement(owner) {
 }
 
 TPersistent* TTestGauge::ElemCreate() {
-    return new TTestGauge(CurrentSheet);
+    return new TTestGauge(CurrentSheet->Client());
 }
 
 void TTestGauge::DefineSet() {
@@ -111,6 +111,7 @@ void ProjectTest::SetUp() {
     TFileLoad::ProjectFile.clear();
     TFileLoad::ProjectPath.clear();
     TFileHandling::DialogFolder = Folder();
+    TFileHandling::SetCaption(false);
 }
 
 void ProjectTest::TearDown() {

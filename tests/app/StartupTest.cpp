@@ -1,7 +1,13 @@
 #include "app/uInit.h"
 #include "channels/uTerminal.h"
+#include "channels/uTerminalHooks.h"
+#include "expression/uBuiltinFunctions.h"
+#include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
+#include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
 #include "tests/support/TestWait.h"
@@ -35,8 +41,8 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     MainForm = new TMainForm();
     GlobalInit();
     // Two instruments whose stacking differs from their list order until the first idle pass.
-    auto* first = new TOVElement(CurrentSheet);
-    auto* second = new TOVElement(CurrentSheet);
+    auto* first = new TOVElement(CurrentSheet->Client());
+    auto* second = new TOVElement(CurrentSheet->Client());
     first->raise();
     MainForm->show();
     ASSERT_NE(Terminal, nullptr);
@@ -44,7 +50,7 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
     testsupport::WaitFor([] { return false; }, 50);
     EXPECT_EQ(TGlobal::SecondInitRuns(), 1);
-    const QObjectList stacking = CurrentSheet->children();
+    const QObjectList stacking = CurrentSheet->Client()->children();
     EXPECT_LT(stacking.indexOf(first), stacking.indexOf(second)) << "the later in the list lies on top";
 
     // Edit mode with one empty sheet, disconnected.
@@ -80,9 +86,23 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
 
     delete MainForm;
     MainForm = nullptr;
+    TOVPort::FreeAllPorts();
     delete Terminal;
     Terminal = nullptr;
     TSettingLoad::SetFileName("");
+    // What start-up installed for the main window goes with it; the other tests of the process
+    // build their own.
+    ProjectHooks = {};
+    InstallMessageSink(nullptr);
+    SetSheetSelectHook(nullptr);
+    TSheet::IsAttachedElement = {};
+    TSheet::FreeElement = {};
+    InstallSheetHooks(nullptr);
+    InstallEvaluationHooks(nullptr);
+    InstallInstrumentHooks(nullptr);
+    InstallPortHooks(nullptr);
+    InitFileLoader();
+    InitSettingLoader();
 }
 
 // True once the process catches sig (its handler is installed).

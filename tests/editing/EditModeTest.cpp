@@ -37,7 +37,7 @@ protected:
     // The instruments of the current sheet in their on-screen stacking, bottom first.
     static std::vector<std::string> StackedNames() {
         std::vector<std::string> names;
-        for (QObject* child : CurrentSheet->children())
+        for (QObject* child : CurrentSheet->Client()->children())
             if (auto* e = dynamic_cast<TOVElement*>(child); e && !e->Attached) names.push_back(e->GetName());
         return names;
     }

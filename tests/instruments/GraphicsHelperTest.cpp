@@ -1,6 +1,7 @@
 #include "instruments/uGraphicsHelper.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontInfo>
 #include <QPalette>
 #include <cmath>
@@ -181,6 +182,28 @@ TEST(GraphicsHelperTest, CopyFontTakesEveryAttribute) {
     TFontData target;
     CopyFont(target, source);
     EXPECT_EQ(target, source);
+}
+
+TEST(GraphicsHelperTest, StreamsHoldTheTextsBytesAndGiveBackAtMost256) {
+    QBuffer stream;
+    stream.buffer() = QByteArray(40, 'x');
+    ASSERT_TRUE(stream.open(QIODevice::ReadWrite));
+    stream.seek(3);
+    StringToStream(stream, "Grüße");
+    EXPECT_EQ(stream.size(), 7) << "bytes, not characters, and the old content gone";
+    EXPECT_EQ(stream.pos(), 3);
+    EXPECT_EQ(StreamToString(stream), "Grüße");
+
+    const struct {
+        int length;
+        int expected;
+    } cases[] = {{0, 0}, {255, 255}, {256, 256}, {1000, 256}};
+    for (const auto& c : cases) {
+        std::string text(std::size_t(c.length), 'a');
+        if (c.length > 0) text.back() = 'z';
+        StringToStream(stream, text);
+        EXPECT_EQ(StreamToString(stream), text.substr(0, std::size_t(c.expected))) << c.length;
+    }
 }
 
 } // namespace

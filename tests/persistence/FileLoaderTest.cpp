@@ -49,7 +49,10 @@ protected:
         bool ok = false;
         TFileLoad::ReadFile(ok);
         ASSERT_TRUE(ok);
-        TFileLoad::LoadSections(onTag);
+        TFileLoad::LoadSections([&] {
+            if (onTag) onTag();
+            return true;
+        });
         TFileLoad::ClearLines();
     }
 

@@ -1,3 +1,4 @@
+#include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
@@ -25,6 +26,7 @@ class CmdArgsTest : public mwtest::WindowModeTest {
 protected:
     void SetUp() override {
         WindowModeTest::SetUp();
+        programSink = &MessageSink();
         InstallMessageSink(&messages);
         ProjectHooks.SetLanguage = [this](const std::string& code) { languages.push_back(code); };
         std::ofstream(Path("plant.visu"), std::ios::binary)
@@ -35,7 +37,10 @@ protected:
         QDir::setCurrent(savedFolder);
         TFileHandling::New();
         ProjectHooks.SetLanguage = nullptr;
-        InstallMessageSink(nullptr);
+        // The program's own sink (the embedded boxes) again, not the default.
+        InstallMessageSink(programSink);
+        // -connect counts as consent to serve the web visualisation; the next test asks again.
+        TWebVisuPort::ConsentGiven = false;
         WindowModeTest::TearDown();
     }
 
@@ -56,6 +61,7 @@ protected:
     QTemporaryDir dir;
     QString savedFolder;
     RecordingMessages messages;
+    TMessageSink* programSink = nullptr;
     std::vector<std::string> languages;
 };
 
@@ -63,6 +69,13 @@ struct Case {
     Args args;
     std::function<void()> check;
 };
+
+// What the command line wrote to standard error.
+std::string ProceedNamingErrors(const Args& args) {
+    testing::internal::CaptureStderr();
+    TCmdArgs::Proceed(args);
+    return testing::internal::GetCapturedStderr();
+}
 
 // Every option matches by prefix whatever its letter case; options act in a fixed order.
 TEST_F(CmdArgsTest, OptionsMatchByPrefixInAnyCase) {
@@ -98,12 +111,14 @@ TEST_F(CmdArgsTest, OptionsMatchByPrefixInAnyCase) {
 }
 
 // A project file as first argument opens; run mode and connecting follow only a first argument
-// that is no option; anything that does nothing is named.
+// that is no option; anything that does nothing is named on standard error, never in a box that
+// would hold up an unattended start.
 TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
     const std::string plant = Path("plant.visu");
     const std::string order = "Eine Projektdatei (*.visu) wird nur als erstes Argument geöffnet, und "
                               "\"-runmode\" und \"-connect\" wirken nur, wenn das erste Argument keine "
                               "Option ist.";
+    std::string errors;
     const std::vector<Case> cases = {
         {{plant},
          [&] {
@@ -136,22 +151,22 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
          [&] {
              EXPECT_FALSE(Terminal->Connected());
              EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
-             EXPECT_EQ(messages.shown, Args{order});
+             EXPECT_EQ(errors, order + "\n");
          }},
         {{"-runmode", plant},
          [&] {
              EXPECT_EQ(Instruments(), 0);
              EXPECT_EQ(MainForm->TabBar->Selected(), miEdit);
-             EXPECT_EQ(messages.shown, Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: \"" +
-                                            plant + "\"\n" + order});
+             EXPECT_EQ(errors, "Unbekannte Angaben in der Befehlszeile werden ignoriert: \"" + plant +
+                                   "\"\n" + order + "\n");
          }},
         // Neither an option nor a project: named, and the options still act.
         {{"notes.txt", "-connect", "-conect", ""},
          [&] {
              EXPECT_TRUE(Terminal->Connected());
              EXPECT_EQ(TFileLoad::ProjectFile, "");
-             EXPECT_EQ(messages.shown, Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: "
-                                            "\"notes.txt\", \"-conect\", \"\""});
+             EXPECT_EQ(errors, "Unbekannte Angaben in der Befehlszeile werden ignoriert: "
+                               "\"notes.txt\", \"-conect\", \"\"\n");
          }},
         {{Path("missing.visu"), "-runmode"},
          [&] {
@@ -170,8 +185,10 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
         Reset();
-        TCmdArgs::Proceed(c.args);
+        errors = ProceedNamingErrors(c.args);
         c.check();
+        if (messages.shown.empty() || messages.shown[0].starts_with("Fehler beim Öffnen")) continue;
+        ADD_FAILURE() << "a box for the command line: " << messages.shown[0];
     }
 
     // A long argument and a long list are cut in the message.
@@ -182,9 +199,9 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
         many.push_back(std::to_string(i));
         if (i <= 10) listed += ", \"" + std::to_string(i) + "\"";
     }
-    TCmdArgs::Proceed(many);
-    EXPECT_EQ(messages.shown,
-              Args{"Unbekannte Angaben in der Befehlszeile werden ignoriert: " + listed + ", ..."});
+    EXPECT_EQ(ProceedNamingErrors(many),
+              "Unbekannte Angaben in der Befehlszeile werden ignoriert: " + listed + ", ...\n");
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // A bare file name, or one in a relative folder, is taken in the current folder.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <regex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +48,12 @@ public:
 };
 
 // Closes each message box as soon as it shows and keeps its text.
+void WriteFile(const std::string& path, const std::string& content) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.data(), qint64(content.size()));
+}
+
 std::string ReadFile(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";
@@ -55,6 +63,7 @@ std::string ReadFile(const std::string& path) {
 class ConsoleViewTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override {
+        MainWindowTest::SetUp();
         TFileLoad::ProjectPath = dir.path().toStdString() + "/";
         InstallConsoleDialogs(&dialogs);
     }
@@ -64,6 +73,9 @@ protected:
         ConsoleSettings().SetActive(false);
         ConsoleSettings().SetRecording(false);
         ConsoleSettings().SetRecordFile("ConsoleLog.txt");
+        const TConsoleSettings defaults;
+        ConsoleSettings().SetFont(defaults.GetFont());
+        ConsoleSettings().SetBackColor(defaults.GetBackColor());
         InstallConsoleDialogs(nullptr);
         TFileLoad::ProjectPath.clear();
     }
@@ -216,6 +228,60 @@ TEST_F(ConsoleViewTest, ARecordFileThatCannotBeOpenedIsShownAndTheConnectionGoes
     ASSERT_TRUE(WaitFor([&] { return catcher.texts.size() == 2; }));
 }
 
+// Answers every embedded question with its first or second button and keeps the texts.
+struct QuestionAnswerer {
+    explicit QuestionAnswerer(bool yes) {
+        QObject::connect(&timer, &QTimer::timeout, [this, yes] {
+            TEmbeddedModalFormManager* manager = EmbeddedModalFormManager;
+            if (!manager || manager->CurrentItem() != manager->MessageItem()) return;
+            texts.push_back(manager->MessageMemo->toPlainText());
+            (yes || !manager->CancelButton->isVisible() ? manager->OKButton : manager->CancelButton)->click();
+        });
+        timer.start(10);
+    }
+    std::vector<QString> texts;
+    QTimer timer;
+};
+
+// A project's record file elsewhere is rewritten on connect only when the user says yes, asked
+// once the connect is done; a no leaves the file and switches the recording off. A FIFO named as
+// record file does not block the window.
+TEST_F(ConsoleViewTest, ARecordFileOutsideTheProjectIsRewrittenOnlyAfterAYes) {
+    QTemporaryDir elsewhere;
+    const std::string other = elsewhere.filePath("station.log").toStdString();
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        WriteFile(other, "keep me");
+        // Chosen anew, so that the first start rewrites it.
+        dialogs.file = other;
+        Click(MainForm->ButtonConsFile);
+        ConsoleSettings().SetRecording(true);
+        QuestionAnswerer answer(yes);
+        Click(MainForm->ButtonConnect2);
+        EXPECT_TRUE(Terminal->Connected());
+        EXPECT_FALSE(Cons->FileOpen()) << "nothing rewritten before the answer";
+        ASSERT_TRUE(WaitFor([&] { return !answer.texts.empty(); }));
+        EXPECT_TRUE(answer.texts[0].contains(QString::fromStdString(other)));
+        EXPECT_EQ(Cons->FileOpen(), yes);
+        EXPECT_EQ(Cons->Recording(), yes);
+        EXPECT_EQ(MainForm->CheckBoxConsRec->isChecked(), yes);
+        Click(MainForm->ButtonDisconnect2);
+        EXPECT_EQ(ReadFile(other).starts_with("keep me"), !yes);
+    }
+
+    const std::string fifo = elsewhere.filePath("pipe").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dialogs.file = fifo;
+    Click(MainForm->ButtonConsFile);
+    ConsoleSettings().SetRecording(true);
+    MessageCatcher catcher;
+    Click(MainForm->ButtonConnect2);
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_FALSE(Cons->FileOpen());
+    ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
+    EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8("keine reguläre Datei")));
+}
+
 TEST_F(ConsoleViewTest, MoreTextsInOneMonitorPeriodThanTheQueueHoldsRaiseTheReceiveLoss) {
     const int port = loopback::FreePort();
     TTCPServer* server = testsupport::LoopbackServer(port);
@@ -274,6 +340,29 @@ TEST_F(ConsoleViewTest, TheProjectsConsoleSettingsAndTheChoicesActOnTheView) {
         for (int x = 0; x < 80 && !red; ++x)
             red = testsupport::PixelAt(shot, x, y) == clRed;
     EXPECT_TRUE(red);
+}
+
+// The platform's font dialog opens on the console's font, though here another family stands in
+// for its name; OK without a change keeps the font as it was.
+TEST_F(ConsoleViewTest, TheFontDialogOpensOnTheConsolesFont) {
+    const TFontData before = Cons->Font();
+    QFont seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = dialog->currentFont();
+        dialog->accept();
+    });
+    answer.start(10);
+    TFontData font = before;
+    TConsoleDialogs platform;
+    ASSERT_TRUE(platform.ChooseFont(font));
+    EXPECT_EQ(seen.family(), QFontInfo(Memo()->font()).family());
+    EXPECT_EQ(seen.pointSize(), before.Size);
+    EXPECT_EQ(seen.italic(), before.Italic);
+    EXPECT_EQ(seen.bold(), before.Bold);
+    EXPECT_EQ(font, before);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <functional>
+#include <sys/utsname.h>
 
 namespace {
 
@@ -302,7 +303,11 @@ TEST_F(EmbeddedDialogsTest, AboutDialogShowsItsTextsAndScrollsInASmallWindow) {
         EXPECT_EQ(Manager().OKButton->text(), "OK");
         EXPECT_FALSE(Manager().CancelButton->isVisible());
         EXPECT_EQ(about.Label1->text(), "Orvelan");
-        EXPECT_EQ(about.MemoVersion->toPlainText(), "Version: V1.8 (Win64)\nDatum: 15.12.2021");
+        // The system it runs on, as the kernel names its machine.
+        utsname machine{};
+        ASSERT_EQ(uname(&machine), 0);
+        const QString running = QStringLiteral("Linux ") + QString::fromLatin1(machine.machine);
+        EXPECT_EQ(about.MemoVersion->toPlainText(), "Version: V1.8 (" + running + ")\nDatum: 15.12.2021");
         EXPECT_TRUE(about.RunningCheetah1->Animated());
         EXPECT_EQ(about.RunningCheetah1->geometry().right(), about.width() - 9) << "anchored right";
         // 616 pixels do not fit into 524 - 160: the box is cut and widened by the scroll bar.
@@ -329,7 +334,7 @@ TEST_F(EmbeddedDialogsTest, MessageBoxFitsItsTextAndScrollsWhenTheWindowIsTooSma
         bool scrolls;
     } cases[] = {
         {{954, 524}, "Kurz", false},
-        {{500, 300}, longText, true},
+        {{800, 330}, longText, true}, // the smallest the window gets is about this
     };
     for (const auto& c : cases) {
         MainForm->resize(c.window);

@@ -91,6 +91,14 @@ protected:
         ASSERT_TRUE(testsupport::WaitFor([] { return TGlobal::SecondInitRuns() > 0; }));
         // The start-up's serial port would fail every connect here.
         TOVPort::FreeAllPorts();
+        startBounds = MainForm->geometry();
+    }
+
+    // Other tests of the process open windows of their own: the main window is the active one
+    // again, where its keys go.
+    void SetUp() override {
+        MainForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
     }
 
     void TearDown() override {
@@ -109,13 +117,21 @@ protected:
         MainForm->TabBar->SelectTab(miEdit);
         MainForm->EditSimulateRecv->setText("#1F10;");
         MainForm->EditSimulateSend->setText("#25STest;");
-        MainForm->resize(954, 524);
+        MainForm->setGeometry(startBounds);
         Terminal->ClearValues();
+        {
+            // Texts too: a later test looks at a channel's text as start-up leaves it.
+            std::lock_guard guard(Terminal->ValuesLock);
+            for (TKanal& channel : Terminal->Kanal)
+                channel.Text.clear();
+        }
         ResetNotifications();
+        // The next window opens under the pointer: it is left on an empty spot of the sheet.
+        testsupport::MouseMove(MainForm, {MainForm->width() - 10, MainForm->height() - 10});
     }
 
     TestDisplay* AddDisplay(std::string_view source) {
-        auto* d = new TestDisplay(CurrentSheet, source);
+        auto* d = new TestDisplay(CurrentSheet->Client(), source);
         displays.emplace_back(d);
         return d;
     }
@@ -123,9 +139,11 @@ protected:
     static void Click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
     }
-    // The mode tab strip selects on the button going down.
+    // The mode tab strip selects on the button going down. The button comes up again, or the
+    // tab would keep the mouse for whatever the next test clicks.
     static void PressModeTab(int n) {
         QTest::mousePress(MainForm->TabBar->Tab(n), Qt::LeftButton, {}, {20, 10});
+        QTest::mouseRelease(MainForm->TabBar->Tab(n), Qt::LeftButton, {}, {20, 10});
     }
     static void Type(QLineEdit* edit, const QString& text) {
         edit->clear();
@@ -138,6 +156,9 @@ protected:
     std::vector<QPointer<TestDisplay>> displays;
     // The edit-mode key hook that start-up installs.
     static inline TKeyHook startKeyHook = nullptr;
+
+private:
+    static inline QRect startBounds;
 };
 
 } // namespace mwtest

@@ -30,15 +30,20 @@
 #include "tests/workspace/MessageCatcher.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uLangStrings.h"
+#include "workspace/uQtTranslations.h"
 #include "workspace/uShape.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 #include <set>
 #include <string>
 
@@ -167,6 +172,31 @@ public:
     TColor shape = 0;
 };
 
+// A click that the window system holds until the program next takes its input, as when the user
+// clicks while the program is busy.
+void QueueClick(QWidget* w, QPoint at) {
+    QWidget* window = w->window();
+    const QPointF local = w->mapTo(window, at);
+    const QPointF global = w->mapToGlobal(at);
+    using Interface = QWindowSystemInterface;
+    Interface::handleMouseEvent<Interface::AsynchronousDelivery>(
+        window->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    Interface::handleMouseEvent<Interface::AsynchronousDelivery>(
+        window->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+TEST_F(MainWindowTest, AClickOnTheEditTabDuringAConnectDoesNotEndInEditMode) {
+    PressModeTab(miRun);
+    QueueClick(MainForm->TabBar->Tab(miEdit), {20, 10});
+    Terminal->Connect();
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun) << "the click waited while the status was yellow";
+    // Now it arrives, at an edit tab that is disabled while connected.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+    EXPECT_TRUE(Terminal->Connected());
+}
+
 TEST_F(MainWindowTest, StatusShapeLabelAndAliveFollowTheConnection) {
     EXPECT_EQ(Pixel(MainForm->ConnectStatus3, 50, 11), clSilver);
 
@@ -261,11 +291,11 @@ TEST_F(MainWindowTest, InstrumentButtonsOpenTheirMenuBelowWithEveryCreateItemPre
 
 TEST_F(MainWindowTest, ExtrasMenuOpensRightAlignedBelowTheButtonAtTheRightEdge) {
     // Narrower than the test screen, so the menu is not pushed back onto it.
-    MainForm->resize(700, 500);
-    ASSERT_TRUE(testsupport::WaitFor([] { return MainForm->centralWidget()->width() == 700; }));
-    EXPECT_EQ(MainForm->IconButtonExtras->geometry(), QRect(671, 0, 29, 29)) << "anchored to the right";
-    EXPECT_EQ(MainForm->Panel1->geometry(), QRect(0, 121, 700, 379)) << "anchored on all sides";
-    EXPECT_EQ(MainForm->TabBar->width(), 700 - 255);
+    MainForm->resize(780, 500);
+    ASSERT_TRUE(testsupport::WaitFor([] { return MainForm->centralWidget()->width() == 780; }));
+    EXPECT_EQ(MainForm->IconButtonExtras->geometry(), QRect(751, 0, 29, 29)) << "anchored to the right";
+    EXPECT_EQ(MainForm->Panel1->geometry(), QRect(0, 121, 780, 379)) << "anchored on all sides";
+    EXPECT_EQ(MainForm->TabBar->width(), 780 - 255);
 
     Click(MainForm->IconButtonExtras);
     QMenu* menu = MainForm->Popup_Extras;
@@ -340,6 +370,50 @@ TEST_F(MainWindowTest, InterfaceButtonsCreatePortsOnlyWhileDisconnected) {
     EXPECT_EQ(PortList.Count(), 5);
 }
 
+// Switching modes leaves the keyboard with the view, not with a ribbon button of the new page: Enter
+// after a switch to interface mode adds no serial port.
+TEST_F(MainWindowTest, AfterAModeSwitchEnterPressesNoRibbonButton) {
+    QApplication::setActiveWindow(MainForm);
+    CurrentSheet->setFocus();
+    for (int mode : {miInterface, miRun, miConsole, miTerminal, miInterface, miEdit}) {
+        PressModeTab(mode);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(qobject_cast<TRibbonButton*>(focus), nullptr)
+            << mode << ": " << (focus ? focus->objectName().toStdString() : "");
+        if (focus) QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(PortList.Count(), 0) << mode;
+    }
+}
+
+// The sheet is a scroll box: an instrument beyond the window is reached with the scroll bars, and
+// keeps its place on the sheet whatever is scrolled.
+TEST_F(MainWindowTest, InstrumentsBeyondTheWindowAreReachedByScrolling) {
+    QScrollBar* across = CurrentSheet->horizontalScrollBar();
+    QScrollBar* down = CurrentSheet->verticalScrollBar();
+    mwtest::TestDisplay* near = AddDisplay("#1");
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_FALSE(down->isVisible());
+
+    mwtest::TestDisplay* far = AddDisplay("#1");
+    far->move(1500, 900);
+    PressModeTab(miRun);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return across->isVisible() && down->isVisible(); }));
+    Type(MainForm->EditSimulateRecv, "#1F50;");
+    Click(MainForm->ButtonValReset1);
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    const QRect shown(far->mapTo(CurrentSheet, QPoint(0, 0)), far->size());
+    EXPECT_TRUE(CurrentSheet->viewport()->geometry().contains(shown));
+    EXPECT_EQ(Pixel(CurrentSheet, shown.x() + 40, shown.y() + 20), clBlue) << "the far display is drawn";
+    EXPECT_EQ(far->pos(), QPoint(1500, 900));
+    EXPECT_EQ(near->pos(), QPoint(20, 20));
+
+    delete far;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !across->isVisible() && !down->isVisible(); }));
+    EXPECT_EQ(near->mapTo(CurrentSheet, QPoint(0, 0)), QPoint(20, 20));
+}
+
 TEST_F(MainWindowTest, WindowModeBarConnectSwitchesToRunFirst) {
     ASSERT_EQ(MainForm->TabBar->Selected(), miEdit);
     MainForm->FullWindowMenu->show();
@@ -393,11 +467,81 @@ TEST_F(MainWindowTest, CreateCommandsPutANewInstrumentOnTheCurrentSheet) {
         ASSERT_GT(CurrentSheet->Elements().Count(), before) << c.item;
         TOVElement* created = CurrentSheet->Elements()[before];
         EXPECT_TRUE(c.isKind(created)) << c.item;
-        EXPECT_EQ(created->parentWidget(), CurrentSheet);
+        EXPECT_EQ(created->parentWidget(), CurrentSheet->Client());
         EXPECT_TRUE(created->isVisible());
         delete created;
         EXPECT_EQ(CurrentSheet->Elements().Count(), before) << "its helpers go with it " << c.item;
     }
+}
+
+} // namespace
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+QString CancelText() {
+    const QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+// Qt's own dialogs speak the program's language: German from the start, and what a language
+// switch asks for.
+TEST_F(MainWindowTest, QtsOwnDialogTextsFollowTheProgramsLanguage) {
+    EXPECT_EQ(CancelText(), "Abbrechen");
+    const struct {
+        const char* code;
+        const char* cancel;
+    } cases[] = {{"en", "Cancel"}, {"zh", "取消"}, {"de", "Abbrechen"}, {"zh", "取消"}, {"nn", "Abbrechen"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(LoadQtTranslations(c.code)) << c.code;
+        EXPECT_EQ(CancelText(), QString::fromUtf8(c.cancel)) << c.code;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+// The right edge of a widget in the window's client coordinates.
+int RightIn(const QWidget* w) {
+    return w->mapTo(MainForm->centralWidget(), QPoint(w->width(), 0)).x();
+}
+
+// Shrunk as far as it goes, the window still shows the mode tabs whole left of the status display
+// and room below the ribbon.
+TEST_F(MainWindowTest, TheSmallestWindowKeepsTheRibbonFromOverlapping) {
+    MainForm->resize(200, 150);
+    QCoreApplication::processEvents();
+    const QWidget* client = MainForm->centralWidget();
+    ASSERT_GT(client->width(), 200);
+    const int lastTab = RightIn(MainForm->TabBar->Tab(MainForm->TabBar->Count() - 1));
+    EXPECT_LT(lastTab, MainForm->ConnectStatus3->x());
+    EXPECT_LE(RightIn(MainForm->IconButtonExtras), client->width());
+    EXPECT_GT(MainForm->ConnectStatus3->x(), RightIn(MainForm->IconButtonSave));
+    EXPECT_GE(MainForm->Panel1->height(), 200) << "room for instruments below the ribbon";
+}
+
+// A settings file that cannot be written is told once at start, in a box that comes only after
+// the command line has had its way.
+TEST_F(MainWindowTest, AtStartASettingsFileThatCannotBeWrittenIsToldOnce) {
+    const std::string kept = TSettingLoad::FileName();
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath("orvelan.settings");
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    TSettingLoad::SetFileName(blocked.toStdString());
+    MessageCatcher catcher;
+    TGlobal::SecondInit();
+    EXPECT_TRUE(catcher.texts.empty()) << "not while the start runs";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !catcher.texts.empty(); }));
+    EXPECT_TRUE(catcher.texts[0].startsWith(QString::fromUtf8("Die Einstellungen können nicht gespeichert")));
+    EXPECT_TRUE(catcher.texts[0].endsWith(blocked));
+    ApplicationClose();
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(catcher.texts.size(), 1u);
+    TSettingLoad::SetFileName(kept);
 }
 
 } // namespace

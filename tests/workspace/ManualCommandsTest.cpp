@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <chrono>
 #include <future>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(MainWindowTest, ResetValuesRunsWhollyUnderTheValuesLock) {
         void Reset() override { lockFree = ValuesLockFree(); }
         bool lockFree = true;
     };
-    auto* display = new ProbeDisplay(CurrentSheet, "#1");
+    auto* display = new ProbeDisplay(CurrentSheet->Client(), "#1");
     displays.emplace_back(display);
     PressModeTab(miRun);
     MemFunctionInstances.push_back(std::make_unique<ProbeMemFunction>());
@@ -161,7 +162,7 @@ TEST_F(MainWindowTest, ResetValuesWhileATimeChartSamplesGoesThrough) {
             TestDisplay::ResetValue();
         }
     };
-    displays.emplace_back(new SlowDisplay(CurrentSheet, "#1"));
+    displays.emplace_back(new SlowDisplay(CurrentSheet->Client(), "#1"));
     std::unique_ptr<TOVTimeChart> chart(TOVTimeChart::ElemCreate());
     TFileLoad::CurrentItemIndex = 1;
     chart->SetCurveSource("#1");
@@ -174,6 +175,44 @@ TEST_F(MainWindowTest, ResetValuesWhileATimeChartSamplesGoesThrough) {
         Click(MainForm->ButtonValReset);
     EXPECT_TRUE(chart->SampleTimer().Enabled());
     Terminal->Disconnect();
+}
+
+} // namespace
+
+namespace {
+
+using mwtest::MainWindowTest;
+
+void Receive(std::string_view frame) {
+    bool ok = false;
+    Terminal->ParseFrame(frame, nullptr, true, ok);
+}
+
+// "sheet(n)" shows sheet n, whether the frame was typed in or came on a receive thread, and gives
+// the number of the tab selected afterwards.
+TEST_F(MainWindowTest, SheetFunctionSwitchesTheShownSheetFromAnyThread) {
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    mwtest::TestDisplay* display = AddDisplay("sheet(#1)");
+    PressModeTab(miRun);
+
+    Type(MainForm->EditSimulateRecv, "#1F3;");
+    Click(MainForm->ButtonValReset1);
+    ASSERT_TRUE(testsupport::WaitFor([] { return SheetTabs->Selected() == 2; }));
+    EXPECT_EQ(CurrentSheet, SheetList[2]);
+    EXPECT_TRUE(SheetList[2]->isVisible());
+    EXPECT_EQ(display->Value(), 3);
+
+    std::thread([] { Receive("#1F1;"); }).join();
+    ASSERT_TRUE(testsupport::WaitFor([] { return SheetTabs->Selected() == 0; }));
+    EXPECT_EQ(CurrentSheet, SheetList[0]);
+    EXPECT_EQ(display->Value(), 1);
+
+    // A number beyond the tabs changes nothing and gives the tab shown.
+    std::thread([] { Receive("#1F9;"); }).join();
+    EXPECT_EQ(display->Value(), 1);
+    testsupport::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(SheetTabs->Selected(), 0);
 }
 
 } // namespace

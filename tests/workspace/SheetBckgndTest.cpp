@@ -133,6 +133,47 @@ TEST_F(SheetBckgndTest, SizesOutOfBoundsAreRefusedAndDerivedSidesCapped) {
     EXPECT_EQ(Bckgnd().ScaledPicture().size(), QSize(100, 1));
 }
 
+// All sheets' pictures stay within the budget: beyond it a scaled picture is shown at its own size,
+// and a picture that does not fit itself is not shown; the names stay.
+TEST_F(SheetBckgndTest, PicturesOfAllSheetsStayWithinTheBudget) {
+    struct TBudget {
+        qint64 kept = TSheetBckgnd::PictureBudget;
+        TBudget() { TSheetBckgnd::PictureBudget = qint64(4) << 20; }
+        ~TBudget() { TSheetBckgnd::PictureBudget = kept; }
+    } budget;
+    const qint64 before = TSheetBckgnd::PictureBytes();
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    // The 400 x 300 picture takes 480,000 bytes, stretched to 800 x 1000 another 3,200,000.
+    const struct {
+        QSize shown;
+        bool loaded;
+    } expected[] = {{{800, 1000}, true}, {{400, 300}, true}, {{0, 0}, false}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TSheetBckgnd& b = SheetList[i]->Background();
+        b.SetPicMode(TSheetBckgnd::pmStretch);
+        b.SetPicWidth(800);
+        b.SetPicHeight(1000);
+        b.SetPicFile(picture);
+        EXPECT_EQ(b.ScaledPicture().size(), expected[i].shown);
+        EXPECT_EQ(!b.Picture().isNull(), expected[i].loaded);
+        EXPECT_EQ(b.GetPicFile(), picture);
+        EXPECT_LE(TSheetBckgnd::PictureBytes() - before, TSheetBckgnd::PictureBudget);
+    }
+    SheetTabs->SelectTab(1);
+    EXPECT_EQ(PixelAt(Shot(*CurrentSheet), 300, 100), blue) << "at its own size the right half starts at 200";
+
+    // Room given back is taken by the next picture that changes.
+    SheetList[0]->Background().SetPicFile("");
+    SheetList[2]->Background().SetPicFile(picture);
+    EXPECT_EQ(SheetList[2]->Background().ScaledPicture().size(), QSize(800, 1000));
+    EXPECT_LE(TSheetBckgnd::PictureBytes() - before, TSheetBckgnd::PictureBudget);
+    delete SheetList[2];
+    SheetList[1]->Background().Reset();
+    EXPECT_EQ(TSheetBckgnd::PictureBytes(), before) << "a sheet that goes gives its picture's memory back";
+}
+
 TEST_F(SheetBckgndTest, AFileThatGivesNoPictureLeavesTheColourAndKeepsTheName) {
     QFile garbage(dir.filePath("garbage.png"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));

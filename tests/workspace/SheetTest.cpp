@@ -142,11 +142,11 @@ TEST_F(SheetTest, SectionsBeyondTheLastPossibleSheetFillNothingAndTheLastSheetSt
 }
 
 TEST_F(SheetTest, DeletingElementsFreesHostsFromTheLastAndLeavesAttachedOnesToThem) {
-    QWidget* host = AddInstrument(CurrentSheet, CurrentSheet);
+    QWidget* host = AddInstrument(CurrentSheet, CurrentSheet->Client());
     QPointer<QWidget> attached = AddInstrument(CurrentSheet, host);
-    QWidget* button = AddInstrument(CurrentSheet, CurrentSheet);
+    QWidget* button = AddInstrument(CurrentSheet, CurrentSheet->Client());
     SheetTabs->AddTab();
-    QPointer<QWidget> elsewhere = AddInstrument(SheetList[1], SheetList[1]);
+    QPointer<QWidget> elsewhere = AddInstrument(SheetList[1], SheetList[1]->Client());
     EXPECT_EQ(TSheet::ElementCount(), 4);
     EXPECT_EQ(TSheet::IndexOfControl(AsElement(button)), 0);
     EXPECT_EQ(TSheet::IndexOfControl(AsElement(elsewhere)), 1);
@@ -173,7 +173,7 @@ TEST_F(SheetTest, DeletingElementsFreesHostsFromTheLastAndLeavesAttachedOnesToTh
 }
 
 TEST_F(SheetTest, WithoutTheInstrumentHooksDirectChildrenAreDeleted) {
-    QPointer<QWidget> host = AddInstrument(CurrentSheet, CurrentSheet);
+    QPointer<QWidget> host = AddInstrument(CurrentSheet, CurrentSheet->Client());
     QPointer<QWidget> attached = AddInstrument(CurrentSheet, host);
     QWidget outside;
     CurrentSheet->AddElement(AsElement(&outside));

@@ -8,16 +8,32 @@
 
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 // A plain widget stands in for the run sheet: the start sheet and the tab row on it, and
-// the sheet section declared, as start-up leaves them.
+// the sheet section declared, as start-up leaves them. Where the program's main window lives in
+// the same process, its sheets, tab row and sections are put aside for the test and come back
+// after it.
 class SheetFixture : public ::testing::Test {
 protected:
     void SetUpRunSheet(int width, int height) {
-        InitFileLoader();
-        TSheet::DefineSection();
+        program = {SheetList.Items,       CurrentSheet,      SheetTabs,
+                   FirstLoadSheetPending, TSheet::EditHooks, TSheet::IsAttachedElement,
+                   TSheet::FreeElement};
+        SheetList.Items.clear();
+        CurrentSheet = nullptr;
+        SheetTabs = nullptr;
+        TSheet::EditHooks = {};
+        TSheet::IsAttachedElement = {};
+        TSheet::FreeElement = {};
+        ownSections = TFileLoad::Sections().empty();
+        if (ownSections) {
+            InitFileLoader();
+            TSheet::DefineSection();
+        }
         runSheet = std::make_unique<QWidget>();
         runSheet->resize(width, height);
         TSheet::CreateStartSheet(runSheet.get());
@@ -33,12 +49,17 @@ protected:
         if (SheetTabs) SheetTabs->Menu()->hide();
         if (runSheet) testsupport::MouseMove(runSheet.get(), {runSheet->width() - 1, 1});
         runSheet.reset();
-        TSheet::EditHooks = {};
-        TSheet::IsAttachedElement = {};
-        TSheet::FreeElement = {};
         TFileLoad::ProjectPath.clear();
         TFileLoad::ProjectFile.clear();
-        InitFileLoader();
+        if (ownSections) InitFileLoader();
+        SheetList.Items = program.Sheets;
+        CurrentSheet = program.Current;
+        SheetTabs = program.Tabs;
+        FirstLoadSheetPending = program.FirstLoadSheetPending;
+        TSheet::EditHooks = program.EditHooks;
+        TSheet::IsAttachedElement = program.IsAttachedElement;
+        TSheet::FreeElement = program.FreeElement;
+        if (SheetTabs) SheetTabs->Publish();
     }
 
     TTab* Tab(int i) const { return SheetTabs->Tab(i); }
@@ -63,4 +84,17 @@ protected:
     }
 
     std::unique_ptr<QWidget> runSheet;
+
+private:
+    struct TProgramSheets {
+        std::vector<TSheet*> Sheets;
+        TSheet* Current = nullptr;
+        TSheetTabs* Tabs = nullptr;
+        bool FirstLoadSheetPending = false;
+        TSheet::TEditHooks EditHooks;
+        std::function<bool(TOVElement*)> IsAttachedElement;
+        std::function<void(TOVElement*)> FreeElement;
+    };
+    TProgramSheets program;
+    bool ownSections = false;
 };

@@ -1,3 +1,4 @@
+#include "interfaces/uURLPort.h"
 #include "platform/uFontSubstitutes.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/LoopbackServer.h"
@@ -6,10 +7,13 @@
 #include "workspace/uTermBox.h"
 #include "workspace/uTermSheet.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -22,6 +26,8 @@ protected:
     void TearDown() override {
         MainForm->CheckBox1->setChecked(false);
         MainWindowTest::TearDown();
+        // Without interfaces the choice falls back on the first for the next test.
+        Term->FillPortChoice();
         Term->Clear();
     }
 
@@ -207,6 +213,35 @@ TEST_F(TerminalViewTest, ChoosingAnotherInterfaceMonitorsItAndClearsTheView) {
     EXPECT_TRUE(b->Monitored);
 }
 
+// The width that the choice's closed box has for its text.
+int ChoiceTextWidth() {
+    QComboBox* choice = MainForm->ComboPortChoice;
+    QStyleOptionComboBox option;
+    option.initFrom(choice);
+    return choice->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, choice)
+        .width();
+}
+
+// Each network interface is named whole in the choice, the longest address and port included;
+// a longer entry opens whole in the list.
+TEST_F(TerminalViewTest, TheInterfaceChoiceShowsTheDescriptionsWhole) {
+    testsupport::LoopbackServer(18008);
+    TTCPServer* widest = testsupport::LoopbackServer(65535);
+    widest->ip = "255.255.255.255";
+    TURLPort* url = TURLPort::PortCreate();
+    url->url = "http://station.example.org:8080/visualisation/frames?unit=12&channel=all";
+    PressModeTab(miTerminal);
+    QComboBox* choice = MainForm->ComboPortChoice;
+    ASSERT_EQ(choice->count(), 3);
+    const QFontMetrics metrics = choice->fontMetrics();
+    EXPECT_EQ(choice->itemText(0), "1: TCP Server on 127.0.0.1 /18008");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GE(ChoiceTextWidth(), metrics.horizontalAdvance(choice->itemText(i))) << i;
+    EXPECT_GE(choice->view()->minimumWidth(), metrics.horizontalAdvance(choice->itemText(2)));
+    EXPECT_EQ(choice->toolTip(), choice->currentText());
+}
+
 TEST(TermBoxTest, WrapsAtTheWidthScrollsAndKeepsItsRowAndCharacterLimits) {
     InstallFontSubstitutes();
     struct Case {
@@ -269,6 +304,37 @@ TEST(TermBoxTest, TheOriginalFontNamesFindFontsWithTheControlPictures) {
     const QRawFont pictures = QRawFont::fromFont(QFont("Arial Unicode MS"));
     for (char16_t c = 0x2400; c <= 0x2421; ++c)
         EXPECT_TRUE(pictures.supportsCharacter(QChar(c))) << int(c);
+}
+
+// Whether some pixel of the rows (first to last, inclusive) of the cell is dark, as ink is.
+bool InkIn(const QImage& shot, int cell, int first, int last) {
+    for (int y = first; y <= last; ++y)
+        for (int x = cell * TTermBox::CellWidth; x < (cell + 1) * TTermBox::CellWidth; ++x)
+            if (qGray(shot.pixel(x, y)) < 0x90) return true;
+    return false;
+}
+
+// The codes above the characters are drawn whole inside their 10-pixel band: 46 no longer reads
+// as 40, nor 0D as UD.
+TEST(TermBoxTest, HexCodesLieWholeInTheirBand) {
+    InstallFontSubstitutes();
+    QWidget window;
+    window.resize(400, 100);
+    window.show();
+    TTermBox box(&window);
+    box.show();
+    box.resize(300, 60);
+    box.AddChar(0x46);
+    box.AddControlChar(0x0D, 0x240D);
+    box.AddChar(0xFF);
+    const QImage shot = box.grab().toImage();
+    for (int cell = 0; cell < 3; ++cell) {
+        for (int x = cell * TTermBox::CellWidth; x < (cell + 1) * TTermBox::CellWidth; ++x)
+            EXPECT_EQ(FromQColor(shot.pixelColor(x, 0)), 0xE0E0E0u)
+                << "the band's top row is bare, cell " << cell;
+        EXPECT_TRUE(InkIn(shot, cell, 1, 8)) << cell;
+        EXPECT_FALSE(InkIn(shot, cell, 9, 10)) << "nothing runs out below the band, cell " << cell;
+    }
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "platform/uColors.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <memory>
@@ -47,11 +49,27 @@ inline QPoint InWindow(QWidget* w, QPoint p) {
     return w->mapTo(w->window(), p);
 }
 
+// The platform tells a window when the pointer comes into it and the one it left; the test's
+// pointer jumps from window to window, so the helpers tell them. Without it a window entered after
+// another one (the main window of an earlier test) gave its widgets no enter event.
+inline void EnterWindow(QWidget* w, QPoint p) {
+    static QPointer<QWindow> entered;
+    QWindow* window = w->window()->windowHandle();
+    if (entered == window) return;
+    using Interface = QWindowSystemInterface;
+    if (entered) Interface::handleLeaveEvent<Interface::SynchronousDelivery>(entered);
+    const QPoint local = InWindow(w, p);
+    Interface::handleEnterEvent<Interface::SynchronousDelivery>(window, local, window->mapToGlobal(local));
+    entered = window;
+}
+
 inline void MouseMove(QWidget* w, QPoint p) {
+    EnterWindow(w, p);
     QTest::mouseMove(w->window()->windowHandle(), InWindow(w, p));
 }
 
 inline void MousePress(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    EnterWindow(w, p);
     QTest::mousePress(w->window()->windowHandle(), button, {}, InWindow(w, p));
 }
 

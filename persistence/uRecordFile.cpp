@@ -1,12 +1,11 @@
-#include "instruments/uRecordFile.h"
+#include "persistence/uRecordFile.h"
 
 #include "persistence/uFileLoader.h"
+#include "persistence/uMessageSink.h"
 #include "platform/uResourceStrings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,6 +64,10 @@ bool TRecordFile::Open(const std::string& path, bool rewrite, std::string& error
     return true;
 }
 
+void TRecordFile::Write(std::string_view text) {
+    if (file) std::fwrite(text.data(), 1, text.size(), file);
+}
+
 void TRecordFile::WriteLine(std::string_view text) {
     if (!file) return;
     std::fwrite(text.data(), 1, text.size(), file);
@@ -79,6 +82,18 @@ void TRecordFile::Close() {
     if (!file) return;
     std::fclose(file);
     file = nullptr;
+}
+
+TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, std::string& error) {
+    error.clear();
+    // What is no regular file is refused before anyone is asked about it.
+    const QFileInfo info(QString::fromStdString(path));
+    if (info.exists() && !info.isFile()) {
+        error = RSUtf8(skeinedatei);
+        return TRecordOpen::Failed;
+    }
+    if (rewrite && OverwriteNeedsConsent(path) && !ConfirmOverwrite(path)) return TRecordOpen::Refused;
+    return file.Open(path, rewrite, error) ? TRecordOpen::Opened : TRecordOpen::Failed;
 }
 
 std::string RecordFileIdentity(const std::string& path) {
@@ -101,13 +116,7 @@ bool OverwriteNeedsConsent(const std::string& path) {
 }
 
 bool TOverwriteConsent::Confirm(const std::string& path) {
-    // Without widgets nobody can answer: the file stays as it is.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvelan"),
-                    RS(sueberschreiben) + "\n" + QString::fromStdString(path) + "\n\n" + RS(sfrage),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return MessageSink().Confirm(RSUtf8(sueberschreiben) + "\n" + path + "\n\n" + RSUtf8(sfrage));
 }
 
 void InstallOverwriteConsent(TOverwriteConsent* consent) {

@@ -1,0 +1,114 @@
+#include "app/uInit.h"
+#include "interfaces/uOVPorts.h"
+#include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
+#include "persistence/uSettingLoader.h"
+#include "workspace/uMain.h"
+#include "workspace/uSheet.h"
+#include "workspace/uSheetSelect.h"
+#include "workspace/uTabBar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+// The program with a project of many instruments, up to the most a project may hold, all at their
+// default place (the worst case for painting: every one overlaps every other): loading it,
+// compiling it on the way to run mode, painting the window in run mode, drawing the instruments'
+// pictures on the way to edit mode and painting it there, and clearing it with a new project.
+// Numeric displays and forwarding elements alternate.
+
+namespace {
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void StartProgram() {
+    if (MainForm) return;
+    TSettingLoad::SetFileName(Folder().filePath("orvelan.settings").toStdString());
+    MainForm = new TMainForm();
+    GlobalInit();
+    MainForm->show();
+    QCoreApplication::processEvents();
+    TOVPort::FreeAllPorts();
+}
+
+std::string WriteProject(int instruments) {
+    std::string text = "OVSHEET\r\nname \"Blatt 1\"\r\n";
+    for (int i = 0; i < instruments; ++i)
+        text += i % 2 ? "OVINOUT\r\n" : "OVNUMERICDISP\r\n";
+    const QString path = Folder().filePath(QStringLiteral("size%1.visu").arg(instruments));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(text.data(), qint64(text.size()));
+    return path.toStdString();
+}
+
+double Seconds(const std::chrono::steady_clock::time_point& since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_ProjectOfManyInstruments(benchmark::State& state) {
+    StartProgram();
+    const int instruments = int(state.range(0));
+    const std::string file = WriteProject(instruments);
+    double load = 0, compile = 0, paintRun = 0, edit = 0, paintEdit = 0, clear = 0;
+    for (auto _ : state) {
+        TFileHandling::New();
+        TFileLoad::ProjectFile = file;
+        TFileLoad::ProjectPath = TFileHandling::ExtractPath(file);
+        auto start = std::chrono::steady_clock::now();
+        bool ok = false;
+        TFileLoad::LoadProject(ok);
+        QCoreApplication::processEvents();
+        load += Seconds(start);
+        if (!ok || CurrentSheet->Elements().Count() < instruments) state.SkipWithError("not loaded");
+
+        start = std::chrono::steady_clock::now();
+        MainForm->TabBar->SelectTab(miRun);
+        compile += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MainForm->grab());
+        paintRun += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        MainForm->TabBar->SelectTab(miEdit);
+        edit += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MainForm->grab());
+        paintEdit += Seconds(start);
+
+        start = std::chrono::steady_clock::now();
+        TFileHandling::New();
+        QCoreApplication::processEvents();
+        clear += Seconds(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["load_ms"] = load / n * 1000;
+    state.counters["compile_ms"] = compile / n * 1000;
+    state.counters["paint_run_ms"] = paintRun / n * 1000;
+    state.counters["edit_ms"] = edit / n * 1000;
+    state.counters["paint_edit_ms"] = paintEdit / n * 1000;
+    state.counters["new_ms"] = clear / n * 1000;
+}
+BENCHMARK(BM_ProjectOfManyInstruments)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(TFileLoad::MaxInstruments)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The files that recordings write (the console's record file, the file recorder's data files),
+// named by a project that may come from anywhere. One rule for all of them, OpenRecordFile:
+// - only a regular file is written, or a new one created: a FIFO would block the program, and a
+//   device or a folder is no record file;
+// - emptying an existing file outside the project folder (or the current folder for an untitled
+//   project) needs the user's consent, asked once per file and run; the project's own files, new
+//   files and appending need none.
+// Main thread only.
+
+// An open record file.
+class TRecordFile {
+public:
+    TRecordFile() = default;
+    ~TRecordFile() { Close(); }
+    TRecordFile(const TRecordFile&) = delete;
+    TRecordFile& operator=(const TRecordFile&) = delete;
+
+    // Opens path for appending, or empties it first when rewrite is set; false (and error in
+    // the system's words) when it cannot be opened or is not a regular file. Asks nobody:
+    // OpenRecordFile applies the whole rule.
+    bool Open(const std::string& path, bool rewrite, std::string& error);
+    bool IsOpen() const { return file != nullptr; }
+    void Write(std::string_view text);
+    // Writes the text and a line end.
+    void WriteLine(std::string_view text);
+    // Hands what was written to the system.
+    void Flush();
+    void Close();
+
+private:
+    std::FILE* file = nullptr;
+};
+
+enum class TRecordOpen { Opened, Refused, Failed };
+
+// Opens the file for a new recording (rewrite) or to go on with one (append) by the rule above:
+// Refused when the user did not consent (error empty), Failed with the reason in error.
+TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, std::string& error);
+
+// The path as one file has it: symbolic links resolved where the file exists, else made
+// absolute and cleaned. Two names of one file give the same text.
+std::string RecordFileIdentity(const std::string& path);
+
+// Whether emptying path needs the user's consent: it is an existing file outside the project
+// folder (or the current folder for an untitled project), not yet consented to in this run.
+bool OverwriteNeedsConsent(const std::string& path);
+
+// Asks the user whether the file may be emptied; the path is shown as resolved. The default
+// asks through the message sink (the program's embedded question box); tests install their own.
+class TOverwriteConsent {
+public:
+    virtual ~TOverwriteConsent() = default;
+    virtual bool Confirm(const std::string& path);
+};
+
+void InstallOverwriteConsent(TOverwriteConsent* consent);
+// Asks through the installed consent and remembers a yes for the rest of the run.
+bool ConfirmOverwrite(const std::string& path);
