@@ -102,8 +102,9 @@ void TEEChart::AddXAxisPage() {
     BeginSubPage(xAxisPage, axesPage);
     TEEETitel::Add(RS(*t.xAxisSettings));
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(RS(*t.axisTitle), RS(sovshow), &TOVChart::GetXAxisTitle, &TOVChart::SetXAxisTitle,
-                             &TOVChart::GetShowXAxisTitle, &TOVChart::SetShowXAxisTitle);
+    TEEEZeichenUAuswahl::Add(RS(*t.axisTitle), RS(sovshow), &TOVChart::GetXAxisTitle,
+                             &TOVChart::SetXAxisTitle, &TOVChart::GetShowXAxisTitle,
+                             &TOVChart::SetShowXAxisTitle);
     TEEELinie::Add();
     TEEERealPaar::Add(RS(*t.xRange), MinCaption, MaxCaption, t.getXMin, t.setXMin, t.getXMax, t.setXMax);
     TEEEIntFeld::Add(RS(*t.spacing), &TOVChart::GetSpacingX, &TOVChart::SetSpacingX);

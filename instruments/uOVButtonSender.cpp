@@ -68,5 +68,6 @@ void TOVButtonSender::DeclareSendKeys(TFLEintrag*& textKey, TFLEintrag*& numberK
     TFLEEnum::Create("mode", &TOVButtonSender::GetMode, &TOVButtonSender::SetMode,
                      {"standard", "doubleNotify", "freeText", "freeNumber"});
     textKey = &TFLEString::Create("freeText", &TOVButtonSender::GetFreeText, &TOVButtonSender::SetFreeText);
-    numberKey = &TFLEReal::Create("freeNumber", &TOVButtonSender::GetFreeNumber, &TOVButtonSender::SetFreeNumber);
+    numberKey =
+        &TFLEReal::Create("freeNumber", &TOVButtonSender::GetFreeNumber, &TOVButtonSender::SetFreeNumber);
 }

@@ -15,7 +15,7 @@ class QResizeEvent;
 // Main thread only.
 class TOVClock : public TOVAnimElement {
 public:
-    static constexpr double MinInterval = 0.1; // seconds
+    static constexpr double MinInterval = 0.1;     // seconds
     static constexpr double MaxInterval = 2592000; // 30 days
     static constexpr int MaxDecimals = 20;
 

@@ -14,6 +14,7 @@
 #include "workspace/uGlobalSettingsForm.h"
 #include "workspace/uLangStrings.h"
 #include "workspace/uMain.h"
+#include "workspace/uQtTranslations.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 #include "workspace/uTabBar.h"
@@ -114,6 +115,7 @@ void TLanguage::SetLanguage(const std::string& code) {
         }
     }
     state.code = wanted;
+    LoadQtTranslations(wanted);
     Refresh();
     if (state.restorePanel) state.restorePanel();
 }

@@ -35,8 +35,8 @@ TTexts VisibleTexts() {
     };
     const TEmbeddedModalFormManager* manager = EmbeddedModalFormManager;
     for (const QWidget* w : MainForm->findChildren<QWidget*>()) {
-        // The message boxes show what they are given.
-        if (w == manager->TitleLabel || w == manager->MessageMemo) continue;
+        // The message boxes show what they are given, and a message has no second button.
+        if (w == manager->TitleLabel || w == manager->MessageMemo || w == manager->CancelButton) continue;
         add(w, 0, w->toolTip());
         add(w, 1, w->windowTitle());
         if (const auto* label = qobject_cast<const QLabel*>(w)) add(w, 2, label->text());
@@ -62,15 +62,17 @@ TTexts VisibleTexts() {
 
 // The first text that differs, or nothing.
 std::string Difference(const TTexts& expected, const TTexts& actual) {
-    if (expected.size() != actual.size())
-        return std::to_string(expected.size()) + " texts, now " + std::to_string(actual.size());
     for (const auto& [control, text] : expected) {
         const auto it = actual.find(control);
-        if (it == actual.end()) return control.first->objectName().toStdString() + " lost its text";
+        if (it == actual.end())
+            return control.first->objectName().toStdString() + " lost its text \"" + text.toStdString() +
+                   "\"";
         if (it->second != text)
             return control.first->objectName().toStdString() + ": \"" + text.toStdString() + "\" became \"" +
                    it->second.toStdString() + "\"";
     }
+    if (expected.size() != actual.size())
+        return std::to_string(expected.size()) + " texts, now " + std::to_string(actual.size());
     return {};
 }
 

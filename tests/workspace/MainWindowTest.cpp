@@ -30,7 +30,7 @@
 #include "tests/workspace/MessageCatcher.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uLangStrings.h"
-#include "workspace/uQtTranslations.h"
+#include "workspace/uLangUpdate.h"
 #include "workspace/uShape.h"
 
 #include <QApplication>
@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, QtsOwnDialogTextsFollowTheProgramsLanguage) {
         const char* cancel;
     } cases[] = {{"en", "Cancel"}, {"zh", "取消"}, {"de", "Abbrechen"}, {"zh", "取消"}, {"nn", "Abbrechen"}};
     for (const auto& c : cases) {
-        EXPECT_TRUE(LoadQtTranslations(c.code)) << c.code;
+        TLanguage::SetLanguage(c.code);
         EXPECT_EQ(CancelText(), QString::fromUtf8(c.cancel)) << c.code;
     }
 }
