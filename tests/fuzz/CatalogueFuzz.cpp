@@ -95,13 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TPoCatalogue catalogue;
     std::string error;
     if (!ParsePoCatalogue(text, catalogue, error)) {
-        Require(!error.empty() && error.starts_with("line "), "a refused catalogue without its line: " + error);
+        Require(!error.empty() && error.starts_with("line "),
+                "a refused catalogue without its line: " + error);
         return 0;
     }
     Require(catalogue.Entries.size() <= MaxPoEntries, "more entries than the limit");
     std::unordered_set<std::string> keys;
     for (const TPoEntry& e : catalogue.Entries) {
-        Require(!e.Key.empty() && !e.MsgId.empty(), "an entry without key or message id: " + Printable(e.Key));
+        Require(!e.Key.empty() && !e.MsgId.empty(),
+                "an entry without key or message id: " + Printable(e.Key));
         Require(keys.insert(e.Key).second, "the key " + Printable(e.Key) + " twice");
     }
 
@@ -109,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TPoCatalogue again;
     Require(ParsePoCatalogue(written, again, error),
             "the catalogue written out again does not read: " + error + " in " + Printable(written));
-    Require(SameEntries(catalogue, again), "the catalogue written out again reads differently: " + Printable(written));
+    Require(SameEntries(catalogue, again),
+            "the catalogue written out again reads differently: " + Printable(written));
 
     // Only the program's own keys, so that the table of translations stays the same size input
     // after input.
