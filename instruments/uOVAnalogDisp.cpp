@@ -752,6 +752,12 @@ void TOVAnalogDisp::SetMaxScale(double x) {
     ElementChanged(this);
 }
 
+template <class T> void TOVAnalogDisp::SetScaleField(T TAnalogScale::*field, T value) {
+    painter->Scale.*field = value;
+    RepaintScale();
+    ElementChanged(this);
+}
+
 void TOVAnalogDisp::SetSpacing(std::int32_t n) {
     painter->Scale.spacing = n;
     RebuildScaleLabels();
@@ -761,21 +767,15 @@ void TOVAnalogDisp::SetSpacing(std::int32_t n) {
 }
 
 void TOVAnalogDisp::SetSubspacing(std::int32_t n) {
-    painter->Scale.subspacing = n;
-    RepaintScale();
-    ElementChanged(this);
+    SetScaleField(&TAnalogScale::subspacing, n);
 }
 
 void TOVAnalogDisp::SetThickness(double x) {
-    painter->Scale.thickness = x;
-    RepaintScale();
-    ElementChanged(this);
+    SetScaleField(&TAnalogScale::thickness, x);
 }
 
 void TOVAnalogDisp::SetSubThickness(double x) {
-    painter->Scale.subThickness = x;
-    RepaintScale();
-    ElementChanged(this);
+    SetScaleField(&TAnalogScale::subThickness, x);
 }
 
 void TOVAnalogDisp::SetSlideSpacing(std::int32_t n) {
@@ -797,21 +797,15 @@ void TOVAnalogDisp::SetFont(const TFontData& f) {
 }
 
 void TOVAnalogDisp::SetScaleBckGndColor(TColor c) {
-    painter->Scale.backColor = c;
-    RepaintScale();
-    ElementChanged(this);
+    SetScaleField(&TAnalogScale::backColor, c);
 }
 
 void TOVAnalogDisp::SetNeedleColor(TColor c) {
-    painter->Scale.needleColor = c;
-    RepaintScale();
-    ElementChanged(this);
+    SetScaleField(&TAnalogScale::needleColor, c);
 }
 
 void TOVAnalogDisp::SetScaleColor(TColor c) {
-    painter->Scale.scaleColor = c;
-    RepaintScale();
-    ElementChanged(this);
+    SetScaleField(&TAnalogScale::scaleColor, c);
 }
 
 void TOVAnalogDisp::paintEvent(QPaintEvent* event) {

@@ -196,6 +196,8 @@ private:
     void OptionChanged();
     void ResizeTo(int w, int h);
     void RepaintScale();
+    // A scale setting that only changes the drawing.
+    template <class T> void SetScaleField(T TAnalogScale::*field, T value);
 
     static inline TFLSet* section = nullptr;
 
