@@ -38,7 +38,6 @@ const TPictureSlot* SlotOf(TPersistent* element) {
 
 void TEEBMPButton::Build() {
     BeginPage();
-    const TEEHook sizeChanged = [this](TPersistent* element) { SizeChanged(element); };
     AddTitleRow(RS(sbmpbuttitel));
     TEEELinie::Add();
     AddNameRow(&TOVBmpButton::GetShowDenom, &TOVBmpButton::SetShowDenom);
@@ -46,9 +45,7 @@ void TEEBMPButton::Build() {
                              &TOVBmpButton::SetShowSource);
     TEEELinie::Add();
     AddPositionRow();
-    sizeRow = AddSizeRow();
-    sizeRow->Edit(0)->setEnabled(false);
-    sizeRow->Edit(1)->setEnabled(false);
+    const TEEHook sizeChanged = AddShownSizeRow();
     TEEELinie::Add();
     TEEEAuswahlbox::Add(RS(sovmodus),
                         {RS(sbmpbutstandard), RS(sbmpbutonoff), RS(sbmpbutfreitext), RS(sbmpbutfreizahl)},
@@ -86,9 +83,4 @@ void TEEBMPButton::ModeChanged(TPersistent* element) {
     freeTextRow->setVisible(mode == TOVBmpButton::FreeText);
     freeNumberRow->setVisible(mode == TOVBmpButton::FreeNumber);
     TPropertyEditor::LayoutCurrent();
-}
-
-void TEEBMPButton::SizeChanged(TPersistent* element) {
-    sizeRow->Load(element);
-    TEEOVControls::BoundsChanged(element);
 }

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "editing/uPropertyPages.h"
+#include "editing/uEEBitmapPage.h"
 
 // The bitmap button's page; the output text and output number rows show in their modes only.
 // The size follows the pictures and is shown only.
-class TEEBMPButton : public TEEPage {
+class TEEBMPButton : public TEEBitmapPage {
 public:
     void Build() override;
 
 private:
     void ModeChanged(TPersistent* element);
-    void SizeChanged(TPersistent* element);
 
-    TEEEIntPaar* sizeRow = nullptr;
     TEEEintrag* freeTextRow = nullptr;
     TEEEintrag* freeNumberRow = nullptr;
 };

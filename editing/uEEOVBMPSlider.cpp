@@ -36,7 +36,6 @@ const TPictureSlot* SlotOf(TPersistent* element) {
 
 void TEEBMPSlider::Build() {
     BeginPage();
-    const TEEHook sizeChanged = [this](TPersistent* element) { SizeChanged(element); };
     AddTitleRow(RS(sbmpslititel));
     TEEELinie::Add();
     AddNameRow(&TOVBmpSlider::GetShowDenom, &TOVBmpSlider::SetShowDenom);
@@ -44,9 +43,7 @@ void TEEBMPSlider::Build() {
                              &TOVBmpSlider::SetShowSource);
     TEEELinie::Add();
     AddPositionRow();
-    sizeRow = AddSizeRow();
-    sizeRow->Edit(0)->setEnabled(false);
-    sizeRow->Edit(1)->setEnabled(false);
+    const TEEHook sizeChanged = AddShownSizeRow();
     TEEELinie::Add();
     TEEEAuswahlbox::Add(RS(sovorient), {RS(sovhorz), RS(sovvert)}, &TOVBmpSlider::GetIsVert,
                         &TOVBmpSlider::SetIsVert)
@@ -84,9 +81,4 @@ void TEEBMPSlider::Build() {
     AddFrameWidthRow()->OnChange = sizeChanged;
     AddDescription(120, RS(sbmpslidescr));
     EndPage();
-}
-
-void TEEBMPSlider::SizeChanged(TPersistent* element) {
-    sizeRow->Load(element);
-    TEEOVControls::BoundsChanged(element);
 }

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "editing/uPropertyPages.h"
+#include "editing/uEEBitmapPage.h"
 
 // The bitmap slider's page. The size follows the background picture and is shown only.
-class TEEBMPSlider : public TEEPage {
+class TEEBMPSlider : public TEEBitmapPage {
 public:
     void Build() override;
-
-private:
-    void SizeChanged(TPersistent* element);
-
-    TEEEIntPaar* sizeRow = nullptr;
 };

@@ -36,7 +36,6 @@ template <int i> const TPictureSlot* SlotOf(TPersistent* element) {
 
 void TEEBMPSwitch::Build() {
     BeginPage();
-    const TEEHook sizeChanged = [this](TPersistent* element) { SizeChanged(element); };
     AddTitleRow(RS(sbmpswititel));
     TEEELinie::Add();
     AddNameRow(&TOVBmpSwitch::GetShowDenom, &TOVBmpSwitch::SetShowDenom);
@@ -44,9 +43,7 @@ void TEEBMPSwitch::Build() {
                              &TOVBmpSwitch::SetShowSource);
     TEEELinie::Add();
     AddPositionRow();
-    sizeRow = AddSizeRow();
-    sizeRow->Edit(0)->setEnabled(false);
-    sizeRow->Edit(1)->setEnabled(false);
+    const TEEHook sizeChanged = AddShownSizeRow();
     TEEELinie::Add();
     TEEEAuswahlbox::Add(RS(sovmodus), {RS(sbmpswistandard), RS(sbmpswifreitext), RS(sbmpswifreizahl)},
                         &TOVBmpSwitch::GetMode, &TOVBmpSwitch::SetMode)
@@ -85,9 +82,4 @@ void TEEBMPSwitch::ModeChanged(TPersistent* element) {
     freeTextRow->setVisible(mode == TOVBmpSwitch::FreeText);
     freeNumberRow->setVisible(mode == TOVBmpSwitch::FreeNumber);
     TPropertyEditor::LayoutCurrent();
-}
-
-void TEEBMPSwitch::SizeChanged(TPersistent* element) {
-    sizeRow->Load(element);
-    TEEOVControls::BoundsChanged(element);
 }

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "editing/uPropertyPages.h"
+#include "editing/uEEBitmapPage.h"
 
 // The bitmap switch's page; the output text and output number rows show in their modes only.
 // The size follows the position-0 picture and is shown only.
-class TEEBMPSwitch : public TEEPage {
+class TEEBMPSwitch : public TEEBitmapPage {
 public:
     void Build() override;
 
 private:
     void ModeChanged(TPersistent* element);
-    void SizeChanged(TPersistent* element);
 
-    TEEEIntPaar* sizeRow = nullptr;
     TEEEintrag* freeTextRow = nullptr;
     TEEEintrag* freeNumberRow = nullptr;
 };

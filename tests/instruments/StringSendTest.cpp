@@ -150,6 +150,13 @@ TEST_F(SheetTest, TextSenderLayoutFollowsTheTitle) {
     // A button without room shows no glyph instead of failing.
     e->SetHeight(12);
     EXPECT_TRUE(e->SendButton().Glyph().isNull());
+
+    // A sender thousands of pixels tall draws a bounded glyph that Qt enlarges to the button.
+    e->SetHeight(4010);
+    const int side = e->SendButton().width() - 4;
+    ASSERT_GT(side, 1000);
+    EXPECT_EQ(e->SendButton().Glyph().size(), QSize(512, 512));
+    EXPECT_EQ(e->SendButton().iconSize(), QSize(side, side));
 }
 
 TEST_F(SheetTest, NumericEntryLayoutLeavesRoomForNameAndUnit) {
