@@ -23,7 +23,6 @@
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
-#include "platform/uHTTPSend.h"
 #include "workspace/uAbout.h"
 #include "workspace/uChannelTable.h"
 #include "workspace/uCmdArgs.h"
@@ -127,7 +126,6 @@ void LinkProjectHooks() {
 void GlobalInit() {
     TFileHandling::SetCaption(false);
     VirtualTickCount();
-    InitHTTPClient();
     CreateRunSheet();
     InitEditMode(RunSheet);
     CreateSheets();

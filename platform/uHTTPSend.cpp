@@ -1,60 +1,208 @@
 #include "platform/uHTTPSend.h"
 
-#include <curl/curl.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/uHTTPResponse.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
 
 #include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <memory>
+#include <thread>
 
-void InitHTTPClient() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Slices of a wait that only a flag can end, so that an abort is seen quickly.
+constexpr int WaitSliceMs = 20;
+
+const char* const TextAborted = "Aborted";
+const char* const TextTimeout = "Timeout was reached";
+
+int MsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return int(std::max<long long>(0, left.count()));
 }
 
-struct THTTPSend::TCallbacks {
-    static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
-        auto& client = *static_cast<THTTPSend*>(self);
-        const std::size_t n = size * count;
-        if (client.response.size() < client.keptBytes)
-            client.response.append(data, std::min(n, client.keptBytes - client.response.size()));
-        // The rest is read and dropped, so the connection can carry the next request.
-        return n;
-    }
+bool IsScheme(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
 
-    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<THTTPSend*>(self)->aborted.load() ? 1 : 0;
-    }
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
-    static curl_socket_t OpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
-        auto& client = *static_cast<THTTPSend*>(self);
-        std::lock_guard guard(client.socketsLock);
-        if (client.aborted) return CURL_SOCKET_BAD;
-        const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd < 0) return CURL_SOCKET_BAD;
-        client.sockets.push_back(fd);
-        return fd;
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += char(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else
+            out += text[i];
     }
+    return out;
+}
 
-    static int CloseSocket(void* self, curl_socket_t fd) {
-        auto& client = *static_cast<THTTPSend*>(self);
-        std::lock_guard guard(client.socketsLock);
-        std::erase(client.sockets, fd);
-        return ::close(fd);
+std::string Base64(std::string_view data) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < data.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, data.size() - i);
+        unsigned v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? static_cast<unsigned char>(data[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
     }
+    return out;
+}
+
+// Looks the name up on a thread of its own, so that a slow resolver holds the request neither
+// past its time-out nor past an abort. An IPv4 address needs no lookup.
+bool Resolve(const std::string& host, Clock::time_point deadline, const std::atomic<bool>& aborted,
+             std::string& ip, std::string& error) {
+    in_addr address{};
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
+        ip = host;
+        return true;
+    }
+    struct TLookup {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        std::string ip;
+    };
+    const auto lookup = std::make_shared<TLookup>();
+    try {
+        std::thread([lookup, host] {
+            addrinfo hints{};
+            hints.ai_family = AF_INET;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* found = nullptr;
+            std::string text;
+            if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found) {
+                char buffer[INET_ADDRSTRLEN] = {};
+                if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr,
+                              buffer, sizeof buffer))
+                    text = buffer;
+                freeaddrinfo(found);
+            }
+            std::lock_guard guard(lookup->lock);
+            lookup->ip = text;
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        error = "Couldn't resolve host name";
+        return false;
+    }
+    std::unique_lock guard(lookup->lock);
+    while (!lookup->finished) {
+        if (aborted) {
+            error = TextAborted;
+            return false;
+        }
+        const int left = MsLeft(deadline);
+        if (left == 0) {
+            error = TextTimeout;
+            return false;
+        }
+        lookup->done.wait_for(guard, std::chrono::milliseconds(std::min(left, WaitSliceMs)));
+    }
+    ip = lookup->ip;
+    if (ip.empty()) error = "Couldn't resolve host name";
+    return !ip.empty();
+}
+
+} // namespace
+
+namespace {
+
+struct TAddress {
+    std::string Host;
+    std::string Port = "80";
+    // Path and query as sent in the request line.
+    std::string Target;
+    std::string User;
+    std::string Password;
 };
 
-THTTPSend::THTTPSend(std::size_t keptBytes) : curl(curl_easy_init()), keptBytes(keptBytes) {
-    // libcurl adds its own form content type and, for larger bodies, an Expect header that
-    // makes it wait for the server before sending; the body goes out as it is instead.
-    postHeaders = curl_slist_append(postHeaders, "Content-Type: text/html");
-    postHeaders = curl_slist_append(postHeaders, "Expect:");
+// [http://][user[:password]@]host[:port][/path][?query][#fragment]; false with a reason.
+bool ParseUrl(std::string_view url, TAddress& address, std::string& error) {
+    error = "Malformed URL";
+    // Blanks and control characters could end the request line or start a header of their own.
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
+        return false;
+    const std::size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos && IsScheme(url.substr(0, scheme))) {
+        if (!EqualNoCase(url.substr(0, scheme), "http")) {
+            error = "Unsupported protocol";
+            return false;
+        }
+        url.remove_prefix(scheme + 3);
+    }
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#"), url.size());
+    std::string_view authority = url.substr(0, authorityEnd);
+    std::string_view rest = url.substr(authorityEnd);
+    rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
+
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) {
+        const std::string_view userInfo = authority.substr(0, at);
+        const std::size_t colon = std::min(userInfo.find(':'), userInfo.size());
+        address.User = PercentDecoded(userInfo.substr(0, colon));
+        if (colon < userInfo.size()) address.Password = PercentDecoded(userInfo.substr(colon + 1));
+        authority.remove_prefix(at + 1);
+    }
+    if (!authority.empty() && authority.front() == '[') {
+        error = "IPv6 addresses are not supported";
+        return false;
+    }
+    const std::size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view port = authority.substr(colon + 1);
+        if (!port.empty()) {
+            if (port.size() > 5 ||
+                !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            const int value = std::stoi(std::string(port));
+            if (value < 1 || value > 65535) return false;
+            address.Port = std::to_string(value);
+        }
+        authority = authority.substr(0, colon);
+    }
+    if (authority.empty()) return false;
+    address.Host = std::string(authority);
+
+    if (rest.empty() || rest.front() != '/') address.Target = "/";
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char c : rest) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            address.Target += c;
+        else {
+            address.Target += '%';
+            address.Target += hex[byte >> 4];
+            address.Target += hex[byte & 15];
+        }
+    }
+    error.clear();
+    return true;
 }
 
-// The handle closes its cached connection through CloseSocket, so it goes before the members.
-THTTPSend::~THTTPSend() {
-    if (curl) curl_easy_cleanup(curl);
-    curl_slist_free_all(postHeaders);
-}
+} // namespace
+
+THTTPSend::THTTPSend(std::size_t keptBytes) : keptBytes(keptBytes) {}
 
 void THTTPSend::SetCredentials(std::string_view newUser, std::string_view newPassword) {
     user = newUser;
@@ -62,60 +210,98 @@ void THTTPSend::SetCredentials(std::string_view newUser, std::string_view newPas
 }
 
 bool THTTPSend::Get(const std::string& url, int timeoutMs) {
-    if (!Prepare(url, timeoutMs)) return false;
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    return Perform();
+    return Request(url, "GET", {}, timeoutMs);
 }
 
 bool THTTPSend::Post(const std::string& url, std::string_view body, int timeoutMs) {
-    if (!Prepare(url, timeoutMs) || !postHeaders) return false;
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, postHeaders);
-    return Perform();
+    return Request(url, "POST", body, timeoutMs);
 }
 
 void THTTPSend::Abort() {
-    std::lock_guard guard(socketsLock);
+    std::lock_guard guard(socketLock);
     aborted = true;
-    for (const int fd : sockets)
-        ::shutdown(fd, SHUT_RDWR);
+    socket.EndConnection();
 }
 
-bool THTTPSend::Prepare(const std::string& url, int timeoutMs) {
+void THTTPSend::Drop() {
+    std::lock_guard guard(socketLock);
+    socket.Close();
+    connectedTo.clear();
+}
+
+bool THTTPSend::Open(const std::string& host, const std::string& port, TClock::time_point deadline) {
+    std::string ip;
+    if (!Resolve(host, deadline, aborted, ip, errorText)) return false;
+    {
+        std::lock_guard guard(socketLock);
+        if (aborted) {
+            errorText = TextAborted;
+            return false;
+        }
+        if (socket.CreateSocket() != 0) {
+            errorText = "Couldn't connect to server";
+            return false;
+        }
+    }
+    const int result = socket.Connect(ip, port, MsLeft(deadline), &aborted);
+    if (result == 0 && !aborted) {
+        socket.SetNoDelay();
+        return true;
+    }
+    errorText = aborted ? TextAborted : result == SockTimeout ? TextTimeout : "Couldn't connect to server";
+    Drop();
+    return false;
+}
+
+bool THTTPSend::Request(const std::string& url, std::string_view method, std::string_view body,
+                        int timeoutMs) {
     response.clear();
     errorText.clear();
-    if (!curl || aborted || timeoutMs <= 0) return false;
-    // A reset keeps the open connection but forgets the previous request's options.
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TCallbacks::Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &TCallbacks::OpenSocket);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &TCallbacks::CloseSocket);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TCallbacks::Write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    if (!user.empty()) {
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    if (aborted) {
+        errorText = TextAborted;
+        return false;
     }
-    return true;
-}
+    if (timeoutMs <= 0) {
+        errorText = TextTimeout;
+        return false;
+    }
+    const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
+    TAddress address;
+    if (!ParseUrl(url, address, errorText)) return false;
+    const std::string key = address.Host + ":" + address.Port;
+    // A kept connection to elsewhere, or one the server closed or sent stray bytes on, is done.
+    if (socket.IsOpen() && (key != connectedTo || socket.CanRead(0))) Drop();
 
-bool THTTPSend::Perform() {
-    const CURLcode result = curl_easy_perform(curl);
-    // libcurl's own words for the code, which never hold the address or its credentials.
-    errorText = aborted              ? curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK)
-                : result == CURLE_OK ? ""
-                                     : curl_easy_strerror(result);
-    return result == CURLE_OK && !aborted;
+    std::string request = std::string(method) + " " + address.Target + " HTTP/1.1\r\nHost: " + address.Host +
+                          (address.Port == "80" ? "" : ":" + address.Port) + "\r\n";
+    if (!user.empty())
+        request += "Authorization: Basic " + Base64(user + ":" + password) + "\r\n";
+    else if (!address.User.empty())
+        request += "Authorization: Basic " + Base64(address.User + ":" + address.Password) + "\r\n";
+    request += "Accept: */*\r\n";
+    if (method == "POST")
+        request += "Content-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "\r\n";
+    request += body;
+
+    for (;;) {
+        const bool reused = socket.IsOpen();
+        if (!reused && !Open(address.Host, address.Port, deadline)) return false;
+        connectedTo = key;
+        THTTPResponseReader reader(socket, deadline, aborted);
+        const int sent = socket.SendString(request, MsLeft(deadline), [this] { return aborted.load(); });
+        if (sent == 0 && reader.Read(response, keptBytes) && !aborted) {
+            if (!reader.KeepAlive) Drop();
+            return true;
+        }
+        Drop();
+        response.clear();
+        // The server may close a kept connection just as the request goes out: once more on a new one.
+        if (reused && !aborted && (sent == SockConnReset || (sent == 0 && reader.EndedSilently()))) continue;
+        errorText = aborted               ? TextAborted
+                    : sent == SockTimeout ? TextTimeout
+                    : sent != 0           ? "Failed sending data to the peer"
+                                          : reader.Error;
+        return false;
+    }
 }

@@ -105,7 +105,6 @@ public:
 
 struct TFixture {
     TFixture() {
-        InitHTTPClient();
         Terminal = &terminal;
         InstallPortMonitorHooks(&monitor);
         port.Monitored = true;

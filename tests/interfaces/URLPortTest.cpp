@@ -1,7 +1,6 @@
 #include "HTTPStation.h"
 #include "PortFixture.h"
 #include "interfaces/uURLPort.h"
-#include "platform/uHTTPSend.h"
 #include "tests/support/TestWait.h"
 
 #include <chrono>
@@ -27,7 +26,6 @@ class URLPortTest : public PortTest {
 protected:
     void SetUp() override {
         PortTest::SetUp();
-        InitHTTPClient();
         port = TURLPort::PortCreate();
     }
 
