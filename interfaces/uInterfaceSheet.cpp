@@ -330,12 +330,12 @@ bool TInterfaceSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         BackgroundClick();
-    if (watched == content && event->type() == QEvent::Resize) {
+    if (watched == content && ScrollBoxPB && event->type() == QEvent::Resize) {
         // The column reaches down to the page's foot.
         PanelPB->resize(ColumnWidth, content->height() - 2 * Margin);
         ScrollBoxPB->setGeometry(PanelPB->rect());
     }
-    if (watched == TileArea && event->type() == QEvent::Resize) {
+    if (watched == TileArea && Frame && event->type() == QEvent::Resize) {
         // The tiles and the band span the column, less a scroll bar when one shows.
         Frame->resize(TileArea->width(), Frame->height());
         for (TPortBox* tile : PortBoxList)

@@ -94,14 +94,15 @@ public:
     void SetPortPropertiesEnabledDisabled(bool enabled, QWidget* sender);
     void PostDeleteMarked();
 
-    QScrollArea* Background;
-    QWidget* PanelPB;
-    QScrollArea* ScrollBoxPB;
-    // The tiles' parent inside ScrollBoxPB.
-    QWidget* TileArea;
+    QScrollArea* Background = nullptr;
+    QWidget* PanelPB = nullptr;
+    QScrollArea* ScrollBoxPB = nullptr;
+    // The tiles' parent inside ScrollBoxPB. The members are null until the constructor makes
+    // them, because the event filter already sees events while it does.
+    QWidget* TileArea = nullptr;
     // The grey band behind the tiles, which shows as 1 px lines between them.
-    QWidget* Frame;
-    QStackedWidget* NotebookPorts;
+    QWidget* Frame = nullptr;
+    QStackedWidget* NotebookPorts = nullptr;
     // Serial, UDP, HTTP polling, TCP server, TCP client, web visualisation: the notebook's pages.
     std::array<TSettingsFrame*, 6> SettingsFrameList{};
 
@@ -111,7 +112,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* content;
+    QWidget* content = nullptr;
 };
 
 // The page, from start-up to the end.
