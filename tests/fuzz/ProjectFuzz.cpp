@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as a project file into the whole program (every section of start-up:
 // general settings, channel comments, the interfaces, sheets and all instrument kinds), then
 // checks that what it loaded saves and loads again to the same sections: the file written after
-// loading it equals the file written after loading that file. Nothing may crash, hang, show a
-// message or fail to read or write.
+// loading it equals the file written after loading that file. A file that is no project, or is
+// beyond the limits, is refused and leaves a project that saves. Nothing may crash or hang.
 
 #include "FuzzCheck.h"
 
@@ -120,7 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& folder = program.folder;
     program.Reset();
     WriteAll(folder + "input.visu", fuzzcheck::AsText(data, size));
-    Require(program.Load(folder + "input.visu"), "a readable file did not load");
+    if (!program.Load(folder + "input.visu")) {
+        // A file without a project section, or beyond the limits, is refused; what remains must
+        // still be a project that saves.
+        Require(program.Save(folder + "first.visu"), "the workspace left by a refused file did not save");
+        return 0;
+    }
     Require(program.Save(folder + "first.visu"), "the loaded project did not save");
 
     TFileHandling::New();
