@@ -1,6 +1,7 @@
 #include "bench/BenchSupport.h"
 #include "instruments/uOVInOut.h"
 #include "instruments/uOVNumericDisp.h"
+#include "interfaces/uFraming.h"
 #include "tests/support/ProgramCore.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ public:
             element->SetOutSource("#2");
         }
         port = loopback::FreePort();
-        testsupport::LoopbackServer(port);
+        server = testsupport::LoopbackServer(port);
         CompileAndInit();
         terminal->Connect();
         ready = terminal->Connected() && display->Compiled;
@@ -151,6 +152,7 @@ public:
     }
 
     TOVNumericDisp* display = nullptr;
+    TOVPort* server = nullptr;
     int port = 0;
     bool ready = false;
 };
@@ -192,6 +194,28 @@ BENCHMARK(BM_ProgramIngest)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The receive thread's own share: the same stream handed to the server port's framing in blocks
+// of 64 kB, as a read from the socket gives them, with no socket in between.
+void BM_ReceiveBlocks(benchmark::State& state) {
+    const bool forward = state.range(0) != 0;
+    const std::string bytes = CounterStream(FramesPerRun);
+    Plant plant(forward);
+    if (!plant.ready) {
+        state.SkipWithError("the program did not connect");
+        return;
+    }
+    constexpr std::size_t ReadBlock = 64 * 1024;
+    TPortFramer framer(*plant.server, TFraming::Stream);
+    for (auto _ : state) {
+        plant.display->SetValue(0.0);
+        for (std::size_t at = 0; at < bytes.size(); at += ReadBlock)
+            framer.Receive(std::string_view(bytes).substr(at, ReadBlock));
+        if (plant.display->Value() != -1) state.SkipWithError("the end mark did not arrive");
+    }
+    state.SetItemsProcessed(state.iterations() * (FramesPerRun + 1));
+}
+BENCHMARK(BM_ReceiveBlocks)->ArgName("forward")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

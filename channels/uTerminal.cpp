@@ -3,6 +3,8 @@
 #include "channels/uNumConvert.h"
 #include "channels/uTerminalHooks.h"
 
+#include <iterator>
+
 TTerminal* Terminal = nullptr;
 
 namespace {
@@ -12,6 +14,8 @@ constexpr int SendQueueMaximum = 100;
 } // namespace
 
 void TKanal::AddReceiver(TOVElement* element) {
+    // The compile driver decides again once every receiver is in.
+    LatestValueOnly = false;
     if (!Receivers.Contains(element)) Receivers.Add(element);
 }
 
@@ -107,17 +111,17 @@ void TTerminal::StoreFrame(const TScannedFrame& scanned, bool notify, bool& ok) 
 }
 
 TValuesBatch::~TValuesBatch() {
-    if (held) terminal.ValuesLock.unlock();
+    if (!held) return;
+    Flush();
+    terminal.ValuesLock.unlock();
 }
 
-void TValuesBatch::ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok) {
-    ok = false;
-    TTerminal::TScannedFrame scanned;
-    if (!terminal.ScanFrame(frame, filter, scanned)) return;
+void TValuesBatch::Hold() {
     TValuesLock& lock = terminal.ValuesLock;
     if (held && lock.Contended()) {
         // Let the waiting threads in before going on: they have taken the lock once they no
         // longer count as waiting. The wait is bounded, in case one of them is slow to wake.
+        Flush();
         lock.unlock();
         held = false;
         for (int i = 0; i < 1000 && lock.Contended(); ++i)
@@ -127,7 +131,45 @@ void TValuesBatch::ParseFrame(std::string_view frame, const TChannelFilter* filt
         lock.lock();
         held = true;
     }
+}
+
+void TValuesBatch::Flush() {
+    for (int i = 0; i < pendingCount; ++i) {
+        const int channel = pending[i];
+        terminal.Kanal[channel].NotifyPending = false;
+        bool reached = false;
+        terminal.NotifyFloat(channel, reached);
+    }
+    pendingCount = 0;
+}
+
+void TValuesBatch::ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok) {
+    ok = false;
+    TTerminal::TScannedFrame scanned;
+    if (!terminal.ScanFrame(frame, filter, scanned)) return;
+    Hold();
+    // A receiver owed a notification must not see what this frame changes.
+    Flush();
     terminal.StoreFrame(scanned, notify, ok);
+}
+
+void TValuesBatch::StoreNumberHeld(TKanal& k, int channel, double value, bool notify, bool& ok) {
+    Hold();
+    if (!notify || !k.LatestValueOnly) {
+        Flush();
+        TTerminal::TScannedFrame scanned;
+        scanned.Channel = channel;
+        scanned.Letter = 'F';
+        scanned.Number = value;
+        terminal.StoreFrame(scanned, notify, ok);
+        return;
+    }
+    k.Value = value;
+    ok = k.Receivers.Count() > 0;
+    if (k.NotifyPending) return;
+    if (pendingCount == int(std::size(pending))) Flush();
+    k.NotifyPending = true;
+    pending[pendingCount++] = channel;
 }
 
 // The walk stops at the list's length when it began, so receivers registered meanwhile are
@@ -168,8 +210,10 @@ void TTerminal::AddSender(int channel, TOVElement* element) {
 }
 
 void TTerminal::ClearReceivers() {
-    for (TKanal& k : Kanal)
+    for (TKanal& k : Kanal) {
         k.Receivers.Clear();
+        k.LatestValueOnly = false;
+    }
 }
 
 void TTerminal::ClearSenders() {
@@ -182,6 +226,7 @@ void TTerminal::ResetChannels() {
     for (TKanal& k : Kanal) {
         k.Value = 0;
         k.Receivers.Clear();
+        k.LatestValueOnly = false;
     }
 }
 

@@ -31,6 +31,11 @@ public:
     std::string Comment; // the user's comment
     TPtrList<TOVElement> Receivers;
     TPtrList<TOVElement> Senders;
+    // Every receiver shows only the channel's latest number, so the number frames of one received
+    // block notify them once, after the last; set by the compile driver while disconnected.
+    bool LatestValueOnly = false;
+    // Such a notification is still owed; under ValuesLock, by the thread holding it.
+    bool NotifyPending = false;
 
     // Each appends the element unless it is already in the list.
     void AddReceiver(TOVElement* element);
@@ -176,10 +181,31 @@ public:
 
     // As TTerminal::ParseFrame.
     void ParseFrame(std::string_view frame, const TChannelFilter* filter, bool notify, bool& ok);
+    // As ParseFrame, for a number frame already taken apart (channel 1..999).
+    void StoreNumber(int channel, double value, const TChannelFilter* filter, bool notify, bool& ok) {
+        ok = false;
+        if (filter && !filter->Admits(channel)) return;
+        TKanal& k = terminal.Kanal[channel];
+        // The stream's usual next frame: its receivers already wait for the end of the block.
+        if (held && notify && k.NotifyPending && !terminal.ValuesLock.Contended()) {
+            k.Value = value;
+            ok = true;
+            return;
+        }
+        StoreNumberHeld(k, channel, value, notify, ok);
+    }
 
 private:
+    void StoreNumberHeld(TKanal& k, int channel, double value, bool notify, bool& ok);
+    // Takes the lock, first letting a waiting thread in; owed notifications go out before.
+    void Hold();
+    // Sends the owed notifications of latest-value channels.
+    void Flush();
+
     TTerminal& terminal;
     bool held = false;
+    int pendingCount = 0;
+    int pending[16];
 };
 
 // The one store, created at start-up and freed after the message loop.

@@ -12,6 +12,8 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 
+#include <algorithm>
+
 namespace {
 
 void (*lookupTableCollector)() = nullptr;
@@ -25,6 +27,21 @@ public:
 // The source is exactly one channel reference.
 bool SingleChannel(const TOVElement& e) {
     return e.Tokens.size() == 1 && e.InputChannels.Count() == 1;
+}
+
+// A receiver that shows its channel's number as it is needs only the latest of a burst.
+bool TakesLatestValueOnly(const TOVElement* e) {
+    const std::vector<TToken*>& code = e->Code.Items;
+    return e->ShowsLatestValueOnly() && code.size() == 1 && code.front()->Kind == tkChannel;
+}
+
+void MarkLatestValueChannels() {
+    for (TKanal& k : Terminal->Kanal) {
+        const std::vector<TOVElement*>& receivers = k.Receivers.Items;
+        k.NotifyPending = false;
+        k.LatestValueOnly =
+            !receivers.empty() && std::all_of(receivers.begin(), receivers.end(), TakesLatestValueOnly);
+    }
 }
 
 void RegisterReceiver(TOVElement& e) {
@@ -104,6 +121,7 @@ void CompileAndInit() {
     for (TOVElement* e : SheetHooks().Elements())
         if (!e->Disabled) e->CompileFinished();
 
+    MarkLatestValueChannels();
     TOVElement::RebuildRefreshList();
     TMemFunction::ResetAll();
 }

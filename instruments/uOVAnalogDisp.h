@@ -89,6 +89,7 @@ public:
     static void DefineRecord();
 
     void UpdateDisplay() override;
+    bool ShowsLatestValueOnly() const override { return true; }
     void ResetValue() override;
     void UpdateTitle() override;
     void SourceChanged() override;

@@ -108,6 +108,7 @@ public:
     using TOVElement::SetValue;
     void SetValue(double x) override;
     void UpdateDisplay() override;
+    bool ShowsLatestValueOnly() const override { return true; }
     void ResetValue() override;
     void UpdateTitle() override;
     void SourceChanged() override;

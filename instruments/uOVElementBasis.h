@@ -139,6 +139,9 @@ public:
     // After every compile pass, on every element that is not disabled: a host whose hidden
     // elements compiled after it combines their results here.
     virtual void CompileFinished() {}
+    // Its number only shows on the next refresh, so of a burst of values only the latest need
+    // reach it; true only where SetValue (number) merely stores.
+    virtual bool ShowsLatestValueOnly() const { return false; }
 
     double Value() const { return value.load(std::memory_order_acquire); }
     bool ValueIsNumber() const { return valueIsNumber.load(std::memory_order_acquire); }

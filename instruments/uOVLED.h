@@ -28,6 +28,7 @@ public:
     static int ColorIndex(double value, int colorQty);
 
     void UpdateDisplay() override;
+    bool ShowsLatestValueOnly() const override { return true; }
     void UpdateTitle() override;
     void SourceChanged() override;
     void PanelResize() override;

@@ -34,6 +34,7 @@ public:
     static int PictureIndex(double value, int count);
 
     void UpdateDisplay() override;
+    bool ShowsLatestValueOnly() const override { return true; }
     void UpdateTitle() override;
     void SourceChanged() override;
     void PanelResize() override;

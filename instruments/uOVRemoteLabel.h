@@ -21,6 +21,7 @@ public:
     static void DefineRecord();
 
     void UpdateDisplay() override;
+    bool ShowsLatestValueOnly() const override { return true; }
     void ResetValue() override;
     void PanelResize() override;
     void Duplicate() override;

@@ -39,6 +39,7 @@ public:
     static int IconIndex(double value, int iconQty);
 
     void UpdateDisplay() override;
+    bool ShowsLatestValueOnly() const override { return true; }
     void StreamStart() override;
     void StreamStop() override;
     void UpdateTitle() override;

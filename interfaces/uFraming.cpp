@@ -21,11 +21,18 @@ void TPortFramer::Receive(std::string_view block) {
     } else {
         // The values lock is taken once for the block's frames, not once per frame.
         TValuesBatch batch(*terminal);
-        scanned = scanner.Scan(block, [&](std::string_view frame, bool notify) {
-            bool ok = false;
-            batch.ParseFrame(frame, &port.Filter, notify, ok);
-            if (monitored) PortMonitor().AddReceivedCommand("'" + std::string(frame) + "'", ok);
-        });
+        scanned = scanner.Scan(
+            block,
+            [&](std::string_view frame, bool notify) {
+                bool ok = false;
+                batch.ParseFrame(frame, &port.Filter, notify, ok);
+                if (monitored) PortMonitor().AddReceivedCommand("'" + std::string(frame) + "'", ok);
+            },
+            [&](std::string_view frame, int channel, double value, bool notify) {
+                bool ok = false;
+                batch.StoreNumber(channel, value, &port.Filter, notify, ok);
+                if (monitored) PortMonitor().AddReceivedCommand("'" + std::string(frame) + "'", ok);
+            });
     }
     if (monitored) PortMonitor().AddRawBytes(block.substr(0, scanned));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "channels/uPlainFrame.h"
 #include "channels/uTerminal.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 class TOVPort;
 
@@ -36,7 +38,13 @@ public:
     // Calls onFrame(frame, notify) for every frame completed in the block; the view is valid only
     // during the call. Returns how many characters were scanned (the whole block, unless an
     // over-long frame abandoned its rest).
-    template <class OnFrame> std::size_t Scan(std::string_view block, OnFrame&& onFrame);
+    template <class OnFrame> std::size_t Scan(std::string_view block, OnFrame&& onFrame) {
+        return Scan(block, onFrame, nullptr);
+    }
+    // The same, but a frame in the common number form goes to onNumber(frame, channel, value,
+    // notify) already parsed.
+    template <class OnFrame, class OnNumber>
+    std::size_t Scan(std::string_view block, OnFrame&& onFrame, OnNumber&& onNumber);
 
     // The serial stream's reading stands for a read error, and for its own end, with ";": an
     // open frame completes with what had arrived, and ";" is the character before the next one.
@@ -57,7 +65,8 @@ private:
     char frame[MaxFrameLength];
 };
 
-template <class OnFrame> std::size_t TFrameScanner::Scan(std::string_view block, OnFrame&& onFrame) {
+template <class OnFrame, class OnNumber>
+std::size_t TFrameScanner::Scan(std::string_view block, OnFrame&& onFrame, OnNumber&& onNumber) {
     const char* const data = block.data();
     const std::size_t n = block.size();
     if (mode == TFraming::Block) {
@@ -67,10 +76,25 @@ template <class OnFrame> std::size_t TFrameScanner::Scan(std::string_view block,
     std::size_t i = 0;
     while (i < n) {
         if (!open) {
-            const void* hash = std::memchr(data + i, '#', n - i);
-            if (!hash) break;
-            const std::size_t start = std::size_t(static_cast<const char*>(hash) - data);
+            // In a steady stream the next frame follows at once, without a call to memchr.
+            std::size_t start = i;
+            if (data[i] != '#') {
+                const void* hash = std::memchr(data + i, '#', n - i);
+                if (!hash) break;
+                start = std::size_t(static_cast<const char*>(hash) - data);
+            }
             notify = (start > 0 ? data[start - 1] : before) != '/';
+            if constexpr (!std::is_null_pointer_v<std::decay_t<OnNumber>>) {
+                int channel = 0;
+                double value = 0;
+                const std::size_t length =
+                    n - start >= PlainFrameLookahead ? ScanPlainNumberFrameAt(data + start, channel, value) : 0;
+                if (length) {
+                    onNumber(std::string_view(data + start, length), channel, value, notify);
+                    i = start + length;
+                    continue;
+                }
+            }
             // The common case, a whole plain frame inside the block, is handed on in place.
             const std::size_t limit = std::min(n, start + MaxFrameLength);
             std::size_t k = start + 1;
