@@ -58,6 +58,7 @@ public:
 
 private:
     void Execute() override {
+        bool lastReadFull = false;
         while (!Terminated()) {
             if (Lost) {
                 if (!autoReconnect) break;
@@ -70,11 +71,13 @@ private:
                 Lost = false;
                 framer.Reset();
             }
-            if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
+            // After a full read more is waiting, and the read itself finds out without a poll.
+            if (!lastReadFull && !Socket.CanRead(ReceiveTimeoutMs)) continue;
             if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();
+            lastReadFull = received == ReceiveBlockSize;
             if (error == SockTimeout) continue;
             if (error != 0) {
                 Lost = true;

@@ -89,12 +89,15 @@ public:
 
 private:
     void Execute() override {
+        bool lastReadFull = false;
         while (!Terminated()) {
-            if (!Socket.CanRead(ReceiveTimeoutMs)) continue;
+            // After a full read more is waiting, and the read itself finds out without a poll.
+            if (!lastReadFull && !Socket.CanRead(ReceiveTimeoutMs)) continue;
             if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);
             PortLock.Release();
+            lastReadFull = received == ReceiveBlockSize;
             if (error == SockTimeout) continue;
             if (error != 0) break;
             framer.Receive(std::string_view(buffer.get(), received));

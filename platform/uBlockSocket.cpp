@@ -203,8 +203,13 @@ int TTCPBlockSocket::Connect(std::string_view ip, std::string_view port, int tim
 
 int TTCPBlockSocket::RecvBlock(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received) {
     received = 0;
-    if (const int waited = WaitFor(POLLIN, timeoutMs)) return waited;
-    const ssize_t n = ::recv(fd, buffer, capacity, MSG_DONTWAIT);
+    if (fd < 0) return SockNoSocket;
+    // What is already there is read without a poll first; only an empty socket is waited on.
+    ssize_t n = ::recv(fd, buffer, capacity, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        if (const int waited = WaitFor(POLLIN, timeoutMs)) return waited;
+        n = ::recv(fd, buffer, capacity, MSG_DONTWAIT);
+    }
     if (n > 0) {
         received = std::size_t(n);
         return 0;
