@@ -83,18 +83,19 @@ std::size_t TFrameScanner::Scan(std::string_view block, OnFrame&& onFrame, OnNum
                 if (!hash) break;
                 start = std::size_t(static_cast<const char*>(hash) - data);
             }
-            notify = (start > 0 ? data[start - 1] : before) != '/';
+            const bool frameNotify = (start > 0 ? data[start - 1] : before) != '/';
             if constexpr (!std::is_null_pointer_v<std::decay_t<OnNumber>>) {
                 int channel = 0;
                 double value = 0;
                 const std::size_t length =
                     n - start >= PlainFrameLookahead ? ScanPlainNumberFrameAt(data + start, channel, value) : 0;
                 if (length) {
-                    onNumber(std::string_view(data + start, length), channel, value, notify);
+                    onNumber(std::string_view(data + start, length), channel, value, frameNotify);
                     i = start + length;
                     continue;
                 }
             }
+            notify = frameNotify;
             // The common case, a whole plain frame inside the block, is handed on in place.
             const std::size_t limit = std::min(n, start + MaxFrameLength);
             std::size_t k = start + 1;
