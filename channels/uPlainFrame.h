@@ -94,7 +94,9 @@ inline std::uint64_t DigitsValue(std::uint64_t v, int count) {
         p += fraction;
     }
     if (p != data + end || whole + fraction == 0) return 0;
-    const double x = fraction ? double(mantissa) / double(Scale[fraction]) : double(mantissa);
+    // Below 10^14, so the signed conversion, which needs no check of the top bit, is exact.
+    const double digits = double(std::int64_t(mantissa));
+    const double x = fraction ? digits / double(Scale[fraction]) : digits;
     value = negative ? -x : x;
     channel = int(c);
     return std::size_t(end) + 1;

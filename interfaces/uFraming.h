@@ -85,13 +85,20 @@ std::size_t TFrameScanner::Scan(std::string_view block, OnFrame&& onFrame, OnNum
             }
             const bool frameNotify = (start > 0 ? data[start - 1] : before) != '/';
             if constexpr (!std::is_null_pointer_v<std::decay_t<OnNumber>>) {
-                int channel = 0;
-                double value = 0;
-                const std::size_t length =
-                    n - start >= PlainFrameLookahead ? ScanPlainNumberFrameAt(data + start, channel, value) : 0;
-                if (length) {
-                    onNumber(std::string_view(data + start, length), channel, value, frameNotify);
-                    i = start + length;
+                // A run of frames in the common number form; after the first, each follows a ";".
+                std::size_t at = start;
+                bool runNotify = frameNotify;
+                while (n - at >= PlainFrameLookahead && data[at] == '#') {
+                    int channel = 0;
+                    double value = 0;
+                    const std::size_t length = ScanPlainNumberFrameAt(data + at, channel, value);
+                    if (!length) break;
+                    onNumber(std::string_view(data + at, length), channel, value, runNotify);
+                    runNotify = true;
+                    at += length;
+                }
+                if (at != start) {
+                    i = at;
                     continue;
                 }
             }
