@@ -28,10 +28,11 @@ inline std::uint64_t Hash(std::string_view bytes) {
     return h;
 }
 
-// Random numbers drawn from the input itself, so that one input always runs the same way.
+// Random numbers drawn from the input itself (or a seed), so that one input always runs the same way.
 class TInputRandom {
 public:
     explicit TInputRandom(std::string_view input) : state(Hash(input) | 1) {}
+    explicit TInputRandom(std::uint64_t seed) : state(seed | 1) {}
     std::uint64_t Next() {
         state ^= state << 13;
         state ^= state >> 7;

@@ -5,6 +5,8 @@
 //
 // Usage: fuzzreplay_<target> [-runs=N] [-seed=N] [-max_len=N] [-dict=FILE] CORPUS...
 
+#include "FuzzCheck.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -89,7 +91,7 @@ std::vector<std::string> ReadDictionary(const std::string& path) {
 class TMutator {
 public:
     TMutator(std::uint64_t seed, std::vector<std::string> dictionary)
-        : state(seed | 1), dictionary(std::move(dictionary)) {}
+        : random(seed), dictionary(std::move(dictionary)) {}
 
     std::string Mutate(const std::vector<std::string>& corpus, std::size_t maxLength) {
         std::string s = corpus[Below(corpus.size())];
@@ -101,13 +103,8 @@ public:
     }
 
 private:
-    std::uint64_t Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-    std::size_t Below(std::size_t n) { return n == 0 ? 0 : std::size_t(Next() % n); }
+    std::uint64_t Next() { return random.Next(); }
+    std::size_t Below(std::size_t n) { return random.Below(n); }
 
     void Step(std::string& s, const std::vector<std::string>& corpus) {
         const std::size_t at = Below(s.size() + 1);
@@ -153,7 +150,7 @@ private:
         }
     }
 
-    std::uint64_t state;
+    fuzzcheck::TInputRandom random;
     std::vector<std::string> dictionary;
 };
 

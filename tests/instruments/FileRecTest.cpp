@@ -5,6 +5,7 @@
 #include "instruments/uOVFileRec.h"
 #include "instruments/uPaintedLabel.h"
 #include "platform/uFormatSettings.h"
+#include "tests/support/ScriptedConsent.h"
 
 #include <QDir>
 #include <regex>
@@ -19,18 +20,7 @@ using insttest::SheetTest;
 // The start line with the program's start-up formats: "--- DD.MM.YYYY hh:nn.ss ---".
 const std::string StartLine = R"(--- \d\d\.\d\d\.\d{4} \d\d:\d\d\.\d\d ---)";
 
-// Answers the overwrite question and keeps the paths asked about.
-class ScriptedConsent : public TOverwriteConsent {
-public:
-    ScriptedConsent() { InstallOverwriteConsent(this); }
-    ~ScriptedConsent() override { InstallOverwriteConsent(nullptr); }
-    bool Confirm(const std::string& path) override {
-        asked.push_back(path);
-        return answer;
-    }
-    bool answer = false;
-    std::vector<std::string> asked;
-};
+using testsupport::ScriptedConsent;
 
 class FileRecTest : public SheetTest {
 protected:

@@ -1,6 +1,7 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uRecordFile.h"
 #include "tests/persistence/FileTestSupport.h"
+#include "tests/support/ScriptedConsent.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,18 +13,7 @@
 
 namespace {
 
-// Answers the overwrite question and keeps the paths asked about.
-class ScriptedConsent : public TOverwriteConsent {
-public:
-    ScriptedConsent() { InstallOverwriteConsent(this); }
-    ~ScriptedConsent() override { InstallOverwriteConsent(nullptr); }
-    bool Confirm(const std::string& path) override {
-        asked.push_back(path);
-        return answer;
-    }
-    bool answer = false;
-    std::vector<std::string> asked;
-};
+using testsupport::ScriptedConsent;
 
 class RecordFileTest : public ::testing::Test {
 protected:
