@@ -33,6 +33,11 @@ int LineCount(const QTextDocument& doc) {
     return BoxEmpty(doc) ? 0 : doc.blockCount();
 }
 
+// A line separator breaks the line inside its block; as a block of its own, LineCount sees it.
+QString BoxText(const std::string& text) {
+    return QString::fromStdString(text).replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
 } // namespace
 
 TOVConsole::TOVConsole(QWidget* owner) : TOVElement(owner) {
@@ -138,7 +143,6 @@ void TOVConsole::AppendRows() {
 
 void TOVConsole::AddLine(const std::string& prefix, const std::string& value) {
     QTextDocument& doc = *box->document();
-    DropOldestLines(maxLineQty - 1);
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
     if (!BoxEmpty(doc)) cursor.insertBlock();
@@ -147,8 +151,11 @@ void TOVConsole::AddLine(const std::string& prefix, const std::string& value) {
     QTextCharFormat text;
     text.setForeground(font.TextColor());
     // Plain text: a value never reaches the box as markup.
-    if (!prefix.empty()) cursor.insertText(QString::fromStdString(prefix), tag);
-    cursor.insertText(QString::fromStdString(value), text);
+    if (!prefix.empty()) cursor.insertText(BoxText(prefix), tag);
+    cursor.insertText(BoxText(value), text);
+    // Trimmed after the insertion: a value holding line breaks shows as several lines, and the
+    // limit counts the lines shown.
+    DropOldestLines(maxLineQty);
 }
 
 void TOVConsole::DropOldestLines(int keep) {

@@ -61,6 +61,24 @@ TEST_F(ConsoleTest, KeepsTheLastLinesUpToTheLimit) {
     EXPECT_EQ(c->Lines(), (std::vector<std::string>{"13"}));
 }
 
+// A value holding line breaks shows as several lines, and the limit counts the lines shown.
+TEST_F(ConsoleTest, ValuesWithLineBreaksCountAsTheLinesTheyShow) {
+    TOVConsole* c = Console("#5");
+    c->SetMaxLineQty(2);
+    Connect();
+    Parse("#5Sa\rb\rc\rd;");
+    Heartbeat();
+    EXPECT_EQ(c->Lines(), (std::vector<std::string>{"c", "d"}));
+    Parse("#5Se\r\nf\ng;");
+    Parse("#5F7;");
+    Heartbeat();
+    EXPECT_EQ(c->Lines(), (std::vector<std::string>{"g", "7"}));
+    // A line separator breaks the line as well.
+    Parse("#5Sx\u2028y;");
+    Heartbeat();
+    EXPECT_EQ(c->Lines(), (std::vector<std::string>{"x", "y"}));
+}
+
 // The running number and the time stand before the value in the second font colour.
 TEST_F(ConsoleTest, PrefixesInTheTagColour) {
     TOVConsole* c = Console("#1");
