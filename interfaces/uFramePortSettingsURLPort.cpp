@@ -50,7 +50,7 @@ void TframePortSettingsURLPort::LoadFields(TOVPort& port) {
 void TframePortSettingsURLPort::StoreFields(TOVPort& port) {
     auto& http = static_cast<TURLPort&>(port);
     if (EditBoxURL->text() != ShownAddress(http.url)) {
-        http.url = FieldText(EditBoxURL->text());
+        http.url = TURLPort::KeepCredentials(FieldText(EditBoxURL->text()), http.url);
         EditBoxURL->setText(ShownAddress(http.url));
     }
     NumberField(ComboBoxTimeout->lineEdit(), http.timeout, http.timeout);

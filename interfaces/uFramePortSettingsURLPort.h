@@ -24,7 +24,8 @@ public:
 
 protected:
     void LoadFields(TOVPort& port) override;
-    // The address is taken only when it was changed: as shown, it lacks its user part.
+    // The address is taken only when it was changed, keeping the stored user part unless the
+    // typed address brings its own.
     void StoreFields(TOVPort& port) override;
 };
 

@@ -40,6 +40,15 @@ std::size_t AuthorityStart(std::string_view address) {
     }
     return scheme + 3;
 }
+
+// The user:password@ part of the address (empty when it has none) and where it begins.
+std::string_view UserPart(std::string_view address, std::size_t& start) {
+    start = AuthorityStart(address);
+    const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
+    const std::size_t at = address.substr(0, end).rfind('@');
+    if (at == std::string_view::npos || at < start) return {};
+    return address.substr(start, at + 1 - start);
+}
 } // namespace
 
 // The POST thread: posts the queued frames one after another and frames the responses. It keeps
@@ -131,11 +140,18 @@ void TURLPort::DefineSet() {
 }
 
 std::string TURLPort::HideCredentials(std::string_view address) {
-    const std::size_t start = AuthorityStart(address);
-    const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
-    const std::size_t at = address.substr(0, end).rfind('@');
-    if (at == std::string_view::npos || at < start) return std::string(address);
-    return std::string(address.substr(0, start)) + std::string(address.substr(at + 1));
+    std::size_t start = 0;
+    const std::string_view user = UserPart(address, start);
+    if (user.empty()) return std::string(address);
+    return std::string(address.substr(0, start)) + std::string(address.substr(start + user.size()));
+}
+
+std::string TURLPort::KeepCredentials(std::string_view typed, std::string_view stored) {
+    std::size_t at = 0;
+    if (typed.empty() || !UserPart(typed, at).empty()) return std::string(typed);
+    std::size_t storedAt = 0;
+    const std::string_view user = UserPart(stored, storedAt);
+    return std::string(typed.substr(0, at)) + std::string(user) + std::string(typed.substr(at));
 }
 
 void TURLPort::Connect() {

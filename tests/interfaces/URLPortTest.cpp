@@ -238,4 +238,22 @@ TEST(URLAddressTest, HidingCredentialsDropsOnlyTheUserPart) {
         EXPECT_EQ(TURLPort::HideCredentials(address), shown) << address;
 }
 
+// An address typed where the field showed it without its user part keeps the stored one.
+TEST(URLAddressTest, ATypedAddressKeepsTheStoredUserPartUnlessItBringsItsOwn) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* kept;
+    } cases[] = {
+        {"http://host/b", "http://u:p@host/a", "http://u:p@host/b"},
+        {"other:81/x", "http://u:p@host/a", "u:p@other:81/x"},
+        {"http://v:q@host/a", "http://u:p@host/a", "http://v:q@host/a"},
+        {"http://host/a", "http://host/x?mail=a@b", "http://host/a"},
+        {"http://host/?to=x@y", "https://a@b@host/", "http://a@b@host/?to=x@y"},
+        {"", "http://u:p@host/a", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TURLPort::KeepCredentials(c.typed, c.stored), c.kept) << c.typed << " over " << c.stored;
+}
+
 } // namespace

@@ -367,15 +367,21 @@ TEST_F(InterfacePageTest, HTTPPageKeepsThePasswordAndAnyAddressCredentialsOutOfS
     EXPECT_EQ(Tile(0)->SummaryLabel->text(), "http://10.0.0.9/io");
     EXPECT_FALSE(Tile(0)->toolTip().contains("s3cret"));
 
-    // Other edits keep the hidden part; changing the address replaces it.
+    // Other edits keep the hidden part, and so does an address typed without one; a typed user
+    // part replaces it.
     Enter(page.ComboBoxTimeout, "-5000");
     EXPECT_EQ(page.ComboBoxTimeout->currentText(), "5000");
     EXPECT_EQ(port->timeout, 5000);
     EXPECT_EQ(port->url, "http://station:s3cret@10.0.0.9/io");
     Enter(page.EditBoxURL, "http://10.0.0.9/other");
-    EXPECT_EQ(port->url, "http://10.0.0.9/other");
+    EXPECT_EQ(port->url, "http://station:s3cret@10.0.0.9/other");
+    EXPECT_EQ(page.EditBoxURL->text(), "http://10.0.0.9/other");
+    Enter(page.EditBoxURL, "http://op:neu@10.0.0.7/io");
+    EXPECT_EQ(port->url, "http://op:neu@10.0.0.7/io");
+    EXPECT_EQ(page.EditBoxURL->text(), "http://10.0.0.7/io");
+    Enter(page.EditBoxURL, "http://10.0.0.9/other");
     EXPECT_EQ(SavedSection("OVURLPORT"),
-              (std::vector<std::string>{"disabled false", "url \"http://10.0.0.9/other\"", "timeout 5000",
+              (std::vector<std::string>{"disabled false", "url \"http://op:neu@10.0.0.9/other\"", "timeout 5000",
                                         "username \"op\"", "passwort \"geheim\"", "filterActive false",
                                         "filterBounds x=50 y=999"}));
 }
