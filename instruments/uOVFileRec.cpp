@@ -23,6 +23,8 @@ const TResourceString srecdoppelt{"uovfilerec.srecdoppelt",
                                   "Ein anderer Rekorder schreibt schon in diese Datei"};
 const TResourceString srecabgelehnt{"uovfilerec.srecabgelehnt",
                                     "Überschreiben abgelehnt, keine Aufzeichnung"};
+const TResourceString srecschreiben{"uovfilerec.srecschreiben",
+                                    "Datei kann nicht geschrieben werden, Aufzeichnung beendet"};
 
 constexpr int StartWidth = 160;
 constexpr int StartHeight = 40;
@@ -148,7 +150,7 @@ void TOVFileRec::WriteRows() {
     }
     if (!writeBuffered) {
         file.Close();
-        if (OpenFile(false) != TRecordOpen::Opened) return;
+        if (!CheckWrite() || OpenFile(false) != TRecordOpen::Opened) return;
     }
     if (!rows.BeginRead()) return;
     const std::string separator = csvFile ? ";" : " ";
@@ -164,6 +166,7 @@ void TOVFileRec::WriteRows() {
         file.WriteLine(line);
     }
     if (!writeBuffered) file.Flush();
+    CheckWrite();
 }
 
 void TOVFileRec::ResetValue() {
@@ -198,12 +201,14 @@ void TOVFileRec::StreamStart() {
     identity = RecordFileIdentity(fullFileName);
     const QDateTime now = QDateTime::currentDateTime();
     file.WriteLine("--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---");
+    CheckWrite();
 }
 
 void TOVFileRec::StreamStop() {
     WriteRows();
     elapsed = Now() - startTick.load(std::memory_order_acquire);
     file.Close();
+    CheckWrite();
     identity.clear();
 }
 
@@ -218,6 +223,14 @@ TRecordOpen TOVFileRec::OpenFile(bool rewrite) {
     else
         ShowFault(RSUtf8(srecoeffnen) + " (" + error + "): " + fullFileName);
     return opened;
+}
+
+bool TOVFileRec::CheckWrite() {
+    const std::string error = file.TakeWriteError();
+    if (error.empty()) return true;
+    identity.clear();
+    ShowFault(RSUtf8(srecschreiben) + " (" + error + "): " + fullFileName);
+    return false;
 }
 
 void TOVFileRec::ShowFault(const std::string& reason) {

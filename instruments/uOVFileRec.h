@@ -97,6 +97,8 @@ private:
     // Opens the file by the record-file rule, trying twice; records the fault when both fail
     // or the user did not consent to emptying it.
     TRecordOpen OpenFile(bool rewrite);
+    // After writing: a failed write (the file is then closed) shows its fault; false then.
+    bool CheckWrite();
     void ShowFault(const std::string& reason);
     void ClearFault();
     void CloseFile();

@@ -2,6 +2,7 @@
 
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
+#include "persistence/uSettingLoader.h"
 #include "platform/uResourceStrings.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,12 @@ const TResourceString sueberschreiben{"urecordfile.sueberschreiben",
                                       "Die Datei liegt außerhalb des Projektordners und wird beim "
                                       "Verbinden überschrieben:"};
 const TResourceString sfrage{"urecordfile.sfrage", "Überschreiben?"};
+
+const TResourceString sprojektdatei{"urecordfile.sprojektdatei", "die offene Projektdatei"};
+const TResourceString seinstellungsdatei{"urecordfile.seinstellungsdatei", "die Einstellungsdatei"};
+
+// Enough to write in few calls; a row never waits longer than the next flush.
+constexpr std::size_t WriteChunk = 8192;
 
 TOverwriteConsent defaultConsent;
 TOverwriteConsent* installedConsent = &defaultConsent;
@@ -33,55 +41,104 @@ std::string SystemError() {
     return std::strerror(errno);
 }
 
+// Two names of one file: the same resolved path, or the same file on disk (a hard link).
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (RecordFileIdentity(a) == RecordFileIdentity(b)) return true;
+    struct stat x {}, y {};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+// Why the file may never be a record file: recording into it would destroy it.
+std::string ProtectedFile(const std::string& path) {
+    if (SameFile(path, TFileLoad::ProjectFile)) return RSUtf8(sprojektdatei);
+    if (SameFile(path, TSettingLoad::FileName())) return RSUtf8(seinstellungsdatei);
+    return {};
+}
+
 } // namespace
 
 bool TRecordFile::Open(const std::string& path, bool rewrite, std::string& error) {
     Close();
+    writeError.clear();
     // Not blocking, so that a pipe without a reader fails instead of hanging.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (rewrite ? 0 : O_APPEND);
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
+    const int opened = ::open(path.c_str(), flags, 0666);
+    if (opened < 0) {
         error = SystemError();
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = RSUtf8(skeinedatei);
-        ::close(fd);
+        ::close(opened);
         return false;
     }
-    if ((rewrite && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, rewrite ? 0 : O_APPEND) != 0) {
+    if ((rewrite && ::ftruncate(opened, 0) != 0) || ::fcntl(opened, F_SETFL, rewrite ? 0 : O_APPEND) != 0) {
         error = SystemError();
-        ::close(fd);
+        ::close(opened);
         return false;
     }
-    file = ::fdopen(fd, rewrite ? "w" : "a");
-    if (!file) {
-        error = SystemError();
-        ::close(fd);
-        return false;
-    }
+    fd = opened;
     return true;
 }
 
 void TRecordFile::Write(std::string_view text) {
-    if (file) std::fwrite(text.data(), 1, text.size(), file);
+    if (fd < 0) return;
+    pending.append(text);
+    if (pending.size() >= WriteChunk && pending.back() == '\n') WriteOut();
 }
 
 void TRecordFile::WriteLine(std::string_view text) {
-    if (!file) return;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fputc('\n', file);
+    if (fd < 0) return;
+    pending.append(text);
+    Write("\n");
 }
 
 void TRecordFile::Flush() {
-    if (file) std::fflush(file);
+    if (fd >= 0) WriteOut();
 }
 
 void TRecordFile::Close() {
-    if (!file) return;
-    std::fclose(file);
-    file = nullptr;
+    if (fd < 0) return;
+    WriteOut();
+    if (fd < 0) return;
+    if (::close(fd) != 0) writeError = SystemError();
+    fd = -1;
+}
+
+std::string TRecordFile::TakeWriteError() {
+    return std::exchange(writeError, {});
+}
+
+void TRecordFile::WriteOut() {
+    std::size_t written = 0;
+    while (written < pending.size()) {
+        const ssize_t n = ::write(fd, pending.data() + written, pending.size() - written);
+        if (n > 0) {
+            written += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        Fail(written);
+        return;
+    }
+    pending.clear();
+}
+
+void TRecordFile::Fail(std::size_t written) {
+    writeError = SystemError();
+    // A line cut short would read as a wrong value: the file ends with the last whole line.
+    const std::size_t lineEnd = std::string_view(pending).substr(0, written).rfind('\n');
+    const std::size_t cut = written - (lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
+    struct stat info {};
+    if (cut > 0 && ::fstat(fd, &info) == 0 && info.st_size >= off_t(cut))
+        (void)::ftruncate(fd, info.st_size - off_t(cut));
+    ::close(fd);
+    fd = -1;
+    pending.clear();
 }
 
 TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, std::string& error) {
@@ -92,6 +149,8 @@ TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewr
         error = RSUtf8(skeinedatei);
         return TRecordOpen::Failed;
     }
+    error = ProtectedFile(path);
+    if (!error.empty()) return TRecordOpen::Failed;
     if (rewrite && OverwriteNeedsConsent(path) && !ConfirmOverwrite(path)) return TRecordOpen::Refused;
     return file.Open(path, rewrite, error) ? TRecordOpen::Opened : TRecordOpen::Failed;
 }

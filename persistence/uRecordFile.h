@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -8,6 +7,7 @@
 // named by a project that may come from anywhere. One rule for all of them, OpenRecordFile:
 // - only a regular file is written, or a new one created: a FIFO would block the program, and a
 //   device or a folder is no record file;
+// - the open project file and the settings file are never record files, under any name;
 // - emptying an existing file outside the project folder (or the current folder for an untitled
 //   project) needs the user's consent, asked once per file and run; the project's own files, new
 //   files and appending need none.
@@ -25,16 +25,27 @@ public:
     // the system's words) when it cannot be opened or is not a regular file. Asks nobody:
     // OpenRecordFile applies the whole rule.
     bool Open(const std::string& path, bool rewrite, std::string& error);
-    bool IsOpen() const { return file != nullptr; }
+    bool IsOpen() const { return fd >= 0; }
+    // Text is gathered and handed to the system in whole lines once enough has come, at Flush
+    // and at Close. A write that fails closes the file, cut back to its last whole line, and
+    // keeps the reason for TakeWriteError; later writes do nothing.
     void Write(std::string_view text);
     // Writes the text and a line end.
     void WriteLine(std::string_view text);
     // Hands what was written to the system.
     void Flush();
     void Close();
+    // Why writing, flushing or closing failed since the last open or the last call; empty when
+    // nothing failed.
+    std::string TakeWriteError();
 
 private:
-    std::FILE* file = nullptr;
+    void WriteOut();
+    void Fail(std::size_t written);
+
+    int fd = -1;
+    std::string pending;
+    std::string writeError;
 };
 
 enum class TRecordOpen { Opened, Refused, Failed };

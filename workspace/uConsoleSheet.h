@@ -21,6 +21,7 @@ class TCons;
 class TConsoleSettings;
 class TMainForm;
 class TShape;
+struct TResourceString;
 
 // The controls of the console page that the console object drives.
 struct TConsControls {
@@ -127,7 +128,9 @@ private:
     // What this flush adds to the memo, in one insertion.
     void ShowPending();
     void ApplyMemoLook();
-    void ShowOpenError(const std::string& path, const std::string& reason);
+    void ShowFileError(const TResourceString& what, const std::string& path, const std::string& reason);
+    // A failed write of the record file is shown and ends the recording.
+    void CheckRecordFile();
     // Opens the record file by the record-file rule and writes the header line.
     void OpenRecording(const std::string& path);
 

@@ -27,6 +27,8 @@ const TResourceString sdatei{"ulangstrings.sdatei", "Datei"};
 const TResourceString srecfiletitle{"uconsolesheet.srecfiletitle", "Dateiaufzeichnung"};
 const TResourceString srecfileerror{"uconsolesheet.srecfileerror",
                                     "Fehler beim Öffnen der Aufzeichnungsdatei."};
+const TResourceString srecwriteerror{"uconsolesheet.srecwriteerror",
+                                     "Fehler beim Schreiben der Aufzeichnungsdatei, die Aufzeichnung ist beendet."};
 
 constexpr TColor IndicatorOff = 0xB4B4B4;
 constexpr const char* LineEnd = "\n";
@@ -84,6 +86,7 @@ void TCons::Flush() {
     }
     ShowPending();
     recordFile.Flush();
+    CheckRecordFile();
 }
 
 void TCons::ProcessText(std::string_view s) {
@@ -218,7 +221,7 @@ void TCons::OpenRecording(const std::string& path) {
         SetRecording(false);
         return;
     case TRecordOpen::Failed:
-        ShowOpenError(path, error);
+        ShowFileError(srecfileerror, path, error);
         return;
     }
     if (appendNext) recordFile.Write(LineEnd);
@@ -226,17 +229,27 @@ void TCons::OpenRecording(const std::string& path) {
     recordFile.WriteLine("--- " + FormatShortDate(now) + " " + FormatLongTime(now) + " ---");
     recordFile.Flush();
     appendNext = true;
+    CheckRecordFile();
 }
 
 void TCons::RecStop() {
     if (!FileOpen()) return;
     Flush();
     recordFile.Close();
+    CheckRecordFile();
 }
 
-void TCons::ShowOpenError(const std::string& path, const std::string& reason) {
+void TCons::CheckRecordFile() {
+    const std::string error = recordFile.TakeWriteError();
+    if (error.empty()) return;
+    ShowFileError(srecwriteerror, RecordFilePath(), error);
+    // Nothing more is written: the recording is off, and its indicator says so.
+    SetRecording(false);
+}
+
+void TCons::ShowFileError(const TResourceString& what, const std::string& path, const std::string& reason) {
     // Shown after the caller (a connect, or the check box) has finished.
-    QString text = RS(srecfileerror) + "\n" + QString::fromStdString(path);
+    QString text = RS(what) + "\n" + QString::fromStdString(path);
     if (!reason.empty()) text += "\n" + QString::fromStdString(reason);
     QTimer::singleShot(0, &sheet, [text] { ShowMessageBox(RS(srecfiletitle), text); });
 }

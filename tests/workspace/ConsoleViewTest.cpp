@@ -1,6 +1,8 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uProjectsettings.h"
+#include "persistence/uSettingLoader.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "tests/workspace/MessageCatcher.h"
@@ -18,7 +20,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -280,6 +284,102 @@ TEST_F(ConsoleViewTest, ARecordFileOutsideTheProjectIsRewrittenOnlyAfterAYes) {
     EXPECT_FALSE(Cons->FileOpen());
     ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
     EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8("keine reguläre Datei")));
+}
+
+// The open project file and the settings file, under any of their names, are no record files:
+// refused with the reason, like a file that is no regular file, and left as they were.
+TEST_F(ConsoleViewTest, TheProjectFileAndTheSettingsFileAreNoRecordFiles) {
+    const std::string projectText = "OVGENERAL\r\n";
+    TFileLoad::ProjectFile = Path("x.visu");
+    WriteFile(TFileLoad::ProjectFile, projectText);
+    const std::string settings = TSettingLoad::FileName();
+    if (!QFile::exists(QString::fromStdString(settings))) WriteFile(settings, "OVGLOBALGENERAL\r\n");
+    const std::string settingsText = ReadFile(settings);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(settings), QString::fromStdString(Path("settings.log"))));
+    const std::pair<std::string, const char*> cases[] = {
+        {Path("x.visu"), "die offene Projektdatei"},
+        {Path("settings.log"), "die Einstellungsdatei"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        dialogs.file = file;
+        Click(MainForm->ButtonConsFile);
+        ConsoleSettings().SetRecording(true);
+        MessageCatcher catcher;
+        Click(MainForm->ButtonConnect2);
+        EXPECT_TRUE(Terminal->Connected());
+        EXPECT_FALSE(Cons->FileOpen());
+        ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
+        EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8(reason))) << catcher.texts[0].toStdString();
+        Receive("#0SText\\n;");
+        Click(MainForm->ButtonDisconnect2);
+    }
+    EXPECT_EQ(ReadFile(TFileLoad::ProjectFile), projectText);
+    EXPECT_EQ(ReadFile(settings), settingsText);
+    TFileLoad::ProjectFile.clear();
+}
+
+// A full disk (here a file-size limit) while recording: the error is shown with its reason, the file
+// keeps whole lines only, and the recording ends: its box and indicator go off, nothing more is
+// written.
+TEST_F(ConsoleViewTest, AFailedWriteOfTheRecordFileIsShownAndEndsTheRecording) {
+    constexpr int Limit = 2000;
+    dialogs.file = Path("rec.txt");
+    Click(MainForm->ButtonConsFile);
+    ConsoleSettings().SetRecording(true);
+    Cons->SetActive(true);
+    const int port = loopback::FreePort();
+    TTCPServer* server = testsupport::LoopbackServer(port);
+    std::optional<testsupport::FileSizeLimit> limit(std::in_place, Limit);
+    MessageCatcher catcher;
+    Click(MainForm->ButtonConnect2);
+    ASSERT_TRUE(Terminal->Connected());
+    ASSERT_TRUE(Cons->FileOpen());
+    loopback::TPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
+
+    const auto line = [](int n) { return "Zeile " + std::to_string(n) + " " + std::string(30, 'x'); };
+    int sent = 0;
+    const auto send = [&](int count) {
+        std::string frames;
+        for (int i = 0; i < count; ++i)
+            frames += "#0S" + line(++sent) + "\\n;";
+        ASSERT_TRUE(peer.Send(frames));
+        const QString last = QString::fromStdString(line(sent));
+        ASSERT_TRUE(WaitFor([&] { return Shown().contains(last); }));
+    };
+    while (sent < 200 && catcher.texts.empty())
+        send(20);
+    ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
+    const std::string shown = catcher.texts[0].toStdString();
+    EXPECT_NE(shown.find("Fehler beim Schreiben der Aufzeichnungsdatei"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("File too large"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(Path("rec.txt")), std::string::npos) << shown;
+    EXPECT_FALSE(Cons->FileOpen());
+    EXPECT_FALSE(Cons->Recording());
+    EXPECT_FALSE(MainForm->CheckBoxConsRec->isChecked());
+    EXPECT_EQ(MainForm->StatusFrameConsRec->Pen(), TColor(0xB4B4B4));
+
+    const auto expectWholeLines = [&]() -> std::string {
+        const std::string written = ReadFile(Path("rec.txt"));
+        EXPECT_LE(written.size(), std::size_t(Limit));
+        EXPECT_TRUE(written.ends_with('\n')) << "a cut line at the end";
+        std::stringstream lines(written);
+        std::string text;
+        std::getline(lines, text);
+        EXPECT_TRUE(text.starts_with("--- ")) << text;
+        int n = 0;
+        while (std::getline(lines, text))
+            EXPECT_EQ(text, line(++n));
+        EXPECT_GT(n, 20);
+        return written;
+    };
+    const std::string written = expectWholeLines();
+    limit.reset();
+    send(20);
+    EXPECT_EQ(ReadFile(Path("rec.txt")), written) << "the recording has ended";
+    EXPECT_EQ(catcher.texts.size(), 1u);
 }
 
 TEST_F(ConsoleViewTest, MoreTextsInOneMonitorPeriodThanTheQueueHoldsRaiseTheReceiveLoss) {
