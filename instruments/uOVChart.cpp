@@ -587,6 +587,7 @@ void TOVChart::SetYSpacing(int n, std::int32_t count) {
 void TOVChart::ControlText(const std::string& text) {
     const TChartCommand command = ParseChartCommand(text);
     if (command == TChartCommand::None) return;
+    if (command == TChartCommand::Clear || command == TChartCommand::Reset) NoteClearCommand();
     const double argument = control->Value();
     // Never waits for the main thread: the delivering thread holds the values lock.
     QMetaObject::invokeMethod(
@@ -601,7 +602,7 @@ void TOVChart::ControlText(const std::string& text) {
 void TOVChart::RunCommand(TChartCommand command, double argument) {
     switch (command) {
     case TChartCommand::Clear:
-        ClearCurves();
+        ClearCommand();
         return;
     case TChartCommand::Reset:
         ResetCommand();

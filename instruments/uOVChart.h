@@ -180,6 +180,10 @@ protected:
     virtual void ApplyCurveQty();
     // A control command, on the main thread.
     virtual void RunCommand(TChartCommand command, double argument);
+    // A clear or reset command has just arrived, on the delivering thread under the channel
+    // store's ValuesLock: descendants note which samples came before it.
+    virtual void NoteClearCommand() {}
+    virtual void ClearCommand() { ClearCurves(); }
     virtual void ResetCommand() = 0;
     virtual void SetRangeMin(double v) = 0;
     virtual void SetRangeMax(double v) = 0;

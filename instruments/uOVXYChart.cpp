@@ -62,6 +62,8 @@ void TOVXYChart::ApplyCurveQty() {
     if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
     rowCurves = curveQty;
     sampleBuffer.SetColumns(rowCurves + 1);
+    // A new row width drops the rows held.
+    rowsTaken = rowsAdded.load();
 }
 
 void TOVXYChart::SetValue(double x) {
@@ -71,15 +73,45 @@ void TOVXYChart::SetValue(double x) {
     row[0] = x;
     for (int n = 1; n <= qty; ++n)
         row[n] = yElements[n]->Value();
-    sampleBuffer.Add(std::span<const double>(row, std::size_t(qty) + 1));
+    if (sampleBuffer.Add(std::span<const double>(row, std::size_t(qty) + 1))) ++rowsAdded;
+}
+
+void TOVXYChart::NoteClearCommand() {
+    std::lock_guard guard(marksLock);
+    clearMarks.push_back(rowsAdded.load());
+}
+
+std::uint64_t TOVXYChart::RowLimit() {
+    // Counted before the marks are looked at: a clear noted later lies at or beyond this count.
+    const std::uint64_t added = rowsAdded.load();
+    std::lock_guard guard(marksLock);
+    return clearMarks.empty() ? added : std::min(added, clearMarks.front());
+}
+
+std::uint64_t TOVXYChart::TakeClearMark() {
+    const std::uint64_t added = rowsAdded.load();
+    std::lock_guard guard(marksLock);
+    if (clearMarks.empty()) return added;
+    const std::uint64_t mark = clearMarks.front();
+    clearMarks.pop_front();
+    return mark;
+}
+
+bool TOVXYChart::TakeRows(std::uint64_t upTo) {
+    bool any = false;
+    std::span<const double> row;
+    // A bank is swapped in only once the one being read is used up, so no row is skipped.
+    while (rowsTaken < upTo && (sampleBuffer.Get(row) || (sampleBuffer.BeginRead() && sampleBuffer.Get(row)))) {
+        AddRow(row);
+        ++rowsTaken;
+        any = true;
+    }
+    return any;
 }
 
 void TOVXYChart::UpdateDisplay() {
     TOVElement::UpdateDisplay();
-    if (!sampleBuffer.BeginRead()) return;
-    std::span<const double> row;
-    while (sampleBuffer.Get(row))
-        AddRow(row);
+    if (!TakeRows(RowLimit())) return;
     PruneCurves();
     plot->update();
     NotifyWebVisu(this);
@@ -95,12 +127,17 @@ void TOVXYChart::ResetValue() {
     NotifyWebVisu(this);
 }
 
+void TOVXYChart::ClearCommand() {
+    TakeRows(TakeClearMark());
+    ClearCurves();
+    TakeRows(RowLimit());
+    PruneCurves();
+}
+
 void TOVXYChart::ResetCommand() {
     SetXRange();
     plot->ZoomFull();
-    UpdateDisplay();
-    ClearCurves();
-    UpdateDisplay();
+    ClearCommand();
 }
 
 void TOVXYChart::SetXRange() {

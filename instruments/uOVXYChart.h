@@ -4,13 +4,19 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVChart.h"
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
 // The XY chart: one X expression shared by up to ten curves, one Y expression per curve. Each
 // new X value adds one point per curve at (X, the curve's last Y); a change of a Y alone adds
 // nothing. Each curve keeps its newest MaxPoints points.
 //
 // Threads: SetValue (number) runs on the thread that delivered the X channel's frame, under the
 // channel store's ValuesLock, and appends the row to SampleBuffer; the curve count changes under
-// that lock too. Everything else runs on the main thread.
+// that lock too. A clear or reset command notes there how many rows came before it, so that it
+// removes only those when it runs on the main thread. Everything else runs on the main thread.
 class TOVXYChart : public TOVChart {
 public:
     static constexpr int SampleCapacity = 1000;
@@ -46,18 +52,34 @@ public:
 
 protected:
     void ApplyCurveQty() override;
+    void NoteClearCommand() override;
+    void ClearCommand() override;
     void ResetCommand() override;
     void SetRangeMin(double v) override { SetScaleXMin(v); }
     void SetRangeMax(double v) override { SetScaleXMax(v); }
     bool YMarksFollowRange() const override { return false; }
 
 private:
+    // The rows that may go onto the curves now: those before the oldest clear still to run.
+    std::uint64_t RowLimit();
+    // The rows before the oldest clear still to run, which that clear removes.
+    std::uint64_t TakeClearMark();
+    // Moves the rows numbered below upTo onto the curves; whether there was any.
+    bool TakeRows(std::uint64_t upTo);
+
     static inline TFLSet* section = nullptr;
     static inline TChartKeys keys;
 
     TRealArrayBuffer sampleBuffer{SampleCapacity};
     // The curves a row holds; under the channel store's ValuesLock.
     int rowCurves = 1;
+    // Rows are numbered as they are kept: rowsAdded counts them (written under the ValuesLock),
+    // rowsTaken those the main thread took out of the buffer.
+    std::atomic<std::uint64_t> rowsAdded{0};
+    std::uint64_t rowsTaken = 0;
+    // The row counts at the clear and reset commands not yet run, oldest first.
+    std::mutex marksLock;
+    std::deque<std::uint64_t> clearMarks;
     TOVElement* yElements[CurveCount + 1] = {};
     double scaleXMin = 0;
     double scaleXMax = 20;

@@ -130,6 +130,41 @@ TEST_F(XYChartTest, ResetClearAndRangeCommands) {
     EXPECT_EQ(c->Plot().ShownMarks(0).front().Text, "60");
 }
 
+// A clear or reset removes only the points that came before it, also when the points after it
+// arrive in the same write and reach the chart before the command runs.
+TEST_F(XYChartTest, ClearAndResetKeepThePointsSentAfterThem) {
+    TOVXYChart* c = Add("#1", {"#2"});
+    c->SetControlSource("#13");
+    ConnectStation();
+    auto points = [](int from, int to) {
+        std::string s;
+        for (int i = from; i <= to; ++i)
+            s += "#2F" + std::to_string(i) + ";#1F" + std::to_string(i) + ";";
+        return s;
+    };
+    const struct {
+        std::string frames;
+        int first;
+        int last;
+    } cases[] = {
+        {"#13Sreset;" + points(1, 300), 1, 300},
+        {points(1, 5) + "#13Sclear;" + points(6, 10), 6, 10},
+        {points(1, 5) + "#13Sreset;" + points(6, 300) + "#13SClear;" + points(301, 310), 301, 310},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.last);
+        c->ResetValue();
+        Send(k.frames);
+        // Every frame is in before the main thread runs the command.
+        ASSERT_TRUE(WaitQuietly([&] { return Value(1) == k.last; }));
+        std::vector<double> expected;
+        for (int i = k.first; i <= k.last; ++i)
+            expected.push_back(i);
+        EXPECT_TRUE(WaitFor([&] { return Xs(*c, 1) == expected; }, 3000)) << Xs(*c, 1).size() << " points";
+        EXPECT_EQ(Ys(*c, 1), expected);
+    }
+}
+
 TEST_F(XYChartTest, LineVisibleSwitchesTheLinesOfEveryCurve) {
     TOVXYChart* c = Add("#1", {"#2", "#2"});
     for (auto [x, y] : {std::pair{2.0, 2.0}, {18.0, 8.0}})
