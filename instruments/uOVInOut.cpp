@@ -21,27 +21,34 @@ constexpr int StartHeight = 60;
 constexpr int StartFrameWidth = 4;
 constexpr int LabelHeight = 20;
 
-// The channels whose notification led to the forward in progress, outermost first. A forward
-// whose output channel is already on this path would come back round, so it stops there. Only
-// the path counts, not every channel notified before: two forwards of one value along separate
-// paths to the same channel are both legitimate. Guarded by Terminal->ValuesLock, under which
-// every forward runs.
-std::vector<int>& ForwardPath() {
-    static std::vector<int> path;
-    return path;
+// The channels notified with a forward in the chain in progress, from the outermost forward on.
+// A forward whose output channel is already among them would feed the chain again, so it stops
+// there; the list empties when the outermost forward ends. Guarded by Terminal->ValuesLock, under
+// which every forward runs (a chain runs nested on one thread through the sends' local echoes).
+std::vector<int>& VisitedChannels() {
+    static std::vector<int> visited;
+    return visited;
 }
 
-class TPathStep {
+// One forward's part in the chain: the outermost one empties the list when it ends.
+class TChainStep {
 public:
-    explicit TPathStep(int channel) { ForwardPath().push_back(channel); }
-    ~TPathStep() { ForwardPath().pop_back(); }
-    TPathStep(const TPathStep&) = delete;
-    TPathStep& operator=(const TPathStep&) = delete;
+    explicit TChainStep(int channel) : outermost(VisitedChannels().empty()) {
+        VisitedChannels().push_back(channel);
+    }
+    ~TChainStep() {
+        if (outermost) VisitedChannels().clear();
+    }
+    TChainStep(const TChainStep&) = delete;
+    TChainStep& operator=(const TChainStep&) = delete;
+
+private:
+    const bool outermost;
 };
 
-bool OnForwardPath(int channel) {
-    const std::vector<int>& path = ForwardPath();
-    return std::find(path.begin(), path.end(), channel) != path.end();
+bool Visited(int channel) {
+    const std::vector<int>& visited = VisitedChannels();
+    return std::find(visited.begin(), visited.end(), channel) != visited.end();
 }
 
 } // namespace
@@ -100,10 +107,10 @@ void TOVInOut::SetValue(const std::string& s) {
 template <class Store, class Send> void TOVInOut::ForwardValue(Store store, Send send, bool sendable) {
     if (!Terminal) return;
     const int channel = Terminal->CurrentChannel;
-    const TPathStep step(channel);
+    const TChainStep step(channel);
     const bool outputCompiled = outputElement->Compiled;
     const int output = outputElement->OutputChannel;
-    if (outputCompiled && OnForwardPath(output)) return;
+    if (outputCompiled && Visited(output)) return;
 
     store();
     const bool anim = GetShowAnim() && onScreen.load(std::memory_order_acquire) && !outputElement->Warning;

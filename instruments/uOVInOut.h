@@ -11,8 +11,8 @@ class TPaintedLabel;
 class QResizeEvent;
 
 // The forwarding element: computes its input expression whenever a value arrives and sends the
-// result on its output channel at once, on the thread that delivered the value. Forwards that
-// would come back to a channel already on the forwarding path in progress are stopped.
+// result on its output channel at once, on the thread that delivered the value. A forward whose
+// output channel was already notified in the forwarding chain in progress is stopped.
 class TOVInOut : public TOVElement {
 public:
     explicit TOVInOut(QWidget* owner);

@@ -74,15 +74,17 @@ TEST_F(InOutTest, ForwardsWhatArrivesOnItsInput) {
     EXPECT_EQ(terminal->Kanal[2].Value, -0.5);
 }
 
-// A forward that would come back to a channel on the path in progress stops there, while the
-// same value still goes on along every other path.
-TEST_F(InOutTest, ForwardingLoopsStopWithoutLosingOtherPaths) {
+// A forward whose output channel was already notified in the chain stops there: loops end, and
+// a channel that two branches of one frame reach is sent on once. Each frame starts afresh.
+TEST_F(InOutTest, AForwardingChainSendsOnEachChannelOnce) {
     TOVInOut* a = Add("#10", "#11");
     TOVInOut* b = Add("#11", "#10");
     TOVInOut* self = Add("#5", "#5");
-    Add("#20", "#21");
-    Add("#21", "#22");
-    Add("#20", "#22");
+    Add("#1", "#2");
+    Add("#2", "#3");
+    Add("#2", "#4");
+    Add("#4", "#3");
+    Add("#3", "#5");
     Connect();
 
     Receive("#10F5;");
@@ -95,8 +97,13 @@ TEST_F(InOutTest, ForwardingLoopsStopWithoutLosingOtherPaths) {
     EXPECT_EQ(SentFrames(0), std::vector<std::string>{});
     EXPECT_FALSE(self->ValueIsNumber());
 
-    Receive("#20F7;");
-    EXPECT_EQ(SentFrames(3), (std::vector<std::string>{"#21F7;", "#22F7;", "#22F7;"}));
+    for (const char* frame : {"#1F7;", "#1F8;"}) {
+        SCOPED_TRACE(frame);
+        const std::string v = std::string(frame).substr(3);
+        Receive(frame);
+        EXPECT_EQ(SentFrames(4), (std::vector<std::string>{"#2F" + v, "#3F" + v, "#5F" + v, "#4F" + v}));
+        sent.Clear();
+    }
 }
 
 TEST_F(InOutTest, AnimationTellsWhatBecameOfTheForward) {
