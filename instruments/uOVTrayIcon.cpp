@@ -145,9 +145,7 @@ void TOVTrayIcon::IconClick() {
 void TOVTrayIcon::SendClick() {
     // A disabled instrument takes no part in running; its compile flags are stale.
     if (Disabled) return;
-    // An empty icon source (one icon for good) does not stop the clicks; a faulty one does.
-    const bool fixedIcon = !Compiled && Warning;
-    if (!(fixedIcon && StoreConnected()) && !CanSend()) return;
+    if (!CanSend()) return;
     if (!lineOut->Compiled || lineOut->OutputChannel <= 0) {
         RefusedAnim();
         return;

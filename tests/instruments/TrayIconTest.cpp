@@ -341,8 +341,8 @@ TEST_F(TrayIconTest, SavesIconFilesUpToTheCountAndRoundTrips) {
     EXPECT_NE(Save({copy}).find("iconFile9"), std::string::npos);
 }
 
-// The click sends the number 1 on the click output; the icon source matters only when it
-// does not compile.
+// The click sends the number 1 on the click output, only while the icon source and the click
+// output compile.
 TEST_F(WireTest, TrayIconClickSendsOnItsOutput) {
     const struct {
         const char* what;
@@ -353,7 +353,7 @@ TEST_F(WireTest, TrayIconClickSendsOnItsOutput) {
         TColor bar;
     } cases[] = {
         {"click output", "#1", "#7", false, {"#7F1;"}, clGreen},
-        {"fixed icon", "", "#7", false, {"#7F1;"}, clGreen},
+        {"empty icon source", "", "#7", false, {}, clRed},
         {"faulty icon source", "#1 +", "#7", false, {}, clRed},
         {"no click output", "#1", "", false, {}, clRed},
         {"channel 0", "#1", "#0", false, {}, clRed},
