@@ -112,7 +112,7 @@ void TOVButton::SourceChanged() {
 }
 
 void TOVButton::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     button->setGeometry(f - 1, f - 1, std::max(width() - 2 * f + 2, 0), std::max(height() - 2 * f + 2, 0));
 }
 

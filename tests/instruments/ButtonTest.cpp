@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -168,6 +169,20 @@ TEST_F(SheetTest, ButtonCaptionAndLayout) {
     EXPECT_EQ(b.geometry(), QRect(9, 9, 82, 32));
     e->SetWidth(200);
     EXPECT_EQ(b.geometry(), QRect(9, 9, 182, 32));
+
+    // A frame width from a file may be anything: the layout takes it within 0..9000.
+    const struct {
+        std::int32_t frameWidth;
+        QRect button;
+    } widths[] = {
+        {std::numeric_limits<std::int32_t>::min(), QRect(-1, -1, 202, 52)},
+        {-5, QRect(-1, -1, 202, 52)},
+        {std::numeric_limits<std::int32_t>::max(), QRect(8999, 8999, 0, 0)},
+    };
+    for (const auto& w : widths) {
+        e->SetFrameWidth(w.frameWidth);
+        EXPECT_EQ(b.geometry(), w.button) << w.frameWidth;
+    }
 }
 
 TEST_F(SheetTest, ButtonSavesTheKeysOfItsMode) {
