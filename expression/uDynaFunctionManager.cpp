@@ -1,7 +1,9 @@
 #include "expression/uDynaFunctionManager.h"
 
+#include "expression/uBuiltinFunctions.h"
 #include "expression/uCompileDriver.h"
 #include "expression/uDynaFunctionList.h"
+#include "expression/uMemFunctions.h"
 #include "expression/uUPNStack.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
@@ -42,6 +44,21 @@ bool TDynaFunctionManager::NamesCollide(const std::string& a, const std::string&
     return FoldedName(a) == FoldedName(b);
 }
 
+std::string TDynaFunctionManager::ShadowingFunction(const std::string& name) {
+    // The lexer tries these before the tables, each by prefix and without regard to case.
+    const std::string folded = FoldedName(name);
+    const auto begins = [&](const std::string& function) {
+        return !function.empty() && folded.compare(0, function.size(), function) == 0;
+    };
+    for (const auto& def : FunctionTable) {
+        if (!def) break;
+        if (begins(def->Name)) return def->Name;
+    }
+    for (const auto& def : MemFunctionDefinitions)
+        if (begins(def->Name)) return def->Name;
+    return {};
+}
+
 void TDynaFunctionManager::Collect() {
     DynaFunctionList.Clear();
     // Every source is compiled anew in this pass; none refers to a retired table afterwards.
@@ -56,7 +73,7 @@ void TDynaFunctionManager::Collect() {
 
 void TDynaFunctionManager::Register(TDynaTable* table) {
     const std::string& name = table->TableName();
-    if (CollidesWithAny(rejected, name)) {
+    if (CollidesWithAny(rejected, name) || !ShadowingFunction(name).empty()) {
         rejected.push_back(table);
         return;
     }
@@ -79,8 +96,10 @@ void TDynaFunctionManager::Finish() {
         DynaFunctionList.Add(&def);
         table->SetTableCompiled(true);
     }
-    for (TDynaTable* table : rejected)
+    for (TDynaTable* table : rejected) {
         table->SetTableCompiled(false);
+        table->RefuseName();
+    }
     accepted.clear();
     rejected.clear();
 }

@@ -28,11 +28,14 @@ public:
     virtual const std::string& TableName() const = 0;
     virtual TDynaFunctionDefins& Definition() = 0;
     virtual void SetTableCompiled(bool compiled) = 0;
+    // The table is not published because a source could not call it by its name.
+    virtual void RefuseName() = 0;
 };
 
 // Publishes the lookup tables as functions at the start of every compile pass. Tables whose
 // names a source could not tell apart (the first MaxNameLength bytes, ignoring case) are all
-// rejected: none of them is callable. Main thread, while disconnected.
+// rejected: none of them is callable. So is a table whose name a built-in or memory function
+// would take first in a source. Main thread, while disconnected.
 class TDynaFunctionManager {
 public:
     static constexpr std::size_t MaxNameLength = 20;
@@ -46,6 +49,9 @@ public:
     static void Finish();
     // Whether a source could not tell the two names apart.
     static bool NamesCollide(const std::string& a, const std::string& b);
+    // The built-in or memory function that a source calling the table by this name would get
+    // instead (its name begins the table's name); empty when there is none.
+    static std::string ShadowingFunction(const std::string& name);
     // Takes over the definition of a table that goes: compiled code may still call it until the
     // next pass, which frees it. Its table must be null by then (the call gives NaN).
     static void Retire(std::unique_ptr<TDynaFunctionDefins> definition);

@@ -29,6 +29,9 @@ const TResourceString sluttabelle{"uovlut.sluttabelle", "Wertetabelle"};
 const TResourceString slutnamedoppelt{"uovlut.slutnamedoppelt",
                                       "Eine andere Lookup-Tabelle hat schon diesen Namen. Tabellen "
                                       "gleichen Namens sind nicht aufrufbar; bitte umbenennen:"};
+const TResourceString slutnamefunktion{"uovlut.slutnamefunktion",
+                                       "Eine Funktion der Formelsprache geht diesem Namen vor, die Tabelle "
+                                       "ist so nicht aufrufbar; bitte umbenennen. Funktion:"};
 
 constexpr int StartWidth = 160;
 constexpr int StartHeight = 40;
@@ -221,7 +224,28 @@ std::string TOVLUT::StatusLine() {
         if (Terminal) guard = std::unique_lock(Terminal->ValuesLock);
         PrepareLUT();
     }
+    if (ready) {
+        const std::string refusal = NameRefusal();
+        if (!refusal.empty()) status = refusal;
+    }
     return RSUtf8(sluttabelle) + ": " + status;
+}
+
+std::string TOVLUT::NameRefusal() const {
+    const std::string function = TDynaFunctionManager::ShadowingFunction(GetName());
+    if (!function.empty()) return RSUtf8(slutnamefunktion) + " \"" + function + "\"";
+    for (TOVElement* e : SheetHooks().Elements()) {
+        const auto* other = dynamic_cast<const TOVLUT*>(e);
+        if (other && other != this && !other->Disabled && other->Ready() &&
+            TDynaFunctionManager::NamesCollide(other->GetName(), GetName()))
+            return RSUtf8(slutnamedoppelt) + " \"" + GetName() + "\"";
+    }
+    return {};
+}
+
+void TOVLUT::RefuseName() {
+    status = NameRefusal();
+    if (status.empty()) status = RSUtf8(slutnamedoppelt) + " \"" + GetName() + "\"";
 }
 
 void TOVLUT::UpdateTitle() {

@@ -45,6 +45,11 @@ public:
     const std::string& TableName() const override { return GetName(); }
     TDynaFunctionDefins& Definition() override { return *definition; }
     void SetTableCompiled(bool compiled) override { Compiled = compiled; }
+    // The status tells why the name cannot be called.
+    void RefuseName() override;
+    // Why a source could not call the table by its name (a function takes it first, or another
+    // usable table bears it); empty when it can.
+    std::string NameRefusal() const;
 
     void UpdateTitle() override;
     void PanelResize() override;
@@ -52,7 +57,8 @@ public:
     void ShowCompileState() override;
     TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::LUT); }
 
-    // For the property page: "Wertetabelle: " and the status after loading the file again.
+    // For the property page: "Wertetabelle: " and the status after loading the file again, or
+    // why the name cannot be called when the file is fine.
     std::string StatusLine();
     const std::vector<double>& XColumn() const { return xs; }
     const std::vector<double>& YColumn() const { return ys; }

@@ -212,6 +212,43 @@ TEST_F(LUTTest, PublishesUsableTablesWithNamesASourceCanTellApart) {
     EXPECT_FALSE(twin3->Compiled);
 }
 
+// A table whose name a built-in or memory function begins is refused, since a source calling it
+// would get the function; so are tables of one name. The frame turns red and the status line of
+// the table's page says why.
+TEST_F(LUTTest, ANameASourceCannotCallIsRefusedWithTheReason) {
+    const std::string function = "Eine Funktion der Formelsprache geht diesem Namen vor, die Tabelle ist so "
+                                 "nicht aufrufbar; bitte umbenennen. Funktion: ";
+    const std::string twin = "Eine andere Lookup-Tabelle hat schon diesen Namen. Tabellen gleichen Namens "
+                             "sind nicht aufrufbar; bitte umbenennen: ";
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"abs", function + "\"abs\""},        {"Sinus", function + "\"sin\""},
+        {"lastvalue", function + "\"last\""}, {"zone", function + "\"z\""},
+        {"kennlinie", twin + "\"kennlinie\""}, {"Kennlinie", twin + "\"Kennlinie\""},
+        {"si", ""},                            {"kurve", ""},
+    };
+    std::vector<TOVLUT*> tables;
+    for (const auto& c : cases)
+        tables.push_back(Table(c.name, "0 0\n10 100\n"));
+    CompileAndInit();
+    TOVElement::ShowCompileStateAll();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const bool callable = cases[i].reason.empty();
+        EXPECT_EQ(tables[i]->Compiled, callable);
+        EXPECT_EQ(PixelAt(*tables[i], 1, 30), callable ? CompiledFrameColor : ErrorFrameColor);
+        EXPECT_EQ(tables[i]->Status(), callable ? StatusOK : cases[i].reason);
+        EXPECT_EQ(tables[i]->StatusLine(), "Wertetabelle: " + (callable ? StatusOK : cases[i].reason));
+    }
+    TestInstrument* user = Add(skNumber, "si(#1) + kurve(#1)");
+    CompileAndInit();
+    ASSERT_TRUE(user->Compiled);
+    Parse("#1F10;");
+    EXPECT_EQ(user->Value(), 200);
+}
+
 TEST_F(LUTTest, SourcesCallTheTableWithTheirValues) {
     Table("kurve", "0 0\n10 100\n20 400\n", true);
     TestInstrument* user = Add(skNumber, "kurve(#1) + 1");
