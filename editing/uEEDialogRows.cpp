@@ -1,6 +1,7 @@
 #include "editing/uEEDialogRows.h"
 
 #include "channels/uNumConvert.h"
+#include "editing/uEEArrayModel.h"
 #include "editing/uEEPictures.h"
 #include "editing/uEERowEdit.h"
 #include "editing/uEEStrings.h"
@@ -15,7 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 namespace {
@@ -46,13 +47,6 @@ TRibbonButton* MakeArrowButton(QWidget* row) {
     button->SetPicLeft(3);
     button->SetPicTop(2);
     return button;
-}
-
-QTableWidgetItem* RightAligned(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
 }
 
 } // namespace
@@ -407,24 +401,23 @@ void TEEEEingColSub::Open() {
 
 TEEEArrayViewer::TEEEArrayViewer() {
     MakeCaption();
-    grid = new QTableWidget(this);
-    grid->setColumnCount(2);
+    grid = new QTableView(this);
+    model = new TEEArrayModel(grid);
+    grid->setModel(model);
     ShowUnloadedTexts();
     grid->verticalHeader()->hide();
+    // Every row as high as the first: the view need not measure millions of rows.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setColumnWidth(0, 80);
     grid->setColumnWidth(1, 290);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setRowCount(4);
-    for (int i = 0; i < 4; ++i)
-        grid->setItem(i, 0, RightAligned(QString::number(i)));
     grid->setGeometry(0, 40, width(), std::max(0, height() - 40));
 }
 
-TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TFLGetter<std::vector<double>> getX,
-                                      TFLGetter<std::vector<double>> getY) {
+TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TColumnGetter getX, TColumnGetter getY) {
     TEEEArrayViewer* row = Reuse<TEEEArrayViewer>();
     if (!row) {
         row = new TEEEArrayViewer;
@@ -440,29 +433,23 @@ TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TFLGett
 
 void TEEEArrayViewer::ShowUnloadedTexts() {
     SetCaption(RS(seewertetabelle));
-    grid->setHorizontalHeaderLabels({RS(seeindex), RS(seewert)});
+    model->ShowPlaceholder(RS(seeindex), RS(seewert));
 }
 
 void TEEEArrayViewer::Load(TPersistent* element) {
     std::string text;
     if (Get(captionGetter, element, text)) SetCaption(QString::fromStdString(text));
-    std::vector<double> xs;
-    std::vector<double> ys;
-    Get(xGetter, element, xs);
-    Get(yGetter, element, ys);
-    // Pairs as far as both columns reach.
-    const std::size_t n = std::min(xs.size(), ys.size());
-    grid->clearContents();
-    grid->setHorizontalHeaderLabels({QStringLiteral("X"), QStringLiteral("Y")});
-    grid->setRowCount(n == 0 ? 1 : int(n));
-    if (n == 0) {
-        grid->setItem(0, 0, RightAligned(QStringLiteral(" ")));
-        grid->setItem(0, 1, RightAligned(RS(seekeinewerte)));
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        grid->setItem(int(i), 0, RightAligned(QString::fromStdString(FloatToStrUser(xs[i]))));
-        grid->setItem(int(i), 1, RightAligned(QString::fromStdString(FloatToStrUser(ys[i]))));
-    }
+    // The columns of the element the panel shows at the time a cell is drawn.
+    model->ShowColumns(
+        [this] {
+            TEEArrayModel::TColumns columns;
+            TPersistent* shown = Element();
+            if (!Get(xGetter, shown, columns.X)) columns.X = nullptr;
+            if (!Get(yGetter, shown, columns.Y)) columns.Y = nullptr;
+            return columns;
+        },
+        RS(seekeinewerte));
+    grid->scrollToTop();
     // The row fills the room of its page.
     if (Listing && Listing->ScrollBox()) {
         const int room = Listing->ScrollBox()->viewport()->height() - y();

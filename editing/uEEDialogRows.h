@@ -8,7 +8,8 @@
 #include <vector>
 
 class QComboBox;
-class QTableWidget;
+class QTableView;
+class TEEArrayModel;
 class TRibbonButton;
 class TShape;
 
@@ -193,14 +194,16 @@ private:
     TFLSetter<TColor> colorSetter;
 };
 
-// The values of a lookup table as two columns under a caption; fills its page.
+// The values of a lookup table as two columns under a caption; fills its page. The view reads
+// the element's columns where they are held, only the cells in sight.
 class TEEEArrayViewer : public TEEEintrag {
 public:
-    static TEEEArrayViewer* Add(TFLGetter<std::string> getCaption, TFLGetter<std::vector<double>> getX,
-                                TFLGetter<std::vector<double>> getY);
+    using TColumnGetter = TFLGetter<const std::vector<double>*>;
+
+    static TEEEArrayViewer* Add(TFLGetter<std::string> getCaption, TColumnGetter getX, TColumnGetter getY);
     TEEEArrayViewer();
     void Load(TPersistent* element) override;
-    QTableWidget* Grid() const { return grid; }
+    QTableView* Grid() const { return grid; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -208,8 +211,9 @@ protected:
 private:
     void ShowUnloadedTexts();
 
-    QTableWidget* grid;
+    QTableView* grid;
+    TEEArrayModel* model;
     TFLGetter<std::string> captionGetter;
-    TFLGetter<std::vector<double>> xGetter;
-    TFLGetter<std::vector<double>> yGetter;
+    TColumnGetter xGetter;
+    TColumnGetter yGetter;
 };

@@ -44,7 +44,7 @@ void TEELUT::Build() {
     AddDescription(320, RS(slutdescr));
 
     BeginSubPage(valuesPage);
-    TEEEArrayViewer::Add(&TOVLUT::StatusLine, &TOVLUT::XColumn, &TOVLUT::YColumn);
+    TEEEArrayViewer::Add(&TOVLUT::StatusLine, &TOVLUT::XValues, &TOVLUT::YValues);
     EndSubPage();
     values->SubListing = valuesPage;
     EndPage();

@@ -62,6 +62,9 @@ public:
     std::string StatusLine();
     const std::vector<double>& XColumn() const { return xs; }
     const std::vector<double>& YColumn() const { return ys; }
+    // The columns where the table holds them, for the value page's view.
+    const std::vector<double>* XValues() const { return &xs; }
+    const std::vector<double>* YValues() const { return &ys; }
     bool Ready() const { return ready; }
     const std::string& Status() const { return status; }
 

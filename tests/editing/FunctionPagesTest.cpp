@@ -10,12 +10,19 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <malloc.h>
 
 namespace {
 
 using edittest::EditingTest;
+
+// The bytes the allocator has handed out, small blocks and mapped ones alike.
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 // The pages of the file recorder, the console instrument, the lookup table and the beeper.
 class FunctionPagesTest : public EditingTest {
@@ -209,8 +216,9 @@ TEST_F(FunctionPagesTest, TableValuesPageLoadsTheFileAgainAndShowsItsStatus) {
     Click(opener->Button());
     EXPECT_EQ(TPropertyEditor::CurrentSubListing(), opener->SubListing);
     EXPECT_EQ(viewer->CaptionLabel()->text(), "Wertetabelle: Fehler beim Öffnen der Datei.");
-    ASSERT_EQ(viewer->Grid()->rowCount(), 1);
-    EXPECT_EQ(viewer->Grid()->item(0, 1)->text(), "Keine Werte geladen");
+    const QAbstractItemModel* cells = viewer->Grid()->model();
+    ASSERT_EQ(cells->rowCount(), 1);
+    EXPECT_EQ(cells->index(0, 1).data().toString(), "Keine Werte geladen");
     TPropertyEditor::BackClick();
 
     // Written meanwhile, the file is read when the page opens again.
@@ -222,14 +230,53 @@ TEST_F(FunctionPagesTest, TableValuesPageLoadsTheFileAgainAndShowsItsStatus) {
     EXPECT_EQ(viewer->CaptionLabel()->text(), "Wertetabelle: Anforderungen erfüllt.");
     const QStringList expected[] = {
         {"0", "0"}, {"10", "100"}, {"20", QString::fromStdString(FloatToStrUser(2.5))}};
-    ASSERT_EQ(viewer->Grid()->rowCount(), 3);
+    ASSERT_EQ(cells->rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(viewer->Grid()->item(i, 0)->text(), expected[i][0]) << i;
-        EXPECT_EQ(viewer->Grid()->item(i, 1)->text(), expected[i][1]) << i;
+        EXPECT_EQ(cells->index(i, 0).data().toString(), expected[i][0]) << i;
+        EXPECT_EQ(cells->index(i, 1).data().toString(), expected[i][1]) << i;
     }
     EXPECT_TRUE(lut->Ready());
     TPropertyEditor::BackClick();
     EXPECT_EQ(TPropertyEditor::CurrentSubListing(), nullptr);
+}
+
+// The value page of a large table opens with the widgets of a small one: the view reads the
+// cells in sight from the table the instrument holds, without an item per cell, on every visit.
+TEST_F(FunctionPagesTest, TableValuesPageOfALargeTableCostsWhatIsInSight) {
+    constexpr int Rows = 300000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("gross.txt");
+    {
+        std::string text;
+        for (int i = 0; i < Rows; ++i)
+            text += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.data(), qint64(text.size()));
+    }
+    auto* lut = Create<TOVLUT>(20, 20);
+    lut->SetFileName(file.toStdString());
+    ClickImage(lut);
+    auto* opener = RowCaptioned<TEEESubLister>(Page(TElementRecord::LUT), "Tabellenwerte");
+    ASSERT_NE(opener, nullptr);
+    auto* viewer = dynamic_cast<TEEEArrayViewer*>(opener->SubListing->Rows().at(0));
+    ASSERT_NE(viewer, nullptr);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        const std::size_t heapBefore = HeapInUse();
+        Click(opener->Button());
+        viewer->Grid()->grab();
+        // An item per cell took about 150 bytes each, 90 MB here; the table itself is read again.
+        EXPECT_LT(HeapInUse(), heapBefore + 24 * 1024 * 1024);
+        EXPECT_LT(viewer->findChildren<QObject*>().size(), 40);
+        const QAbstractItemModel* cells = viewer->Grid()->model();
+        ASSERT_EQ(cells->rowCount(), Rows);
+        EXPECT_EQ(cells->index(Rows - 1, 0).data().toString(), QString::number(Rows - 1));
+        EXPECT_EQ(cells->index(Rows - 1, 1).data().toString(), QString::number(2 * (Rows - 1)));
+        viewer->Grid()->scrollToBottom();
+        EXPECT_FALSE(viewer->Grid()->grab().isNull());
+        TPropertyEditor::BackClick();
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 
 namespace {
@@ -63,10 +63,9 @@ protected:
                 if (const auto* list = qobject_cast<const QComboBox*>(w))
                     for (int i = 0; i < list->count(); ++i)
                         texts << list->itemText(i);
-                if (const auto* grid = qobject_cast<const QTableWidget*>(w))
-                    for (int i = 0; i < grid->columnCount(); ++i)
-                        if (const QTableWidgetItem* header = grid->horizontalHeaderItem(i))
-                            texts << header->text();
+                if (const auto* grid = qobject_cast<const QTableView*>(w))
+                    for (int i = 0; i < grid->model()->columnCount(); ++i)
+                        texts << grid->model()->headerData(i, Qt::Horizontal).toString();
             }
         }
         texts.removeAll(QString());

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -356,7 +356,7 @@ TEST_F(PropertyRowsTest, NestedSubPagesGoBackOneLevelAtATime) {
 TEST_F(PropertyRowsTest, ValueTableShowsPairsAsFarAsBothColumnsReach) {
     SetUserDecimalMark(',');
     auto* table = dynamic_cast<TEEEArrayViewer*>(SubRow(TestPageOf().SubB, 1));
-    QTableWidget* grid = table->Grid();
+    const QAbstractItemModel* grid = table->Grid()->model();
     struct {
         std::vector<double> xs, ys;
         std::vector<std::pair<QString, QString>> lines;
@@ -370,12 +370,12 @@ TEST_F(PropertyRowsTest, ValueTableShowsPairsAsFarAsBothColumnsReach) {
         element.ys = c.ys;
         TPropertyEditor::ShowSubListing(TestPageOf().SubB);
         EXPECT_EQ(table->CaptionLabel()->text(), "Tabelle: ok");
-        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "X");
-        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Y");
+        EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), "X");
+        EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), "Y");
         ASSERT_EQ(grid->rowCount(), int(c.lines.size()));
         for (int i = 0; i < grid->rowCount(); ++i) {
-            EXPECT_EQ(grid->item(i, 0)->text(), c.lines[std::size_t(i)].first);
-            EXPECT_EQ(grid->item(i, 1)->text(), c.lines[std::size_t(i)].second);
+            EXPECT_EQ(grid->index(i, 0).data().toString(), c.lines[std::size_t(i)].first);
+            EXPECT_EQ(grid->index(i, 1).data().toString(), c.lines[std::size_t(i)].second);
         }
         Click(TPropertyEditor::BackButton());
     }

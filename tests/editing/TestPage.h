@@ -40,8 +40,8 @@ public:
     std::int32_t GetItem() const { return items.at(std::size_t(TFileLoad::CurrentItemIndex)); }
     void SetItem(std::int32_t v) { items.at(std::size_t(TFileLoad::CurrentItemIndex)) = v, ++stores; }
     std::string GetTableCaption() const { return "Tabelle: ok"; }
-    std::vector<double> GetXs() const { return xs; }
-    std::vector<double> GetYs() const { return ys; }
+    const std::vector<double>* GetXs() const { return &xs; }
+    const std::vector<double>* GetYs() const { return &ys; }
 
     std::int32_t i1 = 1, i2 = 2;
     double r1 = 0.5, r2 = 2.5;
