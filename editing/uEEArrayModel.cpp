@@ -53,7 +53,8 @@ QString TEEArrayModel::CellText(int row, int column) const {
 QVariant TEEArrayModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows || index.column() > 1) return {};
     if (role == Qt::DisplayRole) return CellText(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     return {};
 }
 

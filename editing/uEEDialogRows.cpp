@@ -417,7 +417,8 @@ TEEEArrayViewer::TEEEArrayViewer() {
     grid->setGeometry(0, 40, width(), std::max(0, height() - 40));
 }
 
-TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TColumnGetter getX, TColumnGetter getY) {
+TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TColumnGetter getX,
+                                      TColumnGetter getY) {
     TEEEArrayViewer* row = Reuse<TEEEArrayViewer>();
     if (!row) {
         row = new TEEEArrayViewer;

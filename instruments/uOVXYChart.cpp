@@ -101,7 +101,8 @@ bool TOVXYChart::TakeRows(std::uint64_t upTo) {
     bool any = false;
     std::span<const double> row;
     // A bank is swapped in only once the one being read is used up, so no row is skipped.
-    while (rowsTaken < upTo && (sampleBuffer.Get(row) || (sampleBuffer.BeginRead() && sampleBuffer.Get(row)))) {
+    while (rowsTaken < upTo &&
+           (sampleBuffer.Get(row) || (sampleBuffer.BeginRead() && sampleBuffer.Get(row)))) {
         AddRow(row);
         ++rowsTaken;
         any = true;

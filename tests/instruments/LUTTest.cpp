@@ -224,10 +224,14 @@ TEST_F(LUTTest, ANameASourceCannotCallIsRefusedWithTheReason) {
         const char* name;
         std::string reason;
     } cases[] = {
-        {"abs", function + "\"abs\""},        {"Sinus", function + "\"sin\""},
-        {"lastvalue", function + "\"last\""}, {"zone", function + "\"z\""},
-        {"kennlinie", twin + "\"kennlinie\""}, {"Kennlinie", twin + "\"Kennlinie\""},
-        {"si", ""},                            {"kurve", ""},
+        {"abs", function + "\"abs\""},
+        {"Sinus", function + "\"sin\""},
+        {"lastvalue", function + "\"last\""},
+        {"zone", function + "\"z\""},
+        {"kennlinie", twin + "\"kennlinie\""},
+        {"Kennlinie", twin + "\"Kennlinie\""},
+        {"si", ""},
+        {"kurve", ""},
     };
     std::vector<TOVLUT*> tables;
     for (const auto& c : cases)
