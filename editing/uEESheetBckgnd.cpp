@@ -1,6 +1,7 @@
 #include "editing/uEESheetBckgnd.h"
 
 #include "editing/uEERowEdit.h"
+#include "persistence/uMessageSink.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetBckgnd.h"
 
@@ -46,7 +47,13 @@ void TEESheetBckgnd::Build() {
                                &TSheetBckgnd::SetPicHeight);
     SizeRow->SetHooks(sizeRowFollows);
     TEEEBildDatei::Add(RS(ssbkpicfile), &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile)->OnChange =
-        sizeRowFollows;
+        [this](TPersistent* element) {
+            UpdateSizeRow(element);
+            // A picture left out for the memory budget says why; other failures stay silent.
+            const auto* background = dynamic_cast<const TSheetBckgnd*>(element);
+            if (background && background->OverBudget())
+                MessageSink().ShowMessage(background->GetPicFile() + ": " + background->LoadError().toStdString());
+        };
     TEEELinie::Add();
     TEEEBeschreibung::Add(80, RS(ssbkdescr));
     TEEELinie::Add();

@@ -86,7 +86,9 @@ void TOVBmpButton::SourceChanged() {
 
 void TOVBmpButton::PanelResize() {
     const int f = GetFrameWidth();
-    resize(std::max(upPicture->PictureWidth() + 2 * f, 0), std::max(upPicture->PictureHeight() + 2 * f, 0));
+    // An up picture the budget left out leaves the instrument at its size with its empty face.
+    if (!upPicture->Picture().isNull())
+        resize(FramedPictureSide(upPicture->PictureWidth(), f), FramedPictureSide(upPicture->PictureHeight(), f));
     const QRect inner(f, f, std::max(width() - 2 * f, 0), std::max(height() - 2 * f, 0));
     for (QWidget* w : {static_cast<QWidget*>(upPicture), static_cast<QWidget*>(downPicture),
                        static_cast<QWidget*>(overPicture), static_cast<QWidget*>(titleLabel)})
@@ -137,6 +139,7 @@ void TOVBmpButton::UpdateMarkFlags() {
     useDown = !upPicture->HasFile() || downPicture->HasFile();
     useOver = !upPicture->HasFile() || overPicture->HasFile();
     UpdateImages();
+    ShowPicturesLeftOut(*this, {&upPicture->Slot(), &downPicture->Slot(), &overPicture->Slot()});
 }
 
 const std::string& TOVBmpButton::GetFileImageUp() const {

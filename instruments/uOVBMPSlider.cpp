@@ -108,7 +108,8 @@ void TOVBmpSlider::PanelResize() {
     const int f = GetFrameWidth();
     const int bgWidth = background->PictureWidth();
     const int bgHeight = background->PictureHeight();
-    resize(std::max(bgWidth + 2 * f, 0), std::max(bgHeight + 2 * f, 0));
+    // A background the budget left out leaves the instrument at its size with its empty face.
+    if (!background->Picture().isNull()) resize(FramedPictureSide(bgWidth, f), FramedPictureSide(bgHeight, f));
     CalcTrack();
     background->move(f, f);
     markedBackground->move(f, f);
@@ -293,6 +294,7 @@ void TOVBmpSlider::Changed() {
     for (TPictureControl* picture : {background, markedBackground, knob, markedKnob})
         picture->FitPicture();
     UpdateMarkFlags();
+    ShowPicturesLeftOut(*this, {&background->Slot(), &markedBackground->Slot(), &knob->Slot(), &markedKnob->Slot()});
     PanelResize();
     ElementChanged(this);
 }

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -138,8 +139,13 @@ void TOVPicture::LoadPicture(int n) {
     if (n < 1 || n > MaxPictures) return;
     TPictureControl& control = PictureControl(n);
     control.Clear();
-    // A failed read leaves the control without a picture; the reason is not shown.
+    // A failed read leaves the control without a picture; only a picture the budget left out
+    // says why, in the tool tip.
     if (control.SetFile(files[std::size_t(n - 1)]) && n != current) control.hide();
+    std::vector<const TPictureSlot*> pictureSlots;
+    for (const TPictureControl* picture : pictures)
+        pictureSlots.push_back(&picture->Slot());
+    ShowPicturesLeftOut(*this, pictureSlots);
 }
 
 QRect TOVPicture::InnerRect() const {
@@ -187,7 +193,8 @@ void TOVPicture::SizeToPicture() {
         break;
     case Orig:
         if (control.Picture().size() == inner) return;
-        resize(FramedSide(fw, control.PictureWidth()), height());
+        // Set directly, past the size setter, yet within the sizes every instrument keeps to.
+        resize(std::min(FramedSide(fw, control.PictureWidth()), int(MaxCoordinate)), height());
         SetHeight(FramedSide(fw, control.PictureHeight()));
         break;
     default:

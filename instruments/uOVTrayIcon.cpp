@@ -164,13 +164,22 @@ void TOVTrayIcon::LoadPicture(int n, const std::string& file) {
     TPictureSlot& slot = iconPictures[std::size_t(n)];
     slot.Clear();
     slot.SetFile(file);
+    ShowIconsLeftOut();
     if (n == currentIndex) ShowTrayIcon(n);
 }
 
 void TOVTrayIcon::LoadOfflinePicture(const std::string& file) {
     offlinePicture.Clear();
     offlinePicture.SetFile(file);
+    ShowIconsLeftOut();
     ShowTrayIcon(currentIndex);
+}
+
+void TOVTrayIcon::ShowIconsLeftOut() {
+    std::vector<const TPictureSlot*> pictureSlots{&offlinePicture};
+    for (const TPictureSlot& slot : iconPictures)
+        pictureSlots.push_back(&slot);
+    ShowPicturesLeftOut(*this, pictureSlots);
 }
 
 void TOVTrayIcon::UpdateTitle() {

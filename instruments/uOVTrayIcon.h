@@ -103,6 +103,8 @@ protected:
 
 private:
     void SelectIconKeys() const;
+    // The tool tip names the icon files the picture budget left out.
+    void ShowIconsLeftOut();
 
     static inline TFLSet* section = nullptr;
     static inline std::array<TFLEintrag*, MaxIcons> iconKeys{};

@@ -1,10 +1,12 @@
 #include "instruments/uPictureSlot.h"
 
 #include "instruments/uBuiltinPictures.h"
+#include "instruments/uOVElementBasis.h"
 #include "persistence/uFileHandling.h"
-#include "platform/uPictureFile.h"
 
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
 
 TPictureSlot::TPictureSlot(std::string builtinName) : builtinName(std::move(builtinName)) {}
 
@@ -14,20 +16,41 @@ bool TPictureSlot::SetFile(const std::string& name) {
 }
 
 bool TPictureSlot::Load() {
+    overBudget = false;
     if (file.empty()) {
+        held.reset();
         picture = BuiltinPicture(builtinName);
         loadError.clear();
         return true;
     }
-    QString why;
-    QImage read = ReadPictureFile(QString::fromStdString(TFileHandling::FindFile(file)), &why);
-    if (read.isNull()) {
-        loadError = why;
+    TPictureStore::TLoaded loaded = TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(file)));
+    if (!loaded.picture) {
+        loadError = loaded.error;
+        overBudget = loaded.overBudget;
+        if (overBudget) Clear();
         return false;
     }
-    picture = read.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    held = std::move(loaded.picture);
+    picture = *held;
     loadError.clear();
     return true;
+}
+
+void TPictureSlot::Clear() {
+    held.reset();
+    picture = QImage();
+}
+
+void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots) {
+    QStringList lines;
+    for (const TPictureSlot* slot : pictureSlots)
+        if (slot && slot->OverBudget()) lines << QString::fromStdString(slot->File()) + ": " + slot->LoadError();
+    instrument.setToolTip(lines.join('\n'));
+}
+
+int FramedPictureSide(int pictureSide, int frameWidth) {
+    const qint64 side = qint64(pictureSide) + 2 * qint64(frameWidth);
+    return int(std::clamp<qint64>(side, 0, TOVElement::MaxCoordinate));
 }
 
 TPictureControl::TPictureControl(QWidget* parent, std::string builtinName)

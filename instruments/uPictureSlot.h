@@ -1,15 +1,19 @@
 #pragma once
 
+#include "platform/uPictureStore.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <vector>
 #include <string>
 
 // One picture of an instrument: the picture file the user names, or a built-in picture
 // (instruments/uBuiltinPictures.h) while none is named. A relative name is looked for in the
-// project folder, then in the current folder (TFileHandling::FindFile); files go through
-// ReadPictureFile with its size limits. Free of widgets, so an instrument without a picture
-// control (the tray icon) keeps its pictures the same way. Main thread only.
+// project folder, then in the current folder (TFileHandling::FindFile); files go through the
+// picture store, so slots naming one file share its pixels and all stay within its budget. Free
+// of widgets, so an instrument without a picture control (the tray icon) keeps its pictures the
+// same way. Main thread only.
 class TPictureSlot {
 public:
     explicit TPictureSlot(std::string builtinName);
@@ -19,23 +23,36 @@ public:
     // Stores the name and loads (Load).
     bool SetFile(const std::string& name);
     // The named file, or the built-in picture when no file is named. A file that cannot be
-    // read leaves the picture as it was and returns false; LoadError then says why.
+    // read leaves the picture as it was and returns false; LoadError then says why. A picture
+    // beyond the budget leaves no picture (OverBudget).
     bool Load();
     // Forgets the picture shown, so that a file that cannot be read leaves none.
-    void Clear() { picture = QImage(); }
+    void Clear();
 
     const QImage& Picture() const { return picture; }
     int Width() const { return picture.width(); }
     int Height() const { return picture.height(); }
     // Empty after a load that succeeded.
     const QString& LoadError() const { return loadError; }
+    // The last load found the picture but the budget had no room for it.
+    bool OverBudget() const { return overBudget; }
 
 private:
     std::string file;
     std::string builtinName;
+    TPictureStore::TPicture held;
     QImage picture;
     QString loadError;
+    bool overBudget = false;
 };
+
+// The tool tip of an instrument whose pictures the budget left out: one line per such file
+// with the reason; no tool tip while all are shown.
+void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots);
+
+// A side of an instrument that takes a picture's side and the frame around it, within the
+// sizes every instrument keeps to.
+int FramedPictureSide(int pictureSide, int frameWidth);
 
 // A picture slot drawn from the control's top-left corner and clipped to the control: at its
 // own size, unless the control stretches it to the control's size or scales it proportionally.
@@ -54,6 +71,7 @@ public:
     QRect PictureRect() const;
 
     const TPictureSlot& Slot() const { return slot; }
+    bool OverBudget() const { return slot.OverBudget(); }
     const std::string& File() const { return slot.File(); }
     bool HasFile() const { return slot.HasFile(); }
     bool SetFile(const std::string& name);

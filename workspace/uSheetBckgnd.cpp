@@ -1,7 +1,6 @@
 #include "workspace/uSheetBckgnd.h"
 
 #include "persistence/uFileHandling.h"
-#include "platform/uPictureFile.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
@@ -29,24 +28,6 @@ TSheetBckgnd::TSheetBckgnd(TSheet* owner) : owner(owner) {
     SetScreenSize();
 }
 
-TSheetBckgnd::~TSheetBckgnd() {
-    totalBytes -= usedBytes;
-}
-
-qint64 TSheetBckgnd::OwnBytes() const {
-    qint64 bytes = picture.sizeInBytes();
-    // Shown at its own size, the scaled picture shares the loaded one's pixels.
-    if (!scaledPicture.isNull() && scaledPicture.constBits() != picture.constBits())
-        bytes += scaledPicture.sizeInBytes();
-    return bytes;
-}
-
-void TSheetBckgnd::Account() {
-    const qint64 bytes = OwnBytes();
-    totalBytes += bytes - usedBytes;
-    usedBytes = bytes;
-}
-
 void TSheetBckgnd::SetScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(0, 0);
@@ -59,11 +40,12 @@ void TSheetBckgnd::Repaint() {
 }
 
 void TSheetBckgnd::ClearPictures() {
+    held.reset();
     picture = QImage();
     scaledPicture = QImage();
+    scaledRoom.Release();
     scaledWidth = 0;
     scaledHeight = 0;
-    Account();
 }
 
 void TSheetBckgnd::Reset() {
@@ -127,11 +109,15 @@ std::int32_t TSheetBckgnd::GetShownHeight() const {
 
 void TSheetBckgnd::LoadPicture() {
     ClearPictures();
+    loadError.clear();
+    overBudget = false;
     if (picFile.empty()) return;
-    QImage loaded = ReadPictureFile(QString::fromStdString(TFileHandling::FindFile(picFile)));
-    if (loaded.sizeInBytes() > Room()) return;
-    picture = std::move(loaded);
-    Account();
+    TPictureStore::TLoaded loaded = TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(picFile)));
+    loadError = loaded.error;
+    overBudget = loaded.overBudget;
+    if (!loaded.picture) return;
+    held = std::move(loaded.picture);
+    picture = *held;
 }
 
 void TSheetBckgnd::ResizePicture() {
@@ -157,10 +143,9 @@ void TSheetBckgnd::ResizePicture() {
     }
     // The old scaled picture goes first, so that it does not count against the new one.
     scaledPicture = QImage();
-    Account();
+    scaledRoom.Release();
     const bool own = w == picture.width() && h == picture.height();
-    const qint64 scaledBytes = qint64(w) * h * 4;
-    if (!own && scaledBytes > Room() - picture.sizeInBytes()) {
+    if (!own && !scaledRoom.Take(qint64(w) * h * 4)) {
         w = picture.width();
         h = picture.height();
     }
@@ -170,5 +155,4 @@ void TSheetBckgnd::ResizePicture() {
     scaledPicture = w == picture.width() && h == picture.height()
                         ? picture
                         : picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    Account();
 }

@@ -2,6 +2,7 @@
 
 #include "persistence/uPersistent.h"
 #include "platform/uColors.h"
+#include "platform/uPictureStore.h"
 
 #include <QImage>
 #include <cstdint>
@@ -10,9 +11,9 @@
 class TSheet;
 
 // The background of one sheet: a colour and an optional picture, scaled by the picture
-// mode and painted at the sheet's top-left corner. All sheets' pictures together stay within
-// PictureBudget: a scaled picture that would go beyond it is shown at its own size, and a
-// picture that does not fit itself is not shown; its name stays either way. The
+// mode and painted at the sheet's top-left corner. Its pictures count into the budget of all
+// pictures (platform/uPictureStore.h): a scaled picture that would go beyond it is shown at its
+// own size, and a picture that does not fit itself is not shown; its name stays either way. The
 // sheet-background property page binds to its getters and setters. Main thread only.
 class TSheetBckgnd : public TPersistent {
 public:
@@ -22,14 +23,7 @@ public:
     // Set sizes and sizes derived from a picture's aspect stay within 1..MaxPicSize.
     static constexpr std::int32_t MaxPicSize = 9000;
 
-    // The most memory the pictures of all sheets may take, loaded and scaled (a project of
-    // three stretched 9000 x 9000 pictures took a gigabyte).
-    static inline qint64 PictureBudget = qint64(256) << 20;
-    // What the pictures of all sheets take now.
-    static qint64 PictureBytes() { return totalBytes; }
-
     explicit TSheetBckgnd(TSheet* owner);
-    ~TSheetBckgnd();
     TSheetBckgnd(const TSheetBckgnd&) = delete;
     TSheetBckgnd& operator=(const TSheetBckgnd&) = delete;
 
@@ -69,22 +63,23 @@ public:
     const QImage& ScaledPicture() const { return scaledPicture; }
     std::int32_t ScaledWidth() const { return scaledWidth; }
     std::int32_t ScaledHeight() const { return scaledHeight; }
+    // Why the last load gave no picture; empty after one that succeeded.
+    const QString& LoadError() const { return loadError; }
+    // The last load found the picture but the budget had no room for it.
+    bool OverBudget() const { return overBudget; }
 
 private:
     void Repaint();
     void ClearPictures();
     void SetScreenSize();
-    // What this background's pictures take, counted into the total.
-    void Account();
-    qint64 OwnBytes() const;
-    // What the pictures of the other sheets leave.
-    qint64 Room() const { return PictureBudget - (totalBytes - usedBytes); }
 
-    static inline qint64 totalBytes = 0;
-    qint64 usedBytes = 0;
-
+    TPictureStore::TPicture held;
     QImage picture;
     QImage scaledPicture;
+    // Counts the scaled picture when it has pixels of its own.
+    TPictureStore::TReservation scaledRoom;
+    QString loadError;
+    bool overBudget = false;
     TSheet* owner;
     std::int32_t scaledWidth = 0;
     std::int32_t scaledHeight = 0;

@@ -189,6 +189,32 @@ TEST_F(SheetTest, BitmapButtonTakesTheUsersPictures) {
     EXPECT_TRUE(e->UpPicture().Slot().LoadError().isEmpty());
 }
 
+// An up picture beyond the picture budget leaves the button at its size with its empty face and
+// the tool tip says why; a very wide up picture or a huge frame keeps it within the size cap.
+TEST_F(SheetTest, BitmapButtonKeepsToThePictureBudgetAndTheSizeCap) {
+    QImage big(2000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(dir.filePath("big.png")));
+    QImage wide(9500, 2, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(dir.filePath("wide.png")));
+    insttest::PictureBudget budget(1 << 20);
+
+    TOVBmpButton* e = TOVBmpButton::ElemCreate();
+    e->SetFileImageUp(dir.filePath("big.png").toStdString());
+    EXPECT_EQ(e->size(), QSize(98, 40));
+    EXPECT_EQ(Seen(*e, 10, 10), TColor(0x707070));
+    EXPECT_EQ(e->GetFileImageUp(), dir.filePath("big.png").toStdString());
+    EXPECT_TRUE(e->toolTip().contains(TPictureStore::OverBudgetText())) << e->toolTip().toStdString();
+
+    e->SetFileImageUp(dir.filePath("wide.png").toStdString());
+    EXPECT_EQ(e->size(), QSize(TOVElement::MaxCoordinate, 14));
+    EXPECT_TRUE(e->toolTip().isEmpty());
+    e->SetFrameWidth(2000000);
+    EXPECT_LE(e->width(), TOVElement::MaxCoordinate);
+    EXPECT_LE(e->height(), TOVElement::MaxCoordinate);
+}
+
 TEST_F(SheetTest, BitmapButtonSavesTheKeysOfItsMode) {
     TOVBmpButton* e = TOVBmpButton::ElemCreate();
     const std::string defaults =

@@ -389,3 +389,79 @@ TEST_F(PictureTest, HiddenInstrumentLaysOutAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+using insttest::PictureBudget;
+
+// One file named in all ten slots of two instruments is decoded once: every slot shows the same
+// pixels, and the project fits into a budget that holds the picture once but not twice.
+TEST_F(PictureTest, OneFileInTheSlotsOfTwoInstrumentsIsDecodedOnce) {
+    PictureFile("big.png", 2000, 2000, clRed);
+    constexpr qint64 pictureBytes = 2000 * 2000 * 4;
+    const qint64 before = TPictureStore::Bytes();
+    PictureBudget budget(pictureBytes * 3 / 2);
+    std::string project;
+    for (int i = 0; i < 2; ++i) {
+        project += "OVPICTURE\r\nviewMode fit\r\npicQty 10\r\n";
+        for (int n = 1; n <= TOVPicture::MaxPictures; ++n)
+            project += "picFile" + std::to_string(n) + " \"big.png\"\r\n";
+    }
+    std::ofstream(TFileLoad::ProjectFile, std::ios::binary) << project;
+    const std::vector<TOVElement*> loaded = Load();
+    ASSERT_EQ(loaded.size(), 2u);
+    const qint64 pixels = static_cast<TOVPicture*>(loaded[0])->PictureControl(1).Picture().cacheKey();
+    for (TOVElement* element : loaded) {
+        auto* e = static_cast<TOVPicture*>(element);
+        for (int n = 1; n <= TOVPicture::MaxPictures; ++n)
+            EXPECT_EQ(e->PictureControl(n).Picture().cacheKey(), pixels) << n;
+        EXPECT_EQ(Inside(*e, 50, 50), clRed);
+        EXPECT_TRUE(e->toolTip().isEmpty());
+    }
+    EXPECT_EQ(TPictureStore::Bytes() - before, pictureBytes);
+    for (TOVElement* element : loaded)
+        delete element;
+    EXPECT_EQ(TPictureStore::Bytes(), before) << "the last holder gives the memory back";
+}
+
+// A picture beyond what the budget leaves is not decoded: the instrument shows its grey face and
+// keeps the file name, and its tool tip says why; a picture that fits takes its place again.
+TEST_F(PictureTest, APictureBeyondTheBudgetShowsTheEmptyFaceAndSaysWhy) {
+    const std::string small = PictureFile("small.png", 100, 100, clBlue);
+    const std::string big = PictureFile("big.png", 2000, 2000, clRed);
+    PictureBudget budget(1 << 20);
+    TOVPicture* e = TOVPicture::ElemCreate();
+    SetFile(e, 1, small);
+    ASSERT_EQ(Inside(*e, 50, 50), clBlue);
+    SetFile(e, 1, big);
+    EXPECT_EQ(Inside(*e, 50, 50), Grey);
+    EXPECT_EQ(e->PicFile(1), big);
+    EXPECT_TRUE(e->PictureControl(1).OverBudget());
+    EXPECT_TRUE(e->toolTip().contains(QString::fromStdString(big))) << e->toolTip().toStdString();
+    EXPECT_TRUE(e->toolTip().contains(TPictureStore::OverBudgetText())) << e->toolTip().toStdString();
+    EXPECT_NE(Save({e}).find("picFile1 \"" + big + "\""), std::string::npos);
+    SetFile(e, 1, small);
+    EXPECT_EQ(Inside(*e, 50, 50), clBlue);
+    EXPECT_TRUE(e->toolTip().isEmpty());
+}
+
+// In orig mode the instrument takes the picture's width directly, yet no wider than any
+// instrument may be, whatever the picture or the frame.
+TEST_F(PictureTest, OrigModeKeepsToTheSizeCap) {
+    const struct {
+        int pictureWidth;
+        std::int32_t frameWidth;
+    } cases[] = {{9500, 6}, {300, 2000000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameWidth);
+        TOVPicture* e = TOVPicture::ElemCreate();
+        e->SetFrameWidth(c.frameWidth);
+        e->SetViewMode(TOVPicture::Orig);
+        SetFile(e, 1, PictureFile("wide" + std::to_string(c.pictureWidth) + ".png", c.pictureWidth, 2, clRed));
+        EXPECT_LE(e->width(), TOVElement::MaxCoordinate);
+        EXPECT_LE(e->height(), TOVElement::MaxCoordinate);
+        delete e;
+    }
+}
+
+} // namespace

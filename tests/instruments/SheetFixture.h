@@ -3,6 +3,7 @@
 #include "instruments/uInstrumentRecords.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
+#include "platform/uPictureStore.h"
 #include "tests/instruments/InstrumentFixture.h"
 #include "tests/support/TestWait.h"
 #include "workspace/uRunSheet.h"
@@ -50,6 +51,18 @@ public:
     ~RecordingMessages() override { InstallMessageSink(nullptr); }
     void ShowMessage(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
+};
+
+// The memory all pictures may take, while it lives: what is held already and the room given.
+class PictureBudget {
+public:
+    explicit PictureBudget(qint64 room) { TPictureStore::Budget = TPictureStore::Bytes() + room; }
+    ~PictureBudget() { TPictureStore::Budget = kept; }
+    PictureBudget(const PictureBudget&) = delete;
+    PictureBudget& operator=(const PictureBudget&) = delete;
+
+private:
+    qint64 kept = TPictureStore::Budget;
 };
 
 // One sheet, current and shown, that new instruments are created on.

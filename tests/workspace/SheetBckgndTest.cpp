@@ -133,45 +133,59 @@ TEST_F(SheetBckgndTest, SizesOutOfBoundsAreRefusedAndDerivedSidesCapped) {
     EXPECT_EQ(Bckgnd().ScaledPicture().size(), QSize(100, 1));
 }
 
-// All sheets' pictures stay within the budget: beyond it a scaled picture is shown at its own size,
-// and a picture that does not fit itself is not shown; the names stay.
+// All sheets' pictures stay within the budget of all pictures: the sheets that name one file share
+// its pixels; beyond the budget a scaled picture is shown at its own size, and a picture that does
+// not fit itself is not shown; the names stay.
 TEST_F(SheetBckgndTest, PicturesOfAllSheetsStayWithinTheBudget) {
+    const qint64 before = TPictureStore::Bytes();
     struct TBudget {
-        qint64 kept = TSheetBckgnd::PictureBudget;
-        TBudget() { TSheetBckgnd::PictureBudget = qint64(4) << 20; }
-        ~TBudget() { TSheetBckgnd::PictureBudget = kept; }
-    } budget;
-    const qint64 before = TSheetBckgnd::PictureBytes();
+        qint64 kept = TPictureStore::Budget;
+        explicit TBudget(qint64 budget) { TPictureStore::Budget = budget; }
+        ~TBudget() { TPictureStore::Budget = kept; }
+    } budget(before + (qint64(4) << 20));
+    QImage other(500, 400, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    ASSERT_TRUE(other.save(dir.filePath("other.png")));
+    const std::string otherPicture = dir.filePath("other.png").toStdString();
+    SheetTabs->AddTab();
     SheetTabs->AddTab();
     SheetTabs->AddTab();
     // The 400 x 300 picture takes 480,000 bytes, stretched to 800 x 1000 another 3,200,000.
     const struct {
+        const std::string& file;
         QSize shown;
         bool loaded;
-    } expected[] = {{{800, 1000}, true}, {{400, 300}, true}, {{0, 0}, false}};
-    for (int i = 0; i < 3; ++i) {
+    } expected[] = {{picture, {800, 1000}, true},
+                    {picture, {400, 300}, true},
+                    {picture, {400, 300}, true},
+                    {otherPicture, {0, 0}, false}};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         TSheetBckgnd& b = SheetList[i]->Background();
         b.SetPicMode(TSheetBckgnd::pmStretch);
         b.SetPicWidth(800);
         b.SetPicHeight(1000);
-        b.SetPicFile(picture);
+        b.SetPicFile(expected[i].file);
         EXPECT_EQ(b.ScaledPicture().size(), expected[i].shown);
         EXPECT_EQ(!b.Picture().isNull(), expected[i].loaded);
-        EXPECT_EQ(b.GetPicFile(), picture);
-        EXPECT_LE(TSheetBckgnd::PictureBytes() - before, TSheetBckgnd::PictureBudget);
+        EXPECT_EQ(b.OverBudget(), !expected[i].loaded);
+        EXPECT_EQ(b.GetPicFile(), expected[i].file);
+        EXPECT_LE(TPictureStore::Bytes() - before, qint64(4) << 20);
     }
+    EXPECT_EQ(SheetList[2]->Background().Picture().cacheKey(), SheetList[0]->Background().Picture().cacheKey())
+        << "one file, decoded once";
     SheetTabs->SelectTab(1);
     EXPECT_EQ(PixelAt(Shot(*CurrentSheet), 300, 100), blue) << "at its own size the right half starts at 200";
 
     // Room given back is taken by the next picture that changes.
     SheetList[0]->Background().SetPicFile("");
-    SheetList[2]->Background().SetPicFile(picture);
-    EXPECT_EQ(SheetList[2]->Background().ScaledPicture().size(), QSize(800, 1000));
-    EXPECT_LE(TSheetBckgnd::PictureBytes() - before, TSheetBckgnd::PictureBudget);
+    SheetList[3]->Background().SetPicFile(picture);
+    EXPECT_EQ(SheetList[3]->Background().ScaledPicture().size(), QSize(800, 1000));
+    EXPECT_LE(TPictureStore::Bytes() - before, qint64(4) << 20);
+    delete SheetList[3];
     delete SheetList[2];
     SheetList[1]->Background().Reset();
-    EXPECT_EQ(TSheetBckgnd::PictureBytes(), before) << "a sheet that goes gives its picture's memory back";
+    EXPECT_EQ(TPictureStore::Bytes(), before) << "a sheet that goes gives its picture's memory back";
 }
 
 TEST_F(SheetBckgndTest, AFileThatGivesNoPictureLeavesTheColourAndKeepsTheName) {
