@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -15,9 +16,11 @@ QColor Grey(int level) {
 
 void Row(QImage& image, int y, int x0, int x1, const QColor& c) {
     if (y < 0 || y >= image.height()) return;
-    const QRgb rgb = c.rgb();
-    for (int x = std::max(x0, 0); x <= std::min(x1, image.width() - 1); ++x)
-        image.setPixel(x, y, rgb);
+    const int from = std::max(x0, 0);
+    const int to = std::min(x1, image.width() - 1);
+    if (from > to) return;
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(line + from, line + to + 1, c.rgb());
 }
 
 void Column(QImage& image, int x, int y0, int y1, const QColor& c) {
@@ -42,11 +45,13 @@ void TSwitch::SetDown(bool value) {
 void TSwitch::SetCaption(const std::string& text) {
     if (text == caption) return;
     caption = text;
+    face = QImage();
     update();
 }
 
 void TSwitch::SetFont(const TFontData& f) {
     font = f;
+    face = QImage();
     update();
 }
 
@@ -97,11 +102,16 @@ void TSwitch::DrawCaption(QImage& face) const {
     p.drawText(x, y + metrics.ascent(), text);
 }
 
-void TSwitch::paintEvent(QPaintEvent*) {
-    const QImage face = down ? PaintDownImage(width(), height()) : PaintUpImage(width(), height());
+void TSwitch::paintEvent(QPaintEvent* event) {
+    // A face as large as a whole sheet takes long to draw: it is drawn again only for a new size,
+    // state, caption or font, and a paint copies just the part asked for.
+    if (face.isNull() || face.size() != size() || faceDown != down) {
+        face = down ? PaintDownImage(width(), height()) : PaintUpImage(width(), height());
+        faceDown = down;
+    }
     if (face.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, face);
+    p.drawImage(event->rect(), face, event->rect());
 }
 
 void TSwitch::mousePressEvent(QMouseEvent* event) {

@@ -25,6 +25,8 @@ public:
     // The faces at the given size; a side of zero or less gives a null image.
     QImage PaintUpImage(int width, int height) const;
     QImage PaintDownImage(int width, int height) const;
+    // The face painted last; null before the first paint.
+    const QImage& Face() const { return face; }
 
     std::function<void()> OnClick;
 
@@ -37,6 +39,9 @@ protected:
 private:
     void DrawCaption(QImage& face) const;
 
+    // The face painted last and the state it shows.
+    QImage face;
+    bool faceDown = false;
     bool down = false;
     bool pressed = false;
     std::string caption;

@@ -239,6 +239,29 @@ TEST_F(SheetTest, SwitchFacesAreDrawnAsSpecified) {
     EXPECT_EQ(at(e->Switch(2).PaintUpImage(5, 3), 1, 1), grey(245));
 }
 
+// Paints copy the face drawn last; it is drawn again only for a new size, state, caption or font.
+TEST_F(SheetTest, SwitchDrawsItsFaceOncePerSizeAndState) {
+    TOVSwitch* e = TOVSwitch::ElemCreate();
+    TSwitch& s = e->Switch(1);
+    const auto faceOfAPaint = [&s] {
+        s.grab();
+        return s.Face().cacheKey();
+    };
+    const qint64 up = faceOfAPaint();
+    EXPECT_EQ(faceOfAPaint(), up);
+    s.SetDown(true);
+    const qint64 down = faceOfAPaint();
+    EXPECT_NE(down, up);
+    EXPECT_EQ(faceOfAPaint(), down);
+    EXPECT_EQ(FromQColor(s.grab().toImage().pixelColor(3, 10)), TColor(0xFAB387));
+    s.SetCaption("Neu");
+    const qint64 captioned = faceOfAPaint();
+    EXPECT_NE(captioned, down);
+    s.resize(60, 40);
+    EXPECT_NE(faceOfAPaint(), captioned);
+    EXPECT_EQ(s.Face().size(), QSize(60, 40));
+}
+
 TEST_F(SheetTest, SwitchBarLayoutOrientationAndTitle) {
     TOVSwitch* e = TOVSwitch::ElemCreate();
     EXPECT_EQ(e->size(), QSize(120, 50));
