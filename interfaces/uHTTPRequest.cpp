@@ -69,12 +69,10 @@ bool THttpRequestReader::NextLine(std::string& input, std::string& line) {
     line.assign(input, 0, length);
     input.erase(0, end + 1);
     searched = 0;
-    progressed = true;
     return true;
 }
 
 THttpRequestReader::TResult THttpRequestReader::Read(std::string& input) {
-    progressed = false;
     std::string line;
     if (step == TStep::RequestLine) {
         if (!NextLine(input, line)) return refused ? TResult::Refused : TResult::NeedMore;
@@ -107,7 +105,6 @@ THttpRequestReader::TResult THttpRequestReader::Read(std::string& input) {
         if (input.size() < std::size_t(contentLength)) return TResult::NeedMore;
         request.Body.assign(input, 0, std::size_t(contentLength));
         input.erase(0, std::size_t(contentLength));
-        progressed = true;
     }
     step = TStep::RequestLine;
     return TResult::Request;

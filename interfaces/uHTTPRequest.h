@@ -35,8 +35,6 @@ public:
     // broken (or the connection sent an empty request line); the connection must end.
     TResult Read(std::string& input);
     THttpRequest& Request() { return request; }
-    // Whether the last call took a line or the body, for a connection's wait per line.
-    bool Progressed() const { return progressed; }
 
 private:
     enum class TStep { RequestLine, Headers, Body };
@@ -50,5 +48,4 @@ private:
     // How much of the input holds no line end, so that a line arriving in many blocks is searched once.
     std::size_t searched = 0;
     bool refused = false;
-    bool progressed = false;
 };

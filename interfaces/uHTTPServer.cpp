@@ -116,14 +116,39 @@ bool THttpClientServeThread::Receive(Clock::time_point deadline) {
     return false;
 }
 
+bool THttpClientServeThread::Evict() {
+    int expected = Idle;
+    if (!state.compare_exchange_strong(expected, Evicted)) return false;
+    Terminate();
+    Wake();
+    return true;
+}
+
+Clock::time_point THttpClientServeThread::IdleSince() const {
+    return Clock::time_point(Clock::duration(idleSince.load()));
+}
+
+bool THttpClientServeThread::BecomeBusy() {
+    int expected = Idle;
+    return state.compare_exchange_strong(expected, Busy) || expected == Busy;
+}
+
 bool THttpClientServeThread::ServeRequest() {
-    // Each line, and the body, may take the client time-out to arrive.
+    // An idle connection lives the client time-out; once a request has begun, its whole head and
+    // body must arrive within the same time, however slowly the bytes trickle in.
     const auto timeout = std::chrono::milliseconds(server.ClientTimeoutMs);
     Clock::time_point deadline = Clock::now() + timeout;
+    if (input.empty()) {
+        idleSince = Clock::now().time_since_epoch().count();
+        state = Idle;
+    }
     THttpRequestReader::TResult result;
     while ((result = reader.Read(input)) == THttpRequestReader::TResult::NeedMore) {
-        if (reader.Progressed()) deadline = Clock::now() + timeout;
         if (!Receive(deadline)) return false;
+        if (state.load() != Busy) {
+            if (!BecomeBusy()) return false;
+            deadline = Clock::now() + timeout;
+        }
     }
     if (result == THttpRequestReader::TResult::Refused) return false;
     THttpRequest& request = reader.Request();
@@ -189,7 +214,7 @@ void THttpServerThread::Accept() {
         Pause(AcceptErrorPauseMs);
         return;
     }
-    if (connections.load() >= HttpMaxConnections) {
+    if (connections.load() >= HttpMaxConnections && !EvictIdleClient()) {
         TTCPBlockSocket refused;
         refused.Adopt(handle);
         refused.SetLinger(false, 0);
@@ -200,6 +225,22 @@ void THttpServerThread::Accept() {
     connections.fetch_add(1);
     client->start();
     clients.push_back(std::move(client));
+}
+
+bool THttpServerThread::EvictIdleClient() {
+    for (;;) {
+        THttpClientServeThread* oldest = nullptr;
+        for (const auto& client : clients)
+            if (!client->Ended() && client->IsIdle() &&
+                (!oldest || client->IdleSince() < oldest->IdleSince()))
+                oldest = client.get();
+        if (!oldest) return false;
+        // It may have just got the first byte of a request; then the next one is tried.
+        if (!oldest->Evict()) continue;
+        oldest->Stop();
+        FreeEndedClients();
+        return true;
+    }
 }
 
 void THttpServerThread::FreeEndedClients() {

@@ -5,6 +5,7 @@
 #include "platform/uBlockSocket.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <functional>
@@ -16,7 +17,8 @@ class TClientThreadData;
 class THttpServerThread;
 
 constexpr int HttpMaxConnections = 32;
-// How long a read on a connection may wait, so also how long an idle keep-alive connection lives.
+// How long an idle keep-alive connection lives, and how long a request's head and body may take
+// to arrive from its first byte.
 constexpr int HttpClientTimeoutMs = 10000;
 
 // Answers one request on a connection's thread. On entry the header list holds the request's
@@ -27,8 +29,9 @@ using THttpRequestHandler = std::function<void(
     TClientThreadData* client, const std::string& requestBody, std::string& replyBody, int& status)>;
 
 // One accepted connection: reads requests and writes replies until the peer closes, an HTTP/1.0
-// request or "Connection: close" was answered, a read times out, a limit is broken or the server
-// stops. Its waits are cut into 200 ms steps so that a stop request ends them.
+// request or "Connection: close" was answered, a request is not whole in time, a limit is broken,
+// the server stops, or the server takes its slot while it is idle. Its waits are cut into 200 ms
+// steps so that a stop request ends them.
 class THttpClientServeThread final : public TPortThread {
 public:
     THttpClientServeThread(int handle, THttpServerThread& server);
@@ -36,6 +39,12 @@ public:
 
     // Ends a wait on the socket now; the server's stop calls it after Terminate.
     void Wake() { Socket.Shutdown(); }
+    // Server's thread: ends the connection if it is waiting for the first byte of a request
+    // (after its accept or its last answer); false when it is busy with one.
+    bool Evict();
+    bool IsIdle() const { return state.load() == Idle; }
+    // Since when it waits for a request; only meaningful while it does.
+    std::chrono::steady_clock::time_point IdleSince() const;
 
     // Set by the server's new-connection routine before the thread starts.
     std::unique_ptr<TClientThreadData> Client;
@@ -49,7 +58,14 @@ private:
     // connection's end, the deadline or a stop.
     bool Receive(std::chrono::steady_clock::time_point deadline);
 
+    // The first byte of a request makes an idle connection busy; false when it was evicted.
+    bool BecomeBusy();
+
+    enum TState : int { Busy, Idle, Evicted };
+
     THttpServerThread& server;
+    std::atomic<int> state{Busy};
+    std::atomic<std::chrono::steady_clock::rep> idleSince{0};
     // Bytes received but not yet used.
     std::string input;
     THttpRequestReader reader;
@@ -57,7 +73,9 @@ private:
 };
 
 // The web visualisation's HTTP/1.0 and 1.1 server: it listens, accepts, and runs one
-// THttpClientServeThread per connection, at most HttpMaxConnections at once. Created and ended
+// THttpClientServeThread per connection, at most HttpMaxConnections at once. When all are taken,
+// the connection idle the longest gives its slot to a new one; with none idle, the new one is
+// closed at once. Created and ended
 // on the main thread; the routines run on the server's thread (OnNewClient) and on the connection
 // threads (OnRequest).
 class THttpServerThread final : public TPortThread {
@@ -89,6 +107,8 @@ private:
 
     void Execute() override;
     void Accept();
+    // Ends the connection idle the longest and waits for its end; false when none is idle.
+    bool EvictIdleClient();
     void FreeEndedClients();
     // Ends every connection: stop flags and wake-ups first, then at most a second's wait, then
     // freeing them.

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -178,27 +180,101 @@ TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
     }
 }
 
-TEST_F(HttpServerTest, At32ConnectionsAFurtherOneIsClosedUntilOneEnds) {
+// All slots busy with requests under way: a further connection is closed unanswered until one
+// ends. All slots idle between requests: the one idle the longest gives its slot to the new one.
+TEST_F(HttpServerTest, At32ConnectionsAnIdleOneMakesRoomAndOtherwiseANewOneIsClosed) {
     server->ClientTimeoutMs = 10000;
     Listen();
-    std::vector<TPeer> peers;
+    std::vector<TPeer> busy;
     for (int i = 0; i < HttpMaxConnections; ++i) {
-        peers.push_back(Connect());
-        peers.back().Send("GET / HTTP/1.1\r\n\r\n");
-        ASSERT_TRUE(ReadReply(peers.back()).complete) << "connection " << i;
+        busy.push_back(Connect());
+        busy.back().Send("GET / HTTP/1.1\r\nHost: x\r\n");
     }
-    EXPECT_EQ(server->ConnectionCount(), HttpMaxConnections);
-
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == HttpMaxConnections; }));
     TPeer refused = Connect();
     refused.Send("GET / HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(ReadToEnd(refused));
     EXPECT_EQ(refused.received, "");
 
-    peers.front().Close();
+    busy.front().Close();
     ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == HttpMaxConnections - 1; }));
     TPeer next = Connect();
     next.Send("GET / HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(ReadReply(next).complete);
+    busy.clear();
+    next.Close();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }));
+
+    std::vector<TPeer> idle;
+    for (int i = 0; i < HttpMaxConnections; ++i) {
+        idle.push_back(Connect());
+        idle.back().Send("GET / HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(ReadReply(idle.back()).complete) << "connection " << i;
+    }
+    TPeer newcomer = Connect();
+    newcomer.Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(ReadReply(newcomer).complete);
+    EXPECT_TRUE(ReadToEnd(idle.front(), 1000));
+    EXPECT_LE(server->ConnectionCount(), HttpMaxConnections);
+    idle.back().Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(ReadReply(idle.back()).complete);
+}
+
+// Stations that send their request head a line at a time, each line well within the time-out,
+// are closed unanswered once the time-out has passed since their first byte; a browser that
+// tries meanwhile gets served although they took every slot.
+TEST_F(HttpServerTest, SlowRequestHeadsAreClosedInTimeAndABrowserIsServedMeanwhile) {
+    server->ClientTimeoutMs = 2000;
+    constexpr int LinePauseMs = 500;
+    Listen();
+    struct TSlow {
+        TPeer peer;
+        Clock::time_point started;
+        std::atomic<long long> closedAfterMs{-1};
+    };
+    std::vector<TSlow> slow(40);
+    for (TSlow& s : slow) {
+        ASSERT_TRUE(s.peer.Connect(port));
+        s.started = Clock::now();
+        s.peer.Send("GET / HTTP/1.1\r\n");
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (int line = 0; !done; ++line) {
+            for (TSlow& s : slow) {
+                if (s.closedAfterMs >= 0) continue;
+                if (!s.peer.ReadMore(0))
+                    s.closedAfterMs = MsSince(s.started);
+                else
+                    s.peer.Send("X-Line-" + std::to_string(line) + ": v\r\n");
+            }
+            for (int waited = 0; waited < LinePauseMs && !done; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    bool served = false;
+    const Clock::time_point start = Clock::now();
+    while (!served && MsSince(start) < 10000) {
+        TPeer browser;
+        if (!browser.Connect(port)) continue;
+        browser.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        served = ReadReply(browser, 500).complete;
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return std::all_of(slow.begin(), slow.end(), [](const TSlow& s) { return s.closedAfterMs >= 0; });
+        },
+        10000));
+    done = true;
+    trickle.join();
+    for (const TSlow& s : slow) {
+        EXPECT_GE(s.closedAfterMs, 0);
+        EXPECT_LT(s.closedAfterMs, server->ClientTimeoutMs + LinePauseMs + 1000);
+        EXPECT_EQ(s.peer.received, "");
+    }
 }
 
 TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {
