@@ -2,21 +2,12 @@
 
 #include "platform/uHTTPResponse.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
-#include <memory>
-#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Slices of a wait that only a flag can end, so that an abort is seen quickly.
-constexpr int WaitSliceMs = 20;
 
 const char* const TextAborted = "Aborted";
 const char* const TextTimeout = "Timeout was reached";
@@ -65,67 +56,6 @@ std::string Base64(std::string_view data) {
     }
     return out;
 }
-
-// Looks the name up on a thread of its own, so that a slow resolver holds the request neither
-// past its time-out nor past an abort. An IPv4 address needs no lookup.
-bool Resolve(const std::string& host, Clock::time_point deadline, const std::atomic<bool>& aborted,
-             std::string& ip, std::string& error) {
-    in_addr address{};
-    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
-        ip = host;
-        return true;
-    }
-    struct TLookup {
-        std::mutex lock;
-        std::condition_variable done;
-        bool finished = false;
-        std::string ip;
-    };
-    const auto lookup = std::make_shared<TLookup>();
-    try {
-        std::thread([lookup, host] {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* found = nullptr;
-            std::string text;
-            if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found) {
-                char buffer[INET_ADDRSTRLEN] = {};
-                if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr,
-                              buffer, sizeof buffer))
-                    text = buffer;
-                freeaddrinfo(found);
-            }
-            std::lock_guard guard(lookup->lock);
-            lookup->ip = text;
-            lookup->finished = true;
-            lookup->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        error = "Couldn't resolve host name";
-        return false;
-    }
-    std::unique_lock guard(lookup->lock);
-    while (!lookup->finished) {
-        if (aborted) {
-            error = TextAborted;
-            return false;
-        }
-        const int left = MsLeft(deadline);
-        if (left == 0) {
-            error = TextTimeout;
-            return false;
-        }
-        lookup->done.wait_for(guard, std::chrono::milliseconds(std::min(left, WaitSliceMs)));
-    }
-    ip = lookup->ip;
-    if (ip.empty()) error = "Couldn't resolve host name";
-    return !ip.empty();
-}
-
-} // namespace
-
-namespace {
 
 struct TAddress {
     std::string Host;
@@ -231,7 +161,19 @@ void THTTPSend::Drop() {
 
 bool THTTPSend::Open(const std::string& host, const std::string& port, TClock::time_point deadline) {
     std::string ip;
-    if (!Resolve(host, deadline, aborted, ip, errorText)) return false;
+    switch (lookup.Resolve(host, deadline, aborted, ip)) {
+    case TNameLookup::TResult::Found:
+        break;
+    case TNameLookup::TResult::NotFound:
+        errorText = "Couldn't resolve host name";
+        return false;
+    case TNameLookup::TResult::Timeout:
+        errorText = TextTimeout;
+        return false;
+    case TNameLookup::TResult::Aborted:
+        errorText = TextAborted;
+        return false;
+    }
     {
         std::lock_guard guard(socketLock);
         if (aborted) {

@@ -302,4 +302,54 @@ TEST(HTTPSend, AbortFromAnotherThreadEndsAWaitingRequestAtOnceAndEveryLaterOne) 
     EXPECT_EQ(station.Requests(), 0);
 }
 
+// A resolver that stops answering: every request gives up at its own short time-out while a
+// single lookup runs for all of them; once the resolver answers, the next request uses that
+// answer. The client's end waits for a lookup still running, so none outlives it.
+TEST(HTTPSend, ASilentResolverHoldsOneLookupAtATimeAndNoneOutlivesTheClient) {
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::atomic<int> started{0};
+    std::atomic<bool> answering{false};
+    TNameLookup::SetResolver([&](const std::string&) -> std::string {
+        ++started;
+        const int now = ++running;
+        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+        // Silent until told to answer, or until it gives up as a real resolver does.
+        const auto start = Clock::now();
+        while (!answering && MsSince(start) < 2500)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --running;
+        return answering ? "127.0.0.1" : "";
+    });
+    TRawStation station;
+    const std::string url = "http://station.test:" + station.Url().substr(17);
+    {
+        THTTPSend client(KeptBytes);
+        for (int i = 0; i < 20; ++i) {
+            const auto start = Clock::now();
+            EXPECT_FALSE(client.Post(url, "#1F1;", 30));
+            EXPECT_EQ(client.ErrorText(), "Timeout was reached");
+            EXPECT_LT(MsSince(start), 500);
+        }
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(most, 1);
+
+        answering = true;
+        station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F2;", true});
+        ASSERT_TRUE(client.Post(url, "#1F1;", TimeoutMs)) << client.ErrorText();
+        EXPECT_EQ(client.Response(), "#2F2;");
+        EXPECT_EQ(started, 1);
+
+        // The station closed the connection, so the next request looks the name up again.
+        answering = false;
+        EXPECT_FALSE(client.Post(url, "#1F1;", 30));
+        EXPECT_EQ(started, 2);
+        EXPECT_EQ(running, 1);
+    }
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(most, 1);
+    TNameLookup::SetResolver({});
+}
+
 } // namespace
