@@ -14,7 +14,6 @@
 namespace {
 constexpr int AcceptWaitMs = 1000;
 constexpr int AcceptErrorPauseMs = 10;
-constexpr int ReceiveTimeoutMs = 20;
 // A client that takes nothing for this long is dropped, so it cannot hold up the others.
 constexpr int ClientSendTimeoutMs = 1000;
 constexpr std::size_t ReceiveBlockSize = 64 * 1024;
@@ -82,7 +81,11 @@ public:
         const int error = Socket.SendString(
             text, ClientSendTimeoutMs, [this] { return Terminated() || TTransmitThread::StopRequested(); });
         PortLock.Release();
-        if (error != 0) Terminate();
+        if (error != 0) {
+            Terminate();
+            // The receive loop waits without a time-out; ending its reading wakes it.
+            Socket.Shutdown();
+        }
     }
 
     TTCPBlockSocket Socket;
@@ -91,8 +94,10 @@ private:
     void Execute() override {
         bool lastReadFull = false;
         while (!Terminated()) {
-            // After a full read more is waiting, and the read itself finds out without a poll.
-            if (!lastReadFull && !Socket.CanRead(ReceiveTimeoutMs)) continue;
+            // An idle client costs nothing: the wait ends only for data, the connection's end, or
+            // a Shutdown by whoever terminates this thread. After a full read more is waiting, and
+            // the read itself finds out without a poll.
+            if (!lastReadFull && !Socket.CanRead(-1)) break;
             if (!AcquireAsReceiver()) break;
             std::size_t received = 0;
             const int error = Socket.RecvBlock(buffer.get(), ReceiveBlockSize, 0, received);

@@ -141,7 +141,7 @@ int TBlockSocket::WaitFor(short events, int timeoutMs) const {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     pollfd p{fd, events, 0};
     for (;;) {
-        const int n = ::poll(&p, 1, MsLeft(deadline));
+        const int n = ::poll(&p, 1, timeoutMs < 0 ? -1 : MsLeft(deadline));
         if (n > 0) return 0;
         if (n == 0) return SockTimeout;
         if (errno != EINTR) return errno;

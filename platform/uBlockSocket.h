@@ -49,12 +49,14 @@ public:
     std::string LocalAddress() const;
     int LocalPort() const;
     // True when a connection waits to be accepted (listener), data or a datagram waits to be
-    // read, or the connection ended (the next receive tells).
+    // read, or the connection ended (the next receive tells). A time-out below 0 waits without
+    // limit, until one of these or a Shutdown.
     bool CanRead(int timeoutMs) const;
 
 protected:
     int Create(int type);
-    // Waits for the events; 0 when they came, SockTimeout, or an errno.
+    // Waits for the events (without limit for a time-out below 0); 0 when they came, SockTimeout,
+    // or an errno.
     int WaitFor(short events, int timeoutMs) const;
 
     int fd = -1;

@@ -197,6 +197,31 @@ TEST_F(TCPServerTest, AfterDisconnectClientsAreResetAndTheSamePortBindsAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return Value(4) == 8; }));
 }
 
+// Client threads wait on their sockets without a time-out: an idle client's frames still go
+// both ways at once, and a disconnect wakes and ends every one of them promptly.
+TEST_F(TCPServerTest, IdleClientsWakeForTheirDataAndForTheStop) {
+    TTCPServer* server = Run();
+    std::vector<TPeer> clients(32);
+    for (TPeer& client : clients)
+        ASSERT_TRUE(client.Connect(listenPort));
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == 32; }));
+    EXPECT_EQ(clients.front().ReadFor(200), "");
+
+    clients.back().Send("#4F8;");
+    EXPECT_TRUE(WaitFor([&] { return Value(4) == 8; }));
+    bool ok = false;
+    terminal->SendFloat(5, 3, ok);
+    for (TPeer& client : clients)
+        EXPECT_EQ(client.ReadUntil("#5F3;"), "#5F3;");
+
+    const auto stop = std::chrono::steady_clock::now();
+    terminal->Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(2));
+    EXPECT_EQ(server->ClientCount(), 0);
+    for (TPeer& client : clients)
+        EXPECT_TRUE(client.WaitReset());
+}
+
 TEST_F(TCPServerTest, DescriptionNamesAddressAndPort) {
     EXPECT_EQ(TTCPServer::PortCreate()->GetDescription(), "TCP Server on 0.0.0.0 /8008");
 }
