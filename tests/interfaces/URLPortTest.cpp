@@ -1,10 +1,13 @@
 #include "HTTPStation.h"
 #include "PortFixture.h"
 #include "interfaces/uURLPort.h"
+#include "platform/uNameLookup.h"
 #include "tests/support/TestWait.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -200,6 +203,26 @@ TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) 
         EXPECT_FALSE(port->FailReason.empty());
     }
     EXPECT_EQ(station.RequestCount(), 0u);
+}
+
+// A host name whose resolver stays silent: the connect gives up after its second, and the one
+// lookup it started has ended once the failed port is disconnected.
+TEST_F(URLPortTest, ASilentResolverLeavesNoLookupBehindTheFailedConnect) {
+    std::atomic<int> started{0};
+    std::atomic<int> running{0};
+    TNameLookup::SetResolver([&](const std::string&) -> std::string {
+        ++started;
+        ++running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        --running;
+        return "";
+    });
+    port->url = "http://station.test/io";
+    terminal->Connect();
+    EXPECT_FALSE(port->Connected);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(running, 0);
+    TNameLookup::SetResolver({});
 }
 
 TEST_F(URLPortTest, ThePasswordIsNeitherDescribedNorShownInTheTerminal) {
