@@ -42,7 +42,8 @@ public:
     // Server's thread: ends the connection if it is waiting for the first byte of a request
     // (after its accept or its last answer); false when it is busy with one.
     bool Evict();
-    bool IsIdle() const { return state.load() == Idle; }
+    // Idle, and no byte of a next request waits unread.
+    bool IsIdle() const { return state.load() == Idle && !Socket.CanRead(0); }
     // Since when it waits for a request; only meaningful while it does.
     std::chrono::steady_clock::time_point IdleSince() const;
 

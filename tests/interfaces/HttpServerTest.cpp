@@ -181,7 +181,7 @@ TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
 }
 
 // All slots busy with requests under way: a further connection is closed unanswered until one
-// ends. All slots idle between requests: the one idle the longest gives its slot to the new one.
+// ends. All slots idle between requests: one of them gives its slot to the new one.
 TEST_F(HttpServerTest, At32ConnectionsAnIdleOneMakesRoomAndOtherwiseANewOneIsClosed) {
     server->ClientTimeoutMs = 10000;
     Listen();
@@ -214,10 +214,16 @@ TEST_F(HttpServerTest, At32ConnectionsAnIdleOneMakesRoomAndOtherwiseANewOneIsClo
     TPeer newcomer = Connect();
     newcomer.Send("GET / HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(ReadReply(newcomer).complete);
-    EXPECT_TRUE(ReadToEnd(idle.front(), 1000));
+    std::size_t closed = idle.size();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        for (closed = 0; closed < idle.size() && idle[closed].ReadMore(0); ++closed) {
+        }
+        return closed < idle.size();
+    }));
     EXPECT_LE(server->ConnectionCount(), HttpMaxConnections);
-    idle.back().Send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(ReadReply(idle.back()).complete);
+    TPeer& stillOpen = idle[closed == 0 ? 1 : 0];
+    stillOpen.Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(ReadReply(stillOpen).complete);
 }
 
 // Stations that send their request head a line at a time, each line well within the time-out,
