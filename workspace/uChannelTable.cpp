@@ -93,7 +93,10 @@ TChannelSet::TChannelSet(QWidget* parent, int channel)
     QPalette palette = CommentEdit->palette();
     palette.setColor(QPalette::Base, ToQColor(TChannelTable::RowColor));
     CommentEdit->setPalette(palette);
-    if (Terminal) CommentEdit->setText(QString::fromStdString(Terminal->Kanal[channel].Comment));
+    // Channel 0 carries console text; the project keeps no comment for it.
+    CommentEdit->setReadOnly(!TakesComment());
+    if (Terminal && TakesComment())
+        CommentEdit->setText(QString::fromStdString(Terminal->Kanal[channel].Comment));
     CommentEdit->installEventFilter(this);
     connect(CommentEdit, &QLineEdit::editingFinished, this, &TChannelSet::CommentDone);
 }
@@ -137,7 +140,7 @@ void TChannelSet::MouseClick() {
 }
 
 void TChannelSet::CommentDone() {
-    if (!Terminal) return;
+    if (!Terminal || !TakesComment()) return;
     std::string& comment = Terminal->Kanal[Channel].Comment;
     QString text = CommentEdit->text();
     if (CleanComment(text)) comment = text.toStdString();

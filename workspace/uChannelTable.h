@@ -45,6 +45,8 @@ public:
     // The instruments that read the channel, then those that send on it; a hidden element
     // stands for the instrument that holds it.
     std::vector<TOVElement*> Instruments() const;
+    // Only channels 1..999 keep a comment in the project.
+    bool TakesComment() const { return Channel >= 1; }
     void SetColor(TColor color);
     TColor Color() const { return color; }
 

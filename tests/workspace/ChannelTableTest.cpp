@@ -164,6 +164,20 @@ TEST_F(ChannelTableTest, CommentsAreCutToCharactersCleanedAndKeptInTheProject) {
     EXPECT_EQ(RowOf(13)->CommentEdit->text(), "zwei Wörter");
 }
 
+TEST_F(ChannelTableTest, TheRowOfChannelZeroTakesNoComment) {
+    // Channel 0 carries console text; the project keeps no comment for it.
+    AddDisplay("#0 + #1");
+    ShowTable();
+    TChannelSet* row = RowOf(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->CommentEdit->isReadOnly());
+    EditComment(row, "Konsole");
+    EXPECT_EQ(Terminal->Kanal[0].Comment, "");
+    EXPECT_EQ(row->CommentEdit->text(), "");
+    EditComment(RowOf(1), "Pumpe");
+    EXPECT_EQ(Terminal->Kanal[1].Comment, "Pumpe");
+}
+
 TEST_F(ChannelTableTest, AnEditStillOpenIsTakenBeforeTheRowsAreBuiltAnew) {
     AddDisplay("#3");
     ShowTable();
