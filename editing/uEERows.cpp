@@ -28,6 +28,12 @@ void FitCheckCaption(QCheckBox* check, const QString& text, int minWidth) {
     check->resize(std::max(minWidth, check->sizeHint().width()), 20);
 }
 
+// Shows the text the element keeps after a store (it may cut or refuse what was typed); an
+// unchanged text is left alone, so the cursor stays where it is.
+void ShowKept(TRowEdit* edit, const QString& kept) {
+    if (edit->text() != kept) edit->Show(kept);
+}
+
 } // namespace
 
 // The row base.
@@ -263,6 +269,7 @@ void TEEEZeichenfeld::CommitPending() {
 void TEEEZeichenfeld::Store() {
     if (!Element()) return;
     Set(setter, edit->text().toStdString());
+    if (std::string kept; Get(getter, Element(), kept)) ShowKept(edit, QString::fromStdString(kept));
     AfterStore(Element());
 }
 
@@ -356,6 +363,7 @@ void TEEEZeichenUAuswahl::CommitPending() {
 void TEEEZeichenUAuswahl::StoreText() {
     if (!Element()) return;
     Set(textSetter, edit->text().toStdString());
+    if (std::string kept; Get(textGetter, Element(), kept)) ShowKept(edit, QString::fromStdString(kept));
     AfterStore(Element());
 }
 
@@ -460,7 +468,11 @@ template <class Self, class T> void TEEENumberPair<Self, T>::Store(QObject* send
     if (!Element()) return;
     const int i = sender == edits[1] ? 1 : 0;
     T value{};
-    if (TNumberText<T>::Parse(edits[i]->text(), value)) Set(setters[i], value);
+    if (TNumberText<T>::Parse(edits[i]->text(), value)) {
+        Set(setters[i], value);
+        // The field shows the value as the element keeps it (a refused value: the old one).
+        if (Get(getters[i], Element(), value)) ShowKept(edits[i], TNumberText<T>::Format(value));
+    }
     // A real pair shows the kept values again, also in place of a text that did not parse.
     if constexpr (std::is_same_v<T, double>) Load(Element());
     AfterStore(Element());
@@ -557,7 +569,9 @@ template <class Self, class T> void TEEENumberDouble<Self, T>::Store(QObject*) {
     for (int i = 0; i < 2; ++i) {
         edits[i]->setModified(false);
         T value{};
-        if (TNumberText<T>::Parse(edits[i]->text(), value)) Set(setters[i], value);
+        if (!TNumberText<T>::Parse(edits[i]->text(), value)) continue;
+        Set(setters[i], value);
+        if (Get(getters[i], Element(), value)) ShowKept(edits[i], TNumberText<T>::Format(value));
     }
     AfterStore(Element());
 }

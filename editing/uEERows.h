@@ -153,7 +153,7 @@ private:
     QLabel* textLabel;
 };
 
-// One text.
+// One text; after a store the field shows the text as the element keeps it.
 class TEEEZeichenfeld : public TEEEintrag {
 public:
     static TEEEZeichenfeld* Add(const QString& caption, TFLGetter<std::string> get,
@@ -281,7 +281,7 @@ private:
     TFLSetter<T> setters[2];
 };
 
-// Integers; a text that does not parse stays in its field.
+// Integers; a stored value shows as the element keeps it, a text that does not parse stays.
 class TEEEIntPaar final : public TEEENumberPair<TEEEIntPaar, std::int32_t> {};
 // Reals; after every edit both fields show the element's values again.
 class TEEERealPaar final : public TEEENumberPair<TEEERealPaar, double> {};
@@ -313,7 +313,8 @@ private:
 class TEEEIntFeld final : public TEEENumberField<TEEEIntFeld, std::int32_t> {};
 class TEEERealFeld final : public TEEENumberField<TEEERealFeld, double> {};
 
-// Two numbers with captions of their own; an edit of either stores both fields that parse.
+// Two numbers with captions of their own; an edit of either stores both fields that parse, which
+// then show the values as the element keeps them.
 class TEEEDoppelFeld : public TEEEintrag {
 public:
     virtual void Store(QObject* sender) = 0;

@@ -322,6 +322,42 @@ TEST_F(PagesTest, ForwardingNameCheckBoxChangesTheHeightTheSizeRowShows) {
     EXPECT_EQ(SelectionFrame(Image(inOut))->geometry(), inOut->geometry().adjusted(-3, -3, 3, 3));
 }
 
+TEST_F(PagesTest, AfterAStoreTheFieldShowsWhatTheInstrumentKeeps) {
+    const QString longName(40, u'n');
+    const QString keptName(TOVElement::MaxNameLength, u'n');
+    auto* display = Create<TOVNumericDisp>(20, 30);
+    auto* label = Create<TOVRemoteLabel>(200, 30);
+    struct {
+        const char* name;
+        TOVElement* element;
+        std::size_t row;
+        int field;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"NameWithCheckBox", display, 2, 0, longName, keptName},
+        {"NameAlone", label, 2, 0, longName, keptName},
+        {"RefusedX", display, 6, 0, "9500", "20"},
+        {"RefusedHeight", label, 6, 1, "9001", QString::number(label->height())},
+        {"StoredY", label, 5, 1, "44", "44"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickImage(c.element);
+        TEEEintrag* row = Row(c.element->EditorListing(), c.row);
+        QLineEdit* edit = nullptr;
+        if (auto* r = dynamic_cast<TEEEZeichenUAuswahl*>(row)) edit = r->Edit();
+        if (auto* r = dynamic_cast<TEEEZeichenfeld*>(row)) edit = r->Edit();
+        if (auto* r = dynamic_cast<TEEEIntPaar*>(row)) edit = r->Edit(c.field);
+        ASSERT_NE(edit, nullptr);
+        Enter(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.shown);
+    }
+    EXPECT_EQ(QString::fromStdString(display->GetName()), keptName);
+    EXPECT_EQ(display->x(), 20);
+    EXPECT_EQ(label->y(), 44);
+}
+
 TEST_F(PagesTest, SheetPageSizeFieldsFollowThePictureMode) {
     QTemporaryDir dir;
     QImage picture(400, 300, QImage::Format_RGB32);
