@@ -36,7 +36,11 @@ void TSheetBckgnd::SetScreenSize() {
 }
 
 void TSheetBckgnd::Repaint() {
-    if (owner) owner->Client()->update();
+    if (!owner) return;
+    owner->Client()->update();
+    // Edit mode's layer paints the background over the client; the client's repaint leaves
+    // that opaque layer out.
+    if (QWidget* layer = owner->Overlay()) layer->update();
 }
 
 void TSheetBckgnd::ClearPictures() {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
@@ -340,6 +341,40 @@ TEST_F(EditModeTest, OpeningAProjectLeavesNothingPointingAtTheOldInstruments) {
     EditMode->Popup.Copy->trigger();
     TPropertyEditor::RefreshAll();
     TPropertyEditor::CommitPendingEdit();
+}
+
+// What the window shows at a point of the edit panel: the pixels last painted, not a fresh
+// rendering.
+TColor ShownOnPanel(QPoint at) {
+    const QPoint inWindow = TEditPanel::Of(CurrentSheet)->mapTo(MainForm, at);
+    const QImage shot = MainForm->screen()->grabWindow(MainForm->winId()).toImage();
+    return testsupport::PixelAt(shot, inWindow.x(), inWindow.y());
+}
+
+TEST_F(EditModeTest, ABackgroundChangeShowsOnTheEditPanelAtOnce) {
+    QTemporaryDir dir;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0x11, 0x22, 0x33));
+    const QString file = dir.filePath("wand.png");
+    ASSERT_TRUE(picture.save(file));
+    Click(MainForm->ButtonHintergrund);
+    TEEListing* page = SheetBackgroundPage.Listing;
+    struct {
+        const char* name;
+        std::size_t row;
+        QString typed;
+        TColor shown;
+    } cases[] = {{"colour", 2, "$00336699", 0x336699}, {"picture", 6, file, 0x332211}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WaitFor([] { return ShownOnPanel({10, 10}) == TColor(0xE9DCD1) ||
+                                                     ShownOnPanel({10, 10}) == TColor(0x336699); }));
+        QLineEdit* edit = page->Rows().at(c.row)->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        Enter(edit, c.typed);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ShownOnPanel({10, 10}) == c.shown; }, 1000))
+            << std::hex << ShownOnPanel({10, 10});
+    }
 }
 
 } // namespace
