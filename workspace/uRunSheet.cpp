@@ -33,13 +33,16 @@ TRunSheet::~TRunSheet() {
 bool TRunSheet::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     if (KeyHook) KeyHook(key, shift);
     if (key == 0) return true;
-    if (shift & Qt::ControlModifier) {
-        if (key == Qt::Key_S)
-            ProjectCommands().Save();
-        else if (key == Qt::Key_O)
-            ProjectCommands().Open();
-    }
-    return false;
+    if (!(shift & Qt::ControlModifier) || (key != Qt::Key_S && key != Qt::Key_O)) return false;
+    // Handled keys are consumed: the dialog's own key events reset what tells a key passed up
+    // to the parents from a new one, so the same Ctrl+O would open the dialog again.
+    const int handled = key;
+    key = 0;
+    if (handled == Qt::Key_S)
+        ProjectCommands().Save();
+    else
+        ProjectCommands().Open();
+    return true;
 }
 
 bool TRunSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -21,7 +21,8 @@ public:
     TKeyHook KeyHook = nullptr;
 
     // The key hook first; then Ctrl+S saves and Ctrl+O opens the project, unless the hook
-    // consumed the key. Returns whether the key was consumed.
+    // consumed the key. Returns whether the key was consumed: by the hook, or by saving or
+    // opening, so that a key is acted on once.
     bool FormKeyDown(int& key, Qt::KeyboardModifiers shift);
 
     // Defer layout and painting while a project loads; nested calls count.

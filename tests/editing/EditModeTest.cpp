@@ -377,4 +377,33 @@ TEST_F(EditModeTest, ABackgroundChangeShowsOnTheEditPanelAtOnce) {
     }
 }
 
+// Answers the open dialog as a user does: with a key into the dialog's window, then the file.
+class KeyedChooser : public TFileChooser {
+public:
+    std::string ChooseOpen(const std::string&, const std::string&) override {
+        ++opens;
+        QLineEdit dialog;
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        return answer;
+    }
+    std::string ChooseSave(const std::string&, const std::string&) override { return {}; }
+    std::string answer;
+    int opens = 0;
+};
+
+TEST_F(EditModeTest, CtrlOOpensTheOpenDialogOnce) {
+    QTemporaryDir dir;
+    TFileLoad::ProjectFile = dir.filePath("eins.visu").toStdString();
+    TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+    TFileHandling::Save();
+    KeyedChooser chooser;
+    chooser.answer = TFileLoad::ProjectFile;
+    InstallFileChooser(&chooser);
+    CurrentSheet->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    InstallFileChooser(nullptr);
+    EXPECT_EQ(chooser.opens, 1);
+}
+
 } // namespace
