@@ -9,6 +9,7 @@
 #include "workspace/uSheetSelect.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -78,6 +79,13 @@ QPointer<TEditComp> popupImage;
 
 bool EditModeOn() {
     return EditMode && EditMode->Active;
+}
+
+// Keys typed into a text field (the sheet tab's rename field) are that field's: arrows, Delete
+// and Ctrl+V edit its text. Fields that take typed text enable input methods.
+bool TypingIntoTextField() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void FocusCurrentSheet() {
@@ -507,7 +515,7 @@ void SendPopupToBack() {
 }
 
 void EditKeyHook(int& key, Qt::KeyboardModifiers shift) {
-    if (!EditModeOn()) return;
+    if (!EditModeOn() || TypingIntoTextField()) return;
     const bool ctrl = shift & Qt::ControlModifier;
     if (ctrl && key == Qt::Key_V) PasteElement();
     if (selectedImages.empty()) return;

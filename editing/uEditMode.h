@@ -127,5 +127,5 @@ void BringPopupToFront();
 void SendPopupToBack();
 // The run sheet's key hook: Ctrl+V pastes; with something selected Ctrl+C copies, the arrow
 // keys move the selected instruments to the next multiple of 10, Delete deletes, and every key
-// is consumed (key := 0).
+// is consumed (key := 0). Keys typed into a text field pass to it untouched.
 void EditKeyHook(int& key, Qt::KeyboardModifiers shift);

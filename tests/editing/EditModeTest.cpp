@@ -406,4 +406,23 @@ TEST_F(EditModeTest, CtrlOOpensTheOpenDialogOnce) {
     EXPECT_EQ(chooser.opens, 1);
 }
 
+TEST_F(EditModeTest, TheTabRenameFieldTakesKeysWhileAnInstrumentIsSelected) {
+    TOVNumericDisp* d = Display("d", 20, 20);
+    ClickImage(d);
+    ASSERT_EQ(SelectionCount(), 1);
+    QTest::mouseClick(SheetTabs->Tab(0), Qt::RightButton);
+    SheetTabs->Menu()->actions().at(6)->trigger();
+    SheetTabs->Menu()->hide();
+    QLineEdit* edit = SheetTabs->RenameEdit();
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "Pumpenx");
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Pumpen");
+    EXPECT_EQ(Instruments(CurrentSheet).size(), 1u) << "Delete in the field deletes no instrument";
+    EXPECT_EQ(d->pos(), QPoint(20, 20));
+}
+
 } // namespace
