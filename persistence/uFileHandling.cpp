@@ -149,7 +149,7 @@ void TFileHandling::New() {
     }
     CallHook(ProjectHooks.ClearSelection);
     CallHook(ProjectHooks.HidePropertyPanel);
-    if (CurrentSheet) CurrentSheet->hide();
+    if (CurrentSheet) CurrentSheet->HideKeepingKeys();
     TOVPort::FreeAllPorts();
     while (SheetList.Count() > 1)
         delete SheetList[SheetList.Count() - 1];
@@ -160,6 +160,7 @@ void TFileHandling::New() {
         CurrentSheet = first;
         first->Background().Reset();
         first->show();
+        TSheet::FocusCurrent();
     }
     FirstLoadSheetPending = true;
     TFileLoad::ProjectFile.clear();

@@ -5,6 +5,7 @@
 #include "platform/uAnchors.h"
 #include "workspace/uSheetTabs.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -194,11 +195,23 @@ void TSheet::SheetChange() {
     const int n = SheetTabs->Selected();
     if (n < 0 || n >= SheetList.Count()) return;
     if (EditHooks.BeforeSheetChange) EditHooks.BeforeSheetChange();
-    if (CurrentSheet) CurrentSheet->hide();
+    if (CurrentSheet) CurrentSheet->HideKeepingKeys();
     CurrentSheet = SheetList[n];
     CurrentSheet->show();
     if (EditHooks.RefreshImages) EditHooks.RefreshImages(*CurrentSheet);
     SetTabColorOfCurrentSheet();
+    FocusCurrent();
+}
+
+void TSheet::HideKeepingKeys() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)) && parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    hide();
+}
+
+void TSheet::FocusCurrent() {
+    if (CurrentSheet && CurrentSheet->isVisible()) CurrentSheet->setFocus(Qt::OtherFocusReason);
 }
 
 void TSheet::SheetDelete(int index) {

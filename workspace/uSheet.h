@@ -85,6 +85,12 @@ public:
     // The sheet that the next OVSHEET section fills (the section's create-object routine);
     // null once the tab row is full, and the last sheet is shown.
     static TSheet* NextLoadSheet();
+    // Hides the sheet; keys it had stay with the run sheet instead of passing along the
+    // window's tab chain to a ribbon button.
+    void HideKeepingKeys();
+    // CurrentSheet takes the keys while the run sheet's view shows it (edit mode's keys,
+    // Ctrl+S).
+    static void FocusCurrent();
     // The sheet steps of switching to run and to edit mode.
     static void LeaveEditMode();
     static void EnterEditMode();

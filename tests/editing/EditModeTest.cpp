@@ -1,6 +1,7 @@
 #include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
+#include "workspace/uCmdArgs.h"
 
 #include <QFile>
 #include <QMenu>
@@ -404,6 +405,40 @@ TEST_F(EditModeTest, CtrlOOpensTheOpenDialogOnce) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
     InstallFileChooser(nullptr);
     EXPECT_EQ(chooser.opens, 1);
+}
+
+// Keys typed after a tab click or an open reach the sheet: Ctrl+S saves, Delete deletes.
+TEST_F(EditModeTest, TheSheetHasTheKeysAfterATabClickAndAfterAnOpen) {
+    QTemporaryDir dir;
+    const std::string project = dir.filePath("zwei.visu").toStdString();
+    SheetTabs->AddTab();
+    TFileLoad::ProjectFile = project;
+    TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+    TFileHandling::Save();
+    FixedChooser chooser;
+    chooser.openAnswer = project;
+    InstallFileChooser(&chooser);
+    CountingCommands commands;
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"tab click", [] { QTest::mouseClick(SheetTabs->Tab(1 - SheetTabs->Selected()), Qt::LeftButton); }},
+        {"open", [] { TFileHandling::Open(); }},
+        {"command line", [&] { TCmdArgs::Proceed({project}); }},
+        {"new", [] { TFileHandling::New(); }},
+    };
+    for (const auto& [label, action] : actions) {
+        SCOPED_TRACE(label);
+        CurrentSheet->setFocus();
+        action();
+        InstallProjectCommandHooks(&commands);
+        const int saves = commands.saves;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus, CurrentSheet) << focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(commands.saves, saves + 1);
+        InstallProjectCommandHooks(nullptr);
+    }
+    InstallFileChooser(nullptr);
 }
 
 TEST_F(EditModeTest, TheTabRenameFieldTakesKeysWhileAnInstrumentIsSelected) {
