@@ -372,6 +372,7 @@ TSheetTabs* CreateSheetTabs(QWidget* runSheet) {
     row->OnAdd = [](TSheetTabs*) { TSheet::AddSheet(); };
     row->OnDelete = [](TSheetTabs*, int index) { TSheet::SheetDelete(index); };
     row->OnMove = [](TSheetTabs*, int from, int to) { TSheet::MoveSheet(from, to); };
+    row->OnRenameDone = [](TSheetTabs*) { TSheet::FocusCurrent(); };
     row->show();
     SheetTabs = row;
     row->Publish();

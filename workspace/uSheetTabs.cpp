@@ -495,10 +495,14 @@ void TSheetTabs::EndRename() {
     if (!renaming || !renameEdit) return;
     renaming = false;
     auto* tab = qobject_cast<TTab*>(renameEdit->parentWidget());
+    // A hidden field with the keys would pass them along the window's tab chain.
+    const bool hadKeys = renameEdit->hasFocus();
+    if (hadKeys) setFocus(Qt::OtherFocusReason);
     renameEdit->hide();
     const std::string text = renameEdit->text().toStdString();
     if (tab && SavableName(text)) tab->SetCaption(text);
     Relayout();
+    if (hadKeys && OnRenameDone) OnRenameDone(this);
 }
 
 bool TSheetTabs::eventFilter(QObject* watched, QEvent* event) {

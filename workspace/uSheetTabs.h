@@ -159,6 +159,8 @@ public:
     std::function<void(TSheetTabs*)> OnAdd;
     std::function<void(TSheetTabs*, int index)> OnDelete;
     std::function<void(TSheetTabs*, int from, int to)> OnMove;
+    // A rename was finished in its field (Return), which had the keys; the sheet takes them.
+    std::function<void(TSheetTabs*)> OnRenameDone;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -456,6 +456,7 @@ TEST_F(EditModeTest, TheTabRenameFieldTakesKeysWhileAnInstrumentIsSelected) {
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(SheetTabs->GetTabCaption(0), "Pumpen");
+    EXPECT_EQ(QApplication::focusWidget(), CurrentSheet) << "the sheet has the keys again";
     EXPECT_EQ(Instruments(CurrentSheet).size(), 1u) << "Delete in the field deletes no instrument";
     EXPECT_EQ(d->pos(), QPoint(20, 20));
 }
