@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-constexpr int IdlePollMs = 100;
-constexpr int RunPollMs = 5;
-
-} // namespace
-
 TThreadedTimer::TThreadedTimer() {
     setStackSize(StackSize);
     start();
@@ -21,18 +14,27 @@ TThreadedTimer::~TThreadedTimer() {
     Stop();
 }
 
-void TThreadedTimer::SetEnabled(bool on) {
+template <class T> void TThreadedTimer::Signal(std::atomic<T>& field, T value) {
     {
+        // Under the lock, so that the thread cannot miss it between its test and its sleep.
         std::lock_guard guard(wakeLock);
-        enabled.store(on, std::memory_order_release);
+        field.store(value, std::memory_order_release);
     }
     wake.notify_all();
+}
+
+void TThreadedTimer::SetInterval(std::int32_t ms) {
+    Signal(interval, ms);
+}
+
+void TThreadedTimer::SetEnabled(bool on) {
+    Signal(enabled, on);
     // From inside a callback there is nothing to wait for.
     if (!on && QThread::currentThread() != this) std::lock_guard wait(callbackLock);
 }
 
 void TThreadedTimer::Reset() {
-    resetRequested.store(true, std::memory_order_release);
+    Signal(resetRequested, true);
 }
 
 void TThreadedTimer::Stop() {
@@ -49,21 +51,23 @@ std::int64_t TThreadedTimer::Now() {
     return std::int64_t(VirtualTickCount().GetTickCount64());
 }
 
-bool TThreadedTimer::Pause(int ms) {
-    const bool wasEnabled = Enabled();
+bool TThreadedTimer::WaitEnabled() {
     std::unique_lock guard(wakeLock);
-    wake.wait_for(guard, std::chrono::milliseconds(ms),
-                  [&] { return terminating.load(std::memory_order_acquire) || Enabled() != wasEnabled; });
+    wake.wait(guard, [&] { return terminating.load(std::memory_order_acquire) || Enabled(); });
     return !terminating.load(std::memory_order_acquire);
+}
+
+void TThreadedTimer::Pause(std::int64_t ms, std::int32_t seenInterval) {
+    std::unique_lock guard(wakeLock);
+    wake.wait_for(guard, std::chrono::milliseconds(ms), [&] {
+        return terminating.load(std::memory_order_acquire) || !Enabled() ||
+               resetRequested.load(std::memory_order_acquire) || Interval() != seenInterval;
+    });
 }
 
 void TThreadedTimer::run() {
     while (!terminating.load(std::memory_order_acquire)) {
-        if (!Enabled()) {
-            if (resetRequested.exchange(false, std::memory_order_acq_rel)) runTime = 0;
-            Pause(IdlePollMs);
-            continue;
-        }
+        if (!WaitEnabled()) break;
         if (resetRequested.exchange(false, std::memory_order_acq_rel)) runTime = 0;
         std::int64_t now = Now();
         std::int64_t dueTick = now;
@@ -71,11 +75,11 @@ void TThreadedTimer::run() {
         while (Enabled()) {
             now = Now();
             if (resetRequested.exchange(false, std::memory_order_acq_rel)) runBase = dueTick = now;
-            const std::int64_t period = std::max<std::int32_t>(1, Interval());
+            const std::int32_t seenInterval = Interval();
+            const std::int64_t period = std::max<std::int32_t>(1, seenInterval);
             const std::int64_t lag = now - dueTick;
             if (lag < period) {
-                // Sleeps to the slot, at most one poll step.
-                Pause(int(std::min<std::int64_t>(RunPollMs, period - lag)));
+                Pause(period - lag, seenInterval);
                 continue;
             }
             // Far behind: skip to the slot before the current one, so one callback fires now.

@@ -13,10 +13,14 @@
 // timer skips ahead to the current slot. OnTimer is handed the time the timer has been enabled in
 // total since the last Reset (or its creation), in milliseconds; paused periods do not count.
 //
+// The thread sleeps until the next slot is due, or until it is woken by a change of interval,
+// a reset, an enabling or disabling, or the end; a disabled timer sleeps until it is enabled.
+//
 // Threads: OnTimer runs on the timer thread; everything else is called from the owner's thread.
 // SetEnabled(false) returns only when no callback runs any more, so the owner may then change
 // what the callback uses. Reset is a request the timer thread carries out before its next
-// callback. The owner destroys the timer, which ends the thread within 100 ms.
+// callback. The owner destroys the timer, which ends the thread at once (after a callback in
+// progress).
 class TThreadedTimer : public QThread {
 public:
     static constexpr qint64 MaxLagMs = 2000;
@@ -29,7 +33,7 @@ public:
     TThreadedTimer& operator=(const TThreadedTimer&) = delete;
 
     // Period in milliseconds, read afresh on every pass; values below 1 count as 1.
-    void SetInterval(std::int32_t ms) { interval.store(ms, std::memory_order_relaxed); }
+    void SetInterval(std::int32_t ms);
     std::int32_t Interval() const { return interval.load(std::memory_order_relaxed); }
     void SetEnabled(bool on);
     bool Enabled() const { return enabled.load(std::memory_order_acquire); }
@@ -44,8 +48,12 @@ protected:
     void run() override;
 
 private:
-    // Sleeps up to ms unless woken (enabling, termination); true while the thread goes on.
-    bool Pause(int ms);
+    // Sleeps until enabled or ended; true when enabled.
+    bool WaitEnabled();
+    // Sleeps up to ms unless woken by a change (of the interval from seenInterval, among others).
+    void Pause(std::int64_t ms, std::int32_t seenInterval);
+    // Stores under the wake lock and wakes the thread.
+    template <class T> void Signal(std::atomic<T>& field, T value);
     static std::int64_t Now();
 
     std::atomic<std::int32_t> interval{0};

@@ -163,6 +163,31 @@ TEST(ThreadedTimer, DisablingWaitsForTheCallbackInProgress) {
     EXPECT_EQ(t.Count(), count);
 }
 
+// The thread sleeps until the next slot, yet a change does not wait for that slot: enabling a
+// timer that slept for long, and a shorter interval given to a timer waiting out a long one, fire
+// about one new interval later.
+TEST(ThreadedTimer, WakesAtOnceForEnablingAndANewInterval) {
+    {
+        RecordingTimer t(50);
+        Sleep(300);
+        const qint64 enabledAt = t.clock.elapsed();
+        t.timer->SetEnabled(true);
+        ASSERT_TRUE(t.WaitCount(1));
+        t.timer->SetEnabled(false);
+        EXPECT_LT(t.Firings()[0].wall - enabledAt, 50 + Late) << "enabling";
+    }
+    {
+        RecordingTimer t(60000);
+        t.timer->SetEnabled(true);
+        Sleep(100);
+        const qint64 changedAt = t.clock.elapsed();
+        t.timer->SetInterval(50);
+        ASSERT_TRUE(t.WaitCount(1, 5000));
+        t.timer->SetEnabled(false);
+        EXPECT_LT(t.Firings()[0].wall - changedAt, Late) << "new interval";
+    }
+}
+
 // The thread ends at once when the timer goes, idle or running, without waiting out its poll.
 TEST(ThreadedTimer, EndsQuicklyWhenDestroyed) {
     for (bool running : {false, true}) {
