@@ -14,7 +14,13 @@ public:
     // The bar at percent (0..100).
     virtual void Position(int /*percent*/) {}
     virtual void Hide() {}
-    // Whether the dialog is on the screen, so that the full bar is held for a moment.
+    // The bar at 100 %, then the dialog hides; a dialog on the screen may hold its full bar for a
+    // moment first, without holding up the caller.
+    virtual void Finish() {
+        Position(100);
+        Hide();
+    }
+    // Whether the dialog is on the screen.
     virtual bool Shown() const { return false; }
 };
 

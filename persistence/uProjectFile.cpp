@@ -8,7 +8,6 @@
 #include "platform/uResourceStrings.h"
 #include "workspace/uSheet.h"
 
-#include <QThread>
 #include <cstdint>
 
 namespace {
@@ -21,9 +20,6 @@ const TResourceString sfltoomanyinstruments{"ufileloader.sfltoomanyinstruments",
                                             "Das Projekt enthält mehr als %1 Instrumente."};
 const TResourceString sfltoomanyports{"ufileloader.sfltoomanyports",
                                       "Das Projekt enthält mehr als %1 Schnittstellen."};
-
-// How long a shown progress dialog holds its full bar.
-constexpr unsigned long FullBarMs = 200;
 
 // Sets the flag for the time of one save or load and always clears it again.
 class TBusyFlag {
@@ -62,10 +58,14 @@ std::string LimitProblem() {
     return {};
 }
 
-void FinishProgress() {
+// A failure's message follows at once: its dialog does not wait for the full bar.
+void FinishProgress(bool ok) {
     TProgressSink& progress = ProgressSink();
+    if (ok) {
+        progress.Finish();
+        return;
+    }
     progress.Position(100);
-    if (progress.Shown()) QThread::msleep(FullBarMs);
     progress.Hide();
 }
 
@@ -103,7 +103,7 @@ void TFileLoad::SaveProject(bool& ok) {
     }
     CurrentObject = nullptr;
     ok = CloseWrite();
-    FinishProgress();
+    FinishProgress(ok);
 }
 
 void TFileLoad::LoadProject(bool& ok) {
@@ -135,5 +135,5 @@ void TFileLoad::LoadProject(bool& ok) {
         CurrentObject = nullptr;
         ok = LoadProblem.empty();
     }
-    FinishProgress();
+    FinishProgress(ok);
 }

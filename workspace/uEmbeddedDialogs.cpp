@@ -18,16 +18,23 @@ constexpr TColor BarColor = 0xE9E4E0;
 const TResourceString sja{"uembeddeddialogs.sja", "Ja"};
 const TResourceString snein{"uembeddeddialogs.snein", "Nein"};
 
+// A message does not stand over a progress dialog that only holds its full bar.
+void EndProgressHold() {
+    if (FormLoadSave) FormLoadSave->EndHold();
+}
+
 // The project commands' messages and questions, titled like the window.
 class TEmbeddedMessageSink : public TMessageSink {
 public:
     void ShowMessage(const std::string& text) override {
+        EndProgressHold();
         if (EmbeddedModalFormManager)
             EmbeddedModalFormManager->ShowMessageBox(MainForm->windowTitle(), QString::fromStdString(text));
         else
             TMessageSink::ShowMessage(text);
     }
     bool Confirm(const std::string& question) override {
+        EndProgressHold();
         if (!EmbeddedModalFormManager) return TMessageSink::Confirm(question);
         return EmbeddedModalFormManager->ShowQuestionBox(
             MainForm->windowTitle(), QString::fromStdString(question), RS(sja), RS(snein));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 
@@ -25,6 +26,10 @@ constexpr int BarFrameWidth = 2;
 constexpr int BarInset = 2;
 // The bar's pictures, stretched over its inside.
 constexpr int PictureHeight = 28;
+// How long the dialog keeps its full bar before it hides.
+constexpr int FullBarMs = 200;
+// Pending events are processed at most this often while the bar moves.
+constexpr int RepaintMs = 50;
 
 // The 2-pixel outline around the bar.
 class TBarFrame : public QWidget {
@@ -66,13 +71,24 @@ class TLoadSaveSink : public TProgressSink {
 public:
     explicit TLoadSaveSink(TFormLoadSave& form) : form(form) {}
     void Start(const std::string& title, int steps) override {
+        form.EndHold();
         form.Item->Title = QString::fromStdString(title);
         form.Item->Show();
         if (steps > 0) form.Start(steps);
     }
     void Step() override { form.Step(); }
     void Position(int percent) override { form.SetPercent(percent); }
-    void Hide() override { form.Item->Close(); }
+    void Hide() override {
+        form.EndHold();
+        form.Item->Close();
+    }
+    void Finish() override {
+        form.SetPercent(100);
+        if (Shown())
+            form.HoldFullBar();
+        else
+            Hide();
+    }
     bool Shown() const override { return form.Item->Manager()->CurrentItem() == form.Item.get(); }
 
 private:
@@ -97,6 +113,12 @@ TFormLoadSave::TFormLoadSave(QWidget* owner) : QWidget(owner) {
     ImageProgress = NewPicture(PanelProgressBar, "ImageProgress",
                                Gradient(QColor(0x8F, 0xE0, 0x8F), QColor(0x2E, 0xA0, 0x43)));
     PlaceBar();
+    holdTimer = new QTimer(this);
+    holdTimer->setSingleShot(true);
+    holdTimer->setInterval(FullBarMs);
+    connect(holdTimer, &QTimer::timeout, this, [this] {
+        if (Item) Item->Close();
+    });
 }
 
 TFormLoadSave::~TFormLoadSave() {
@@ -135,7 +157,23 @@ void TFormLoadSave::Step() {
 void TFormLoadSave::SetPercent(int p) {
     percent = std::clamp(p, 0, 100);
     PlaceProgress();
+    if (sinceRepaint.isValid() && sinceRepaint.elapsed() < RepaintMs) return;
     QCoreApplication::processEvents();
+    sinceRepaint.start();
+}
+
+void TFormLoadSave::HoldFullBar() {
+    holdTimer->start();
+}
+
+void TFormLoadSave::EndHold() {
+    if (!holdTimer->isActive()) return;
+    holdTimer->stop();
+    if (Item) Item->Close();
+}
+
+bool TFormLoadSave::Holding() const {
+    return holdTimer->isActive();
 }
 
 void TFormLoadSave::resizeEvent(QResizeEvent* event) {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
 class QLabel;
+class QTimer;
 class TEmbeddedModalFormItem;
 class TProgressSink;
 
 // The progress dialog of loading and saving a project: a bar that fills from 0 to 100 %. Shown
-// without waiting; it processes pending events on every change so that the bar repaints.
+// without waiting; while the bar moves it processes pending events now and then, so that it
+// repaints without slowing the work down.
 class TFormLoadSave : public QWidget {
 public:
     explicit TFormLoadSave(QWidget* owner);
@@ -25,6 +28,11 @@ public:
     // The bar at p percent, limited to 0..100.
     void SetPercent(int p);
     int Percent() const { return percent; }
+    // The dialog keeps its full bar for a moment, then hides; the caller goes on meanwhile.
+    void HoldFullBar();
+    // A held dialog hides at once.
+    void EndHold();
+    bool Holding() const;
 
     QWidget* PanelProgressBar;
     QWidget* ProgbarBckgnd;
@@ -43,6 +51,8 @@ private:
     std::int32_t total = 1;
     std::int32_t step = 1;
     int percent = 0;
+    QElapsedTimer sinceRepaint;
+    QTimer* holdTimer;
     std::unique_ptr<TProgressSink> sink;
 };
 

@@ -393,7 +393,7 @@ TEST_F(EmbeddedDialogsTest, ProgressDialogFollowsProjectSaveAndLoadToTheFullBar)
     };
     progress.ImageProgress->installEventFilter(&watch);
 
-    const auto check = [&seen](const char* title, int first) {
+    const auto check = [&seen, &progress](const char* title, int first) {
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front().width, first);
         EXPECT_EQ(seen.back().width, 480) << "100 % at the end";
@@ -404,7 +404,10 @@ TEST_F(EmbeddedDialogsTest, ProgressDialogFollowsProjectSaveAndLoadToTheFullBar)
                 EXPECT_GE(seen[i].width, seen[i - 1].width) << i;
             }
         }
-        EXPECT_FALSE(Manager().isVisible());
+        // The full bar stays a moment after the call has returned, and then goes by itself.
+        EXPECT_TRUE(progress.Holding());
+        EXPECT_TRUE(Manager().isVisible());
+        EXPECT_TRUE(testsupport::WaitFor([] { return !Manager().isVisible(); }, 5000));
     };
 
     TFileLoad::ProjectFile = dir.filePath("p.visu").toStdString();
