@@ -4,6 +4,7 @@
 #include "editing/uPropertyEditor.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uResourceStrings.h"
+#include "platform/uWidgetPicture.h"
 #include "workspace/uRunSheet.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetSelect.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 
@@ -252,7 +252,7 @@ TEditPanel* TEditPanel::Of(TSheet* sheet) {
 
 void TEditPanel::RefreshImages() {
     for (TEditComp* image : Images)
-        image->UpdateImage();
+        image->FitElement();
     lower();
     raise();
     RaiseFrames();
@@ -308,35 +308,22 @@ TEditComp::~TEditComp() {
     TPropertyEditor::ForgetElement(Element);
 }
 
-void TEditComp::UpdateImage() {
+void TEditComp::FitElement() {
     setGeometry(Element->geometry());
-    // Rendering an instrument that is not shown (its sheet hidden, or a load still running) lays
-    // out the whole window first: a project of thousands of instruments took seconds for it.
-    // Such a picture is drawn when it is painted or asked for.
-    if (!Element->isVisible()) {
-        drawPending = true;
-        update();
-        return;
-    }
-    DrawImage();
+}
+
+void TEditComp::UpdateImage() {
+    FitElement();
+    if (drawPending) return;
+    drawPending = true;
+    update();
 }
 
 void TEditComp::DrawImage() {
     drawPending = false;
     picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    if (!picture.isNull()) Element->render(&picture);
-    update();
-}
-
-void TEditComp::Invalidate() {
-    setGeometry(Element->geometry());
-    if (drawPending) return;
-    drawPending = true;
-    update();
-    QTimer::singleShot(0, this, [this] {
-        if (drawPending) UpdateImage();
-    });
+    PaintWidgetInto(Element, picture);
 }
 
 const QImage& TEditComp::Picture() {
@@ -413,6 +400,11 @@ void TEditMode::SetActive(bool on) {
     Active = on;
     for (TSheet* sheet : SheetList.Items) {
         TEditPanel* panel = TEditPanel::Of(sheet);
+        // Out of edit mode the instruments showed values and compile states: their pictures are
+        // drawn again when edit mode shows them.
+        if (on)
+            for (TEditComp* image : panel->Images)
+                image->UpdateImage();
         panel->setVisible(on);
         if (on) panel->raise();
     }

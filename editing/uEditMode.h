@@ -24,7 +24,8 @@ public:
     // The panel of the sheet, made on first use (shown when edit mode is on).
     static TEditPanel* Of(TSheet* sheet);
 
-    // Every image draws its instrument again, then the panel goes to the front.
+    // Every image takes its instrument's bounds (those whose instrument changed are drawn anew
+    // when painted), then the panel goes to the front.
     void RefreshImages();
 
     TSheet* Sheet;
@@ -45,12 +46,12 @@ public:
     TEditComp(TEditPanel* panel, TOVElement* element);
     ~TEditComp() override;
 
-    // Takes the instrument's bounds and draws the instrument again, at once when it is shown,
-    // else when the picture is painted or asked for.
+    // Takes the instrument's bounds; the picture is drawn again when it is next painted (only
+    // edit mode shows it) or asked for, so many changes in a row, as a project load makes them,
+    // draw once and only what is seen draws at all.
     void UpdateImage();
-    // Takes the instrument's bounds now and draws it on the next pass of the event loop (many
-    // property changes in a row, as a project load makes them, draw once).
-    void Invalidate();
+    // Takes the instrument's bounds, keeping the picture.
+    void FitElement();
     const QImage& Picture();
 
     TOVElement* Element;

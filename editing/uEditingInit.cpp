@@ -29,7 +29,7 @@ public:
         return new TEditComp(TEditPanel::Of(CurrentSheet), element);
     }
     void RefreshEditImage(QWidget* image, TOVElement*) override {
-        if (auto* comp = dynamic_cast<TEditComp*>(image)) comp->Invalidate();
+        if (auto* comp = dynamic_cast<TEditComp*>(image)) comp->UpdateImage();
     }
     bool EditModeActive() override { return EditMode && EditMode->Active; }
     void RebuildEditorPages() override { RebuildEditingTexts(); }

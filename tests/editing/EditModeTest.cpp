@@ -90,6 +90,31 @@ TEST_F(EditModeTest, ClicksSelectCtrlClicksAddAndTheEmptySheetClears) {
     EXPECT_FALSE(Panel()->isHidden());
 }
 
+// A picture is drawn anew only where its instrument changed, yet every change shows: a property
+// set in edit mode, and what run mode showed meanwhile.
+TEST_F(EditModeTest, ImagesShowWhatTheirInstrumentsShowNow) {
+    TOVNumericDisp* a = Display("a", 20, 20);
+    TOVNumericDisp* b = Display("b", 20, 100);
+    const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+    const auto shows = [&](TOVElement* e) { return opaque(Image(e)->Picture()) == opaque(e->grab().toImage()); };
+    EXPECT_TRUE(shows(a));
+    EXPECT_TRUE(shows(b));
+
+    const QImage before = opaque(Image(a)->Picture());
+    a->SetBckGndColor(0x0000FF);
+    EXPECT_NE(opaque(Image(a)->Picture()), before);
+    EXPECT_TRUE(shows(a));
+
+    PressModeTab(miRun);
+    const QImage shown = opaque(Image(b)->Picture());
+    b->SetValue(42.5);
+    b->UpdateDisplay();
+    PressModeTab(miEdit);
+    EXPECT_NE(opaque(Image(b)->Picture()), shown);
+    EXPECT_TRUE(shows(b));
+    EXPECT_TRUE(shows(a));
+}
+
 TEST_F(EditModeTest, DragMovesOnlyBeyondFourPixels) {
     struct {
         int dx, dy;
