@@ -94,7 +94,9 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
 
     const bool projectFirst = !IsOption(args.front());
     if (projectFirst) {
-        if (IsProjectFile(args.front())) OpenProject(args.front());
+        const bool run =
+            HasParam(args, "-windowminimized") || HasParam(args, "-runmode") || HasParam(args, "-connect");
+        if (IsProjectFile(args.front())) OpenProject(args.front(), run);
         if (HasParam(args, "-windowminimized")) {
             SelectModeTab(miRun);
             // A project whose tray icon holds tray mode starts in the tray.
@@ -130,7 +132,7 @@ std::vector<std::string> TCmdArgs::ProgramArguments() {
     return args;
 }
 
-void TCmdArgs::OpenProject(const std::string& arg) {
+void TCmdArgs::OpenProject(const std::string& arg, bool run) {
     TFileHandling::New();
     // A name without a folder, or with a relative one, lies in the current folder; the project
     // keeps the whole path, so that its name in the settings file holds from any folder.
@@ -147,10 +149,10 @@ void TCmdArgs::OpenProject(const std::string& arg) {
         if (!TFileLoad::LoadProblem.empty()) text += "\n" + TFileLoad::LoadProblem;
         ShowMessage(text);
     }
-    SelectModeTab(miEdit);
+    SelectModeTab(run ? miRun : miEdit);
     if (SheetTabs) SheetTabs->SelectTab(0);
     TFileHandling::SetCaption(!TFileLoad::ProjectFile.empty());
-    CallHook(ProjectHooks.ShowEditPanel);
+    if (!run) CallHook(ProjectHooks.ShowEditPanel);
 }
 
 void TCmdArgs::ReportUnused(const std::vector<std::string>& args, bool projectFirst) {

@@ -35,7 +35,8 @@ public:
     static const std::string& Language() { return language; }
 
 private:
-    static void OpenProject(const std::string& arg);
+    // Opens the project and shows it in edit mode, or straight in run mode when run is true.
+    static void OpenProject(const std::string& arg, bool run);
     static void ReportUnused(const std::vector<std::string>& args, bool projectFirst);
 
     static inline std::string language;

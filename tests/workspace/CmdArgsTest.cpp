@@ -1,3 +1,4 @@
+#include "instruments/uOVElementBasis.h"
 #include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
@@ -6,6 +7,7 @@
 #include "tests/workspace/WindowModeFixture.h"
 #include "workspace/uCmdArgs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <fstream>
 #include <functional>
@@ -205,6 +207,27 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
 }
 
 // A bare file name, or one in a relative folder, is taken in the current folder.
+// Opened straight into run mode, the project's edit images are never drawn: no instrument paints
+// until the window shows it in run mode.
+TEST_F(CmdArgsTest, RunModeOpensTheProjectWithoutDrawingEditImages) {
+    class PaintCounter : public QObject {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            if (event->type() == QEvent::Paint && dynamic_cast<TOVElement*>(receiver)) ++paints;
+            return false;
+        }
+    } counter;
+    Reset();
+    qApp->installEventFilter(&counter);
+    TCmdArgs::Proceed({Path("plant.visu"), "-runmode"});
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(Instruments(), 1);
+    EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return counter.paints > 0; })) << "run mode shows the instrument";
+    qApp->removeEventFilter(&counter);
+}
+
 TEST_F(CmdArgsTest, RelativeProjectNamesLieInTheCurrentFolder) {
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     QDir().mkdir("sub");
