@@ -18,9 +18,10 @@
 
 // The program with a project of many instruments, up to the most a project may hold, all at their
 // default place (the worst case for painting: every one overlaps every other): loading it,
-// compiling it on the way to run mode, painting the window in run mode, drawing the instruments'
-// pictures on the way to edit mode and painting it there, and clearing it with a new project.
-// Numeric displays and forwarding elements alternate.
+// compiling it on the way to run mode, painting the window in run mode, switching to edit mode and
+// painting it there (which draws the instruments' pictures), saving it, and clearing it with a
+// new project. The kinds are mixed: displays, gauges, bar graphs, LEDs, buttons, forwarding
+// elements and time charts. Sizes beyond the limit of a project are skipped.
 
 namespace {
 
@@ -39,10 +40,13 @@ void StartProgram() {
     TOVPort::FreeAllPorts();
 }
 
+constexpr const char* Kinds[] = {"OVNUMERICDISP", "OVANALOGDISP", "OVBarGraph", "OVLED",
+                                 "OVBUTTON",      "OVINOUT",      "OVTIMECHART"};
+
 std::string WriteProject(int instruments) {
     std::string text = "OVSHEET\r\nname \"Blatt 1\"\r\n";
     for (int i = 0; i < instruments; ++i)
-        text += i % 2 ? "OVINOUT\r\n" : "OVNUMERICDISP\r\n";
+        text += std::string(Kinds[i % std::size(Kinds)]) + "\r\n";
     const QString path = Folder().filePath(QStringLiteral("size%1.visu").arg(instruments));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text.data(), qint64(text.size()));
@@ -56,8 +60,13 @@ double Seconds(const std::chrono::steady_clock::time_point& since) {
 void BM_ProjectOfManyInstruments(benchmark::State& state) {
     StartProgram();
     const int instruments = int(state.range(0));
+    if (instruments > TFileLoad::MaxInstruments) {
+        state.SkipWithError("more instruments than a project may hold");
+        return;
+    }
     const std::string file = WriteProject(instruments);
-    double load = 0, compile = 0, paintRun = 0, edit = 0, paintEdit = 0, clear = 0;
+    const std::string saved = Folder().filePath(QStringLiteral("saved%1.visu").arg(instruments)).toStdString();
+    double load = 0, compile = 0, paintRun = 0, edit = 0, paintEdit = 0, save = 0, clear = 0;
     for (auto _ : state) {
         TFileHandling::New();
         TFileLoad::ProjectFile = file;
@@ -82,6 +91,12 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
         benchmark::DoNotOptimize(MainForm->grab());
         paintEdit += Seconds(start);
 
+        TFileLoad::ProjectFile = saved;
+        start = std::chrono::steady_clock::now();
+        TFileLoad::SaveProject(ok);
+        save += Seconds(start);
+        if (!ok) state.SkipWithError("not saved");
+
         start = std::chrono::steady_clock::now();
         TFileHandling::New();
         QCoreApplication::processEvents();
@@ -93,12 +108,14 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
     state.counters["paint_run_ms"] = paintRun / n * 1000;
     state.counters["edit_ms"] = edit / n * 1000;
     state.counters["paint_edit_ms"] = paintEdit / n * 1000;
+    state.counters["save_ms"] = save / n * 1000;
     state.counters["new_ms"] = clear / n * 1000;
 }
 BENCHMARK(BM_ProjectOfManyInstruments)
     ->Arg(100)
     ->Arg(1000)
-    ->Arg(TFileLoad::MaxInstruments)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

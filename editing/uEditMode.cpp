@@ -321,7 +321,8 @@ void TEditComp::UpdateImage() {
 
 void TEditComp::DrawImage() {
     drawPending = false;
-    picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // The picture keeps its memory while the size stays.
+    if (picture.size() != size()) picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     PaintWidgetInto(Element, picture);
 }
