@@ -13,10 +13,10 @@
 #include "expression/uCompileDriver.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVNumericDisp.h"
-#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uWebVisuPort.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/ProgramCore.h"
+#include "webvisu/uLCLGUIServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>

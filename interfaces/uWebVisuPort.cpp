@@ -1,10 +1,10 @@
 #include "interfaces/uWebVisuPort.h"
 
-#include "interfaces/uHTTPGUIRequest.h"
-#include "interfaces/uLCLGUIServer.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uHookSlot.h"
 #include "platform/uResourceStrings.h"
+#include "webvisu/uHTTPGUIRequest.h"
+#include "webvisu/uLCLGUIServer.h"
 
 bool WebVisuPortExists = false;
 

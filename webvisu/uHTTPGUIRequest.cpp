@@ -1,11 +1,11 @@
-#include "interfaces/uHTTPGUIRequest.h"
+#include "webvisu/uHTTPGUIRequest.h"
 
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
-#include "interfaces/uLCLGUIServer.h"
-#include "interfaces/uServerDataHandling.h"
-#include "interfaces/uWebVisuPage.h"
-#include "interfaces/uWebVisuPictures.h"
+#include "webvisu/uLCLGUIServer.h"
+#include "webvisu/uServerDataHandling.h"
+#include "webvisu/uWebVisuPage.h"
+#include "webvisu/uWebVisuPictures.h"
 
 #include <cstdint>
 #include <optional>

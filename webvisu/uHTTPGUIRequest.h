@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/uHTTPServer.h"
+#include "webvisu/uHTTPServer.h"
 
 #include <string>
 #include <vector>

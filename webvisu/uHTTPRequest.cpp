@@ -1,4 +1,4 @@
-#include "interfaces/uHTTPRequest.h"
+#include "webvisu/uHTTPRequest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "interfaces/uHTTPServer.h"
+#include "webvisu/uHTTPServer.h"
 
-#include "interfaces/uServerDataHandling.h"
+#include "webvisu/uServerDataHandling.h"
 
 #include <QThread>
 #include <chrono>

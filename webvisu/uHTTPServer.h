@@ -1,8 +1,8 @@
 #pragma once
 
-#include "interfaces/uHTTPRequest.h"
 #include "interfaces/uPortThread.h"
 #include "platform/uBlockSocket.h"
+#include "webvisu/uHTTPRequest.h"
 
 #include <atomic>
 #include <chrono>

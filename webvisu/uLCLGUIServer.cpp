@@ -1,7 +1,7 @@
-#include "interfaces/uLCLGUIServer.h"
+#include "webvisu/uLCLGUIServer.h"
 
 #include "instruments/uOVElementBasis.h"
-#include "interfaces/uHTTPGUIRequest.h"
+#include "webvisu/uHTTPGUIRequest.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "instruments/uElementHooks.h"
-#include "interfaces/uHTTPServer.h"
-#include "interfaces/uServerDataHandling.h"
+#include "webvisu/uHTTPServer.h"
+#include "webvisu/uServerDataHandling.h"
 
 #include <QImage>
 #include <QObject>

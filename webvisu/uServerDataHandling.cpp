@@ -1,4 +1,4 @@
-#include "interfaces/uServerDataHandling.h"
+#include "webvisu/uServerDataHandling.h"
 
 #include "interfaces/uWebVisuSettings.h"
 

@@ -1,4 +1,4 @@
-#include "interfaces/uWebVisuPage.h"
+#include "webvisu/uWebVisuPage.h"
 
 // The page lays itself out from /layout (its client number, the refresh settings and the shown
 // elements, background first; each picture takes its own size), then polls /poll at the refresh interval,

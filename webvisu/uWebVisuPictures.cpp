@@ -1,4 +1,4 @@
-#include "interfaces/uWebVisuPictures.h"
+#include "webvisu/uWebVisuPictures.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -10,7 +10,7 @@
 
 #include "FuzzCheck.h"
 
-#include "interfaces/uHTTPRequest.h"
+#include "webvisu/uHTTPRequest.h"
 
 #include <algorithm>
 #include <string>

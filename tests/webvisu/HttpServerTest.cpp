@@ -1,7 +1,7 @@
-#include "interfaces/uHTTPServer.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
+#include "webvisu/uHTTPServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "PortFixture.h"
 #include "channels/uNotifyFlags.h"
 #include "expression/uCompileDriver.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
-#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uWebVisuPort.h"
+#include "tests/interfaces/PortFixture.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/ProgramCore.h"
+#include "webvisu/uLCLGUIServer.h"
 
 #include <QPainter>
 #include <QWidget>

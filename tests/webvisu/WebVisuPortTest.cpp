@@ -1,9 +1,9 @@
 #include "WebVisuFixture.h"
 #include "channels/uNotifyFlags.h"
-#include "interfaces/uHTTPGUIRequest.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
+#include "webvisu/uHTTPGUIRequest.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -8,7 +8,6 @@
 #include "interfaces/uFramePortSettingsURLPort.h"
 #include "interfaces/uFramePortSettingsWebVisu.h"
 #include "interfaces/uInterfaceSheet.h"
-#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uTCPServerPort.h"
 #include "interfaces/uUDPPort.h"
@@ -20,6 +19,7 @@
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/workspace/DialogTestTools.h"
+#include "webvisu/uLCLGUIServer.h"
 
 #include <QComboBox>
 #include <QLabel>

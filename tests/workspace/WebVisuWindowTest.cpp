@@ -1,10 +1,10 @@
 #include "channels/uNotifyFlags.h"
-#include "interfaces/uLCLGUIServer.h"
 #include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
+#include "webvisu/uLCLGUIServer.h"
 #include "workspace/uCmdArgs.h"
 #include "workspace/uWebvisuWarning.h"
 
