@@ -1,5 +1,6 @@
 #include "interfaces/uPortMonitor.h"
 #include "interfaces/uPortTile.h"
+#include "interfaces/uWebVisuServerHooks.h"
 #include "platform/uHookSlot.h"
 
 void InstallPortPageHooks(TPortPageHooks* hooks) {
@@ -13,4 +14,10 @@ void InstallPortMonitorHooks(TPortMonitorHooks* hooks) {
 }
 TPortMonitorHooks& PortMonitor() {
     return HookSlot<TPortMonitorHooks>().Get();
+}
+void InstallWebVisuServerHooks(TWebVisuServerHooks* hooks) {
+    HookSlot<TWebVisuServerHooks>().Install(hooks);
+}
+TWebVisuServerHooks& WebVisuServer() {
+    return HookSlot<TWebVisuServerHooks>().Get();
 }

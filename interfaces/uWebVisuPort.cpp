@@ -1,10 +1,9 @@
 #include "interfaces/uWebVisuPort.h"
 
+#include "interfaces/uWebVisuServerHooks.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uHookSlot.h"
 #include "platform/uResourceStrings.h"
-#include "webvisu/uHTTPGUIRequest.h"
-#include "webvisu/uLCLGUIServer.h"
 
 bool WebVisuPortExists = false;
 
@@ -67,13 +66,8 @@ bool TWebVisuPort::ReadyToConnect() {
 void TWebVisuPort::Connect() {
     if (Connected) return;
     FailReason.clear();
-    RegisterSheetElements();
-    GUIServer->ip = ip;
-    GUIServer->port = port;
-    GUIServer->SetRefreshInterval(GetRefresh());
-    GUIServer->SetAjaxTimeout(GetAjaxTimeout());
     int error = 0;
-    Connected = GUIServer->StartServer(error);
+    Connected = WebVisuServer().StartServing(*this, error);
     if (Connected)
         WebVisuUi().ShowServing(ServingAddress());
     else
@@ -83,7 +77,7 @@ void TWebVisuPort::Connect() {
 
 void TWebVisuPort::Disconnect() {
     if (!Connected) return;
-    GUIServer->StopServer();
+    WebVisuServer().StopServing();
     Connected = false;
     WebVisuUi().ShowServing({});
 }
@@ -93,5 +87,5 @@ std::string TWebVisuPort::GetDescription() const {
 }
 
 std::string TWebVisuPort::ServingAddress() const {
-    return ip + ":" + std::to_string(GUIServer->ListeningPort());
+    return ip + ":" + std::to_string(WebVisuServer().ListeningPort());
 }

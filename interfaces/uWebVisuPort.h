@@ -23,7 +23,7 @@ void InstallWebVisuUiHooks(TWebVisuUiHooks* hooks);
 TWebVisuUiHooks& WebVisuUi();
 
 // Makes the program an HTTP server for browsers in the local network: while connected it serves
-// pictures of the instruments of the sheet shown (the GUI server, uLCLGUIServer.h). It carries
+// pictures of the instruments of the sheet shown (the GUI server, uWebVisuServerHooks.h). It carries
 // no frames, and its channel filter plays no part. At most one exists (WebVisuPortExists).
 class TWebVisuPort : public TOVPort, public TWebVisuSettings {
 public:

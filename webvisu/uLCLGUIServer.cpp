@@ -21,6 +21,7 @@ TGUIServer::~TGUIServer() {
     StopServer();
     if (GUIServer == this) {
         InstallWebVisuHooks(nullptr);
+        InstallWebVisuServerHooks(nullptr);
         GUIServer = nullptr;
     }
 }
@@ -49,6 +50,15 @@ void TGUIServer::StopServer() {
     if (!server) return;
     renderTimer.stop();
     THttpServerThread::StopAndFree(server);
+}
+
+bool TGUIServer::StartServing(const TWebVisuSettings& settings, int& error) {
+    RegisterSheetElements();
+    ip = settings.ip;
+    port = settings.port;
+    SetRefreshInterval(settings.GetRefresh());
+    SetAjaxTimeout(settings.GetAjaxTimeout());
+    return StartServer(error);
 }
 
 int TGUIServer::ListeningPort() const {
@@ -132,4 +142,5 @@ void CreateGUIServer() {
     GUIServer = new TGUIServer();
     GUIServer->setParent(QCoreApplication::instance());
     InstallWebVisuHooks(GUIServer);
+    InstallWebVisuServerHooks(GUIServer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/uElementHooks.h"
+#include "interfaces/uWebVisuServerHooks.h"
 #include "webvisu/uHTTPServer.h"
 #include "webvisu/uServerDataHandling.h"
 
@@ -22,7 +23,7 @@
 // the sheet shown into the store. The pass also follows a switch to another sheet: the elements'
 // visible flags follow, the new sheet's instruments are drawn, and every page lays itself out anew.
 // Instruments of other sheets keep their flag until their sheet is shown.
-class TGUIServer : public QObject, public TWebVisuHooks {
+class TGUIServer : public QObject, public TWebVisuHooks, public TWebVisuServerHooks {
 public:
     TGUIServer();
     ~TGUIServer() override;
@@ -33,7 +34,12 @@ public:
     void StopServer();
     bool Running() const { return server != nullptr; }
     // The port the server listens on (0 while stopped).
-    int ListeningPort() const;
+    int ListeningPort() const override;
+
+    // The port's server hook: registers the served instruments, takes over the settings and
+    // starts; stopping is StopServer.
+    bool StartServing(const TWebVisuSettings& settings, int& error) override;
+    void StopServing() override { StopServer(); }
 
     // Registration, ignored while running or outside 1 .. 99999 elements or the element range.
     void SetElementCount(int n);
@@ -73,5 +79,5 @@ private:
 extern TGUIServer* GUIServer;
 
 // Start-up: the GUI server with its element store, the request handlers, and the display-changed
-// hook installed.
+// and port's server hooks installed.
 void CreateGUIServer();
