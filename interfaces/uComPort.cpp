@@ -78,6 +78,8 @@ private:
 };
 
 TComPort::TComPort() {
+    const std::vector<std::string> present = PresentSerialPorts();
+    PortName = present.empty() ? DefaultPortName : present.front();
     Section = SectionSet;
     CreateTile(TPortKind::Com);
 }

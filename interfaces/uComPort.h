@@ -25,6 +25,8 @@ public:
     // Replaces the list with the names of the serial ports present, at most 100; "-" alone when
     // there are none.
     static void ListSerialPorts(std::vector<std::string>& list);
+    // The device a new port names while no serial port is present: the usual USB adapter.
+    static constexpr const char* DefaultPortName = "/dev/ttyUSB0";
 
     // Opens and configures the device, then blocks the main thread 100 ms while it settles.
     void Connect() override;
@@ -40,8 +42,9 @@ public:
     std::string GetParityText() const { return std::string(1, Parity); }
     void SetParityText(const std::string& value);
 
-    // A device path, or a bare name looked up under /dev.
-    std::string PortName = "COM5";
+    // A device path, or a bare name looked up under /dev. A new port takes the first serial port
+    // present, or DefaultPortName when there is none.
+    std::string PortName;
     // "N" none, "E" even, "O" odd, "M" mark, "S" space.
     char Parity = 'N';
     std::int32_t BaudRate = 115200;

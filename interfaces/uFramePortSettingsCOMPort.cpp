@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace uframeportsettingscomport {
 const TResourceString spbseriell{"uframeportsettingscomport.spbseriell", "Serielle Schnittstelle"};
@@ -30,14 +31,20 @@ const TResourceString sports{"tframeportsettingscomport.label_ports.caption", "V
 constexpr char ParityChars[] = {'N', 'E', 'O', 'M', 'S'};
 constexpr int SettingsHeight = 270;
 
-// The device names offered: the usual serial devices of this system, looked up under /dev.
+// The device names offered: the serial ports present first, then the usual serial devices of
+// this system, looked up under /dev.
 QStringList PortNames() {
+    std::vector<std::string> present;
+    TComPort::ListSerialPorts(present);
     QStringList names;
+    for (const std::string& name : present)
+        if (name != "-") names << QString::fromStdString(name);
     for (int i = 0; i < 4; ++i)
         names << QString("ttyS%1").arg(i);
     for (const char* kind : {"ttyUSB", "ttyACM"})
         for (int i = 0; i < 8; ++i)
             names << QString("%1%2").arg(kind).arg(i);
+    names.removeDuplicates();
     return names;
 }
 
@@ -64,12 +71,25 @@ void TframePortSettingsCOMPort::LangUpdate() {
     ComboBoxParity->clear();
     ComboBoxParity->addItems(ParityWords());
     ComboBoxParity->setCurrentIndex(-1);
+    // A page that shows a port keeps showing its parity, now in the new words.
+    if (CurrentPortBox && CurrentPortBox->SettingsFrame == this && CurrentPortBox->Port)
+        ShowParity(static_cast<const TComPort&>(*CurrentPortBox->Port).Parity);
+}
+
+void TframePortSettingsCOMPort::ShowParity(char parity) {
+    const auto found = std::find(std::begin(ParityChars), std::end(ParityChars), parity);
+    if (found != std::end(ParityChars)) ComboBoxParity->setCurrentIndex(int(found - std::begin(ParityChars)));
 }
 
 void TframePortSettingsCOMPort::UpdateAdresses() {
     std::vector<std::string> ports;
     TComPort::ListSerialPorts(ports);
     FillList(ports);
+    const QString shown = ComboBoxPort->currentText();
+    const QSignalBlocker quiet(ComboBoxPort);
+    ComboBoxPort->clear();
+    ComboBoxPort->addItems(PortNames());
+    ComboBoxPort->setEditText(shown);
 }
 
 void TframePortSettingsCOMPort::LoadFields(TOVPort& port) {
@@ -77,9 +97,7 @@ void TframePortSettingsCOMPort::LoadFields(TOVPort& port) {
     ComboBoxPort->setEditText(QString::fromStdString(com.PortName));
     ComboBoxBaudrate->setEditText(QString::number(com.BaudRate));
     if (com.DataBits == 7 || com.DataBits == 8) ComboBoxDatenbit->setCurrentIndex(com.DataBits - 7);
-    const auto parity = std::find(std::begin(ParityChars), std::end(ParityChars), com.Parity);
-    if (parity != std::end(ParityChars))
-        ComboBoxParity->setCurrentIndex(int(parity - std::begin(ParityChars)));
+    ShowParity(com.Parity);
     if (com.StopBits == 0 || com.StopBits == 2) ComboBoxStoppbit->setCurrentIndex(com.StopBits / 2);
 }
 

@@ -20,7 +20,7 @@ class TframePortSettingsCOMPort final : public TSettingsFrame {
 public:
     explicit TframePortSettingsCOMPort(QWidget* parent);
 
-    // The parity list anew in the current language; it shows no choice until the next load.
+    // The parity list anew in the current language, showing the parity of the port on the page.
     void LangUpdate() override;
     void UpdateAdresses() override;
 
@@ -34,6 +34,10 @@ protected:
     void LoadFields(TOVPort& port) override;
     void StoreFields(TOVPort& port) override;
     void PickListedAddress(const QString& text) override;
+
+private:
+    // The list's item for the parity character; other characters leave the list as it is.
+    void ShowParity(char parity);
 };
 
 // A serial port's tile: "device | baud rate |".

@@ -200,9 +200,12 @@ void TPortBox::SetControlsEnabled(bool enabled) {
 
 void TPortBox::ShowSummary(const QString& text) {
     summary = text;
+    // The disabled group keeps its grey, so a disabled port's summary greys like its other texts.
     QPalette palette = SummaryLabel->palette();
-    palette.setColor(QPalette::WindowText, failReason.isEmpty() ? this->palette().color(QPalette::WindowText)
-                                                                : ToQColor(ReasonColor));
+    const QColor color =
+        failReason.isEmpty() ? this->palette().color(QPalette::WindowText) : ToQColor(ReasonColor);
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
     SummaryLabel->setPalette(palette);
     SummaryLabel->setText(failReason.isEmpty() ? summary : failReason);
     setToolTip(failReason.isEmpty() ? summary : summary + "\n" + failReason);

@@ -519,20 +519,12 @@ void TMainForm::LayoutPageInterface() {
     BitBtnTCPServ = b.Button("BitBtnTCPServ", &sServer, TMainIcon::TcpServer, 254, Row1, 121);
     BitBtnTCPConn = b.Button("BitBtnTCPConn", &sClient, TMainIcon::TcpClient, 254, Row2, 121);
     BitBtnURL = b.Button("BitBtnURL", &sUrl, TMainIcon::UrlPort, 379, Row1, 121, TallHeight);
+    BitBtnWebVisu = b.Button("BitBtnWebVisu", &sWebVisu, TMainIcon::WebVisu, 504, Row1, 121, TallHeight);
 
     b.Group("Label25", sGroupTools25);
     const int w = std::max(b.TextButtonWidth(sHelpInterf), b.TextButtonWidth(sTest));
     ButtonHelpInterf = b.Button("ButtonHelpInterf", &sHelpInterf, TMainIcon::Help, 4, Row1, w);
     ButtonTest = b.Button("ButtonTest", &sTest, TMainIcon::ConnectionTest, 4, Row2, w);
-
-    if (!b.Making()) {
-        BitBtnWebVisu->SetCaption(RS(sWebVisu));
-        return;
-    }
-    // Made in the last group's place, then moved onto the page itself, where it stays hidden.
-    BitBtnWebVisu = b.Button("BitBtnWebVisu", &sWebVisu, TMainIcon::WebVisu, 4, Row1, 121, TallHeight);
-    BitBtnWebVisu->setParent(PageInterface);
-    BitBtnWebVisu->hide();
 }
 
 void TMainForm::LangUpdate() {

@@ -1,6 +1,7 @@
 #include "PortFixture.h"
 #include "PtyPair.h"
 #include "interfaces/uComPort.h"
+#include "platform/uSerialPorts.h"
 #include "tests/support/TestWait.h"
 
 #include <QThread>
@@ -116,8 +117,14 @@ TEST_F(ComPortTest, AMissingDeviceOrAnUnsettableLineFailsToConnectAndShowsRed) {
         c.set(*port);
         ExpectConnectFails(port, c.step);
     }
-    // A new port names COM5, which is no device here.
-    EXPECT_EQ(TComPort::PortCreate()->GetDescription(), "COM5 | 115200");
+}
+
+// A new port names the first serial port the system lists, or the usual USB adapter when it
+// lists none.
+TEST_F(ComPortTest, ANewPortNamesAPresentPortOrTheUsualAdapter) {
+    const std::vector<std::string> present = PresentSerialPorts();
+    const std::string expected = present.empty() ? "/dev/ttyUSB0" : present.front();
+    EXPECT_EQ(TComPort::PortCreate()->GetDescription(), expected + " | 115200");
 }
 
 double CpuSeconds() {

@@ -6,6 +6,7 @@
 #include "interfaces/uURLPort.h"
 #include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileLoader.h"
+#include "platform/uSerialPorts.h"
 
 #include <QTemporaryDir>
 
@@ -56,45 +57,55 @@ protected:
     QTemporaryDir dir;
 };
 
-const std::string defaults = "OVCOMPORT\r\n"
-                             "disabled false\r\n"
-                             "port \"COM5\"\r\n"
-                             "baudrate 115200\r\n"
-                             "databit 8\r\n"
-                             "parity \"N\"\r\n"
-                             "stopbit 0\r\n"
-                             "filterActive false\r\n"
-                             "filterBounds x=50 y=999\r\n"
-                             "OVUDPPORT\r\n"
-                             "disabled false\r\n"
-                             "ip \"192.168.2.8\"\r\n"
-                             "port \"15005\"\r\n"
-                             "clientIp \"192.168.2.7\"\r\n"
-                             "clientPort \"15005\"\r\n"
-                             "filterActive false\r\n"
-                             "filterBounds x=50 y=999\r\n"
-                             "OVTCPSERVER\r\n"
-                             "disabled false\r\n"
-                             "ip \"0.0.0.0\"\r\n"
-                             "port \"8008\"\r\n"
-                             "filterActive false\r\n"
-                             "filterBounds x=50 y=999\r\n"
-                             "OVTCPCONNECTION\r\n"
-                             "disabled false\r\n"
-                             "ip \"127.0.0.1\"\r\n"
-                             "port \"15005\"\r\n"
-                             "clientIp \"127.0.0.1\"\r\n"
-                             "clientPort \"8008\"\r\n"
-                             "autoReconnect false\r\n"
-                             "filterActive false\r\n"
-                             "filterBounds x=50 y=999\r\n";
+// A new serial port names the first port present.
+std::string NewSerialPortName() {
+    const std::vector<std::string> present = PresentSerialPorts();
+    return present.empty() ? TComPort::DefaultPortName : present.front();
+}
+
+std::string Defaults() {
+    return "OVCOMPORT\r\n"
+           "disabled false\r\n"
+           "port \"" +
+           NewSerialPortName() +
+           "\"\r\n"
+           "baudrate 115200\r\n"
+           "databit 8\r\n"
+           "parity \"N\"\r\n"
+           "stopbit 0\r\n"
+           "filterActive false\r\n"
+           "filterBounds x=50 y=999\r\n"
+           "OVUDPPORT\r\n"
+           "disabled false\r\n"
+           "ip \"192.168.2.8\"\r\n"
+           "port \"15005\"\r\n"
+           "clientIp \"192.168.2.7\"\r\n"
+           "clientPort \"15005\"\r\n"
+           "filterActive false\r\n"
+           "filterBounds x=50 y=999\r\n"
+           "OVTCPSERVER\r\n"
+           "disabled false\r\n"
+           "ip \"0.0.0.0\"\r\n"
+           "port \"8008\"\r\n"
+           "filterActive false\r\n"
+           "filterBounds x=50 y=999\r\n"
+           "OVTCPCONNECTION\r\n"
+           "disabled false\r\n"
+           "ip \"127.0.0.1\"\r\n"
+           "port \"15005\"\r\n"
+           "clientIp \"127.0.0.1\"\r\n"
+           "clientPort \"8008\"\r\n"
+           "autoReconnect false\r\n"
+           "filterActive false\r\n"
+           "filterBounds x=50 y=999\r\n";
+}
 
 TEST_F(PortSectionTest, NewPortsSaveTheirDefaults) {
-    EXPECT_EQ(TComPort::PortCreate()->GetDescription(), "COM5 | 115200");
+    TComPort::PortCreate();
     EXPECT_EQ(TUDPPort::PortCreate()->GetDescription(), "UDP 192.168.2.7 /15005");
     TTCPServer::PortCreate();
     TTCPConnection::PortCreate();
-    EXPECT_EQ(SaveAllPorts(), defaults);
+    EXPECT_EQ(SaveAllPorts(), Defaults());
 }
 
 TEST_F(PortSectionTest, SerialAndUdpSectionsLoadTheirKeysAndParityTakesOneCharacter) {
@@ -102,7 +113,7 @@ TEST_F(PortSectionTest, SerialAndUdpSectionsLoadTheirKeysAndParityTakesOneCharac
         std::ofstream out(TFileLoad::ProjectFile, std::ios::binary);
         out << "OVCOMPORT\r\nport \"ttyUSB0\"\r\nbaudrate 9600\r\ndatabit 7\r\nparity \"Even\"\r\n"
                "stopbit 2\r\n"
-               "OVCOMPORT\r\nparity \"\"\r\n"
+               "OVCOMPORT\r\nport \"COM5\"\r\nparity \"\"\r\n"
                "OVUDPPORT\r\nip \"10.0.0.1\"\r\nclientIp \"10.0.0.2\"\r\nclientPort \"9000\"\r\n"
                "filterActive true\r\n";
     }
@@ -117,6 +128,7 @@ TEST_F(PortSectionTest, SerialAndUdpSectionsLoadTheirKeysAndParityTakesOneCharac
     auto* unchanged = dynamic_cast<TComPort*>(PortList[1]);
     ASSERT_NE(unchanged, nullptr);
     EXPECT_EQ(unchanged->Parity, 'N');
+    EXPECT_EQ(unchanged->PortName, "COM5") << "a named device loads as it is";
     auto* udp = dynamic_cast<TUDPPort*>(PortList[2]);
     ASSERT_NE(udp, nullptr);
     EXPECT_EQ(udp->ip, "10.0.0.1");

@@ -16,6 +16,7 @@
 #include "interfaces/uWebVisuSettings.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "platform/uSerialPorts.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/workspace/DialogTestTools.h"
@@ -233,7 +234,12 @@ TEST_F(InterfacePageTest, SerialPageStoresEveryFieldIntoThePortAndItsSection) {
     auto& page = PageOf<TframePortSettingsCOMPort>(TPortKind::Com);
     auto* port = static_cast<TComPort*>(PortList[0]);
     Open(Tile(0));
-    EXPECT_EQ(page.ComboBoxPort->currentText(), "COM5");
+    // A new port names the first serial port present, which the list offers first.
+    std::vector<std::string> present = PresentSerialPorts();
+    EXPECT_EQ(port->PortName, present.empty() ? std::string(TComPort::DefaultPortName) : present.front());
+    EXPECT_EQ(page.ComboBoxPort->currentText().toStdString(), port->PortName);
+    present.push_back("ttyS0");
+    EXPECT_EQ(page.ComboBoxPort->itemText(0).toStdString(), present.front());
     EXPECT_EQ(page.ComboBoxBaudrate->currentText(), "115200");
     EXPECT_EQ(page.ComboBoxParity->currentText(), "Keine");
 
@@ -478,8 +484,15 @@ TEST_F(InterfacePageTest, DisabledPortIsSkippedAndAFailedOneShowsRedWithItsReaso
     Open(Tile(0));
     Enter(page.ComboBoxLocalIP, "127.0.0.1");
     Enter(page.EditLocalPort, QString::number(busy));
+    // How dark the tile draws a label's text.
+    const auto drawn = [](const QLabel* label) {
+        return testsupport::DarkestIn(testsupport::Shot(*Tile(0)), label->geometry());
+    };
+    ASSERT_LT(drawn(Tile(0)->SummaryLabel), 80);
     Click(page.CheckBoxEnabled);
     EXPECT_TRUE(PortList[0]->Disabled);
+    EXPECT_GT(drawn(Tile(0)->SummaryLabel), 120) << "the summary greys with the other texts";
+    EXPECT_NEAR(drawn(Tile(0)->SummaryLabel), drawn(Tile(0)->CaptionLabel), 30);
     EXPECT_FALSE(page.EditLocalPort->isEnabled());
     EXPECT_FALSE(page.TitleLabel->isEnabled());
     EXPECT_TRUE(page.CheckBoxEnabled->isEnabled());

@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, InterfaceButtonsCreatePortsOnlyWhileDisconnected) {
     EXPECT_NE(dynamic_cast<TTCPServer*>(PortList[2]), nullptr);
     EXPECT_NE(dynamic_cast<TTCPConnection*>(PortList[3]), nullptr);
     EXPECT_NE(dynamic_cast<TURLPort*>(PortList[4]), nullptr);
-    EXPECT_FALSE(MainForm->BitBtnWebVisu->isVisible());
+    EXPECT_TRUE(MainForm->BitBtnWebVisu->isVisible());
 
     for (const auto& port : PortList)
         port->SetDisabled(true);

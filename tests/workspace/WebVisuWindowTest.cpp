@@ -1,4 +1,5 @@
 #include "channels/uNotifyFlags.h"
+#include "interfaces/uInterfaceSheet.h"
 #include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "tests/support/LoopbackPeer.h"
@@ -52,7 +53,13 @@ protected:
     static bool ConnLostShown() { return MainForm->LabelNotifyConnLost->isEnabled(); }
 };
 
+// The ribbon's button beside the other interface buttons: the notice each time, a port after OK,
+// never a second one, and nothing at all while connected.
 TEST_F(WebVisuWindowTest, AddingTheInterfaceShowsTheNoticeEachTimeAndMakesOnlyOne) {
+    PressModeTab(miInterface);
+    ASSERT_TRUE(MainForm->BitBtnWebVisu->isVisible());
+    EXPECT_EQ(MainForm->BitBtnWebVisu->parentWidget(), MainForm->BitBtnURL->parentWidget());
+    EXPECT_EQ(MainForm->BitBtnWebVisu->x(), MainForm->BitBtnURL->geometry().right() + 5);
     struct Case {
         const char* way;
         std::function<void()> end;
@@ -71,12 +78,29 @@ TEST_F(WebVisuWindowTest, AddingTheInterfaceShowsTheNoticeEachTimeAndMakesOnlyOn
             EXPECT_FALSE(Manager().CancelButton->isVisible());
             c.end();
         });
-        MainForm->BitBtnWebVisuClick();
+        Click(MainForm->BitBtnWebVisu);
         EXPECT_TRUE(shown);
         EXPECT_EQ(PortList.Count(), c.ports);
+        EXPECT_EQ(PortBoxList.size(), std::size_t(c.ports));
         EXPECT_EQ(TWebVisuPort::ConsentGiven, c.ports == 1);
     }
-    EXPECT_NE(dynamic_cast<TWebVisuPort*>(PortList[0]), nullptr);
+    ASSERT_NE(dynamic_cast<TWebVisuPort*>(PortList[0]), nullptr);
+
+    // Deleted, it can be added again; while connected the button does nothing.
+    PortBoxList[0]->Select();
+    DeleteSelectedPort();
+    ASSERT_EQ(PortList.Count(), 0);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    {
+        NoDialog none;
+        Click(MainForm->BitBtnWebVisu);
+    }
+    EXPECT_EQ(PortList.Count(), 0);
+    Click(MainForm->ButtonDisconnect);
+    DuringDialog ok([] { Click(Manager().OKButton); });
+    Click(MainForm->BitBtnWebVisu);
+    EXPECT_EQ(PortList.Count(), 1);
 }
 
 // Cancel connects without the web port and OK serves it; while it serves, the marker beside the
