@@ -110,6 +110,10 @@ TChannelSet::~TChannelSet() {
 
 void TChannelSet::AddDirection(bool input) {
     (input ? Input : Output) = true;
+    ShowDirection();
+}
+
+void TChannelSet::ShowDirection() {
     MarkLabel->setText(RS(Input && Output ? schtinputoutput : Input ? schtinput : schtoutput));
 }
 
@@ -243,4 +247,6 @@ void TChannelTable::Hide() {
 
 void TChannelTable::LangUpdate() {
     titel->LangUpdate();
+    for (TChannelSet* row : rows)
+        row->ShowDirection();
 }

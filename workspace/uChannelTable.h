@@ -36,6 +36,8 @@ public:
 
     // Marks the channel as read (input) or sent on; the mark follows.
     void AddDirection(bool input);
+    // The mark in the current language.
+    void ShowDirection();
     // A click on the row or anything in it: the row is marked and, in edit mode, the instruments
     // that read or send on the channel are selected.
     void MouseClick();

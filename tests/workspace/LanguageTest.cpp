@@ -1,3 +1,8 @@
+#include "instruments/uOVInOut.h"
+#include "interfaces/uComPort.h"
+#include "interfaces/uFramePortSettingsCOMPort.h"
+#include "interfaces/uInterfaceSheet.h"
+#include "interfaces/uSettingsFrame.h"
 #include "persistence/uGlobalSettings.h"
 #include "persistence/uSettingLoader.h"
 #include "tests/workspace/CatalogueTexts.h"
@@ -5,6 +10,7 @@
 #include "tests/workspace/MessageCatcher.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uAbout.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uCmdArgs.h"
 #include "workspace/uGlobalSettingsForm.h"
 #include "workspace/uLangStrings.h"
@@ -12,6 +18,7 @@
 #include "workspace/uWebvisuWarning.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -93,6 +100,35 @@ QStringList ModeTabCaptions() {
 QString SettingsFileText() {
     QFile file(QString::fromStdString(TSettingLoad::FileName()));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The direction marks of the channel table's rows.
+QStringList ChannelMarks() {
+    QStringList marks;
+    for (const TChannelSet* row : ChannelTable->Rows())
+        marks << row->MarkLabel->text();
+    return marks;
+}
+
+// The texts of every settings page of the interface page: captions, boxes, list items and what
+// each fixed list shows. A fixed list of the page on show with nothing chosen counts as empty.
+QStringList SettingsPageTexts(int& emptyLists) {
+    QStringList texts;
+    emptyLists = 0;
+    for (const TSettingsFrame* page : InterfaceSheet->SettingsFrameList) {
+        for (const QWidget* w : page->findChildren<QWidget*>()) {
+            if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+            if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
+            if (const auto* list = qobject_cast<const QComboBox*>(w)) {
+                for (int i = 0; i < list->count(); ++i)
+                    texts << list->itemText(i);
+                if (!list->isEditable() && list->isVisible() && list->currentText().isEmpty()) ++emptyLists;
+                texts << list->currentText();
+            }
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
 }
 
 // Each test starts and ends in German with no language chosen.
@@ -273,6 +309,56 @@ TEST_F(LanguageTest, RibbonCaptionsFitInEveryLanguage) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A switch while the channel table is shown, or while the serial page shows a port: no text of
+// the table or of any settings page is left empty or in the old language.
+TEST_F(LanguageTest, TheChannelTableAndTheSettingsPagesTakeTheNewLanguageWhileShown) {
+    const auto forward = [](const char* in, const char* out) {
+        TOVInOut* element = TOVInOut::ElemCreate();
+        element->SetInSource(in);
+        element->SetOutSource(out);
+    };
+    forward("#5", "#5");
+    forward("#2", "#9");
+    Click(MainForm->ButtonKanalliste);
+    ASSERT_TRUE(MainForm->PanelChannelArea->isVisible());
+    const QStringList german = ChannelMarks();
+    ASSERT_EQ(german, QStringList({"ein", "ein/aus", "aus"}));
+    TLanguage::SetLanguage("en");
+    EXPECT_EQ(ChannelMarks(), QStringList({"in", "in/out", "out"}));
+    EXPECT_EQ(ChannelTable->Titel()->LblTitel->text(), "Used Channels");
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(ChannelMarks(), german);
+    ChannelTable->Hide();
+    TSheet::DeleteElements(CurrentSheet);
+
+    PressModeTab(miInterface);
+    Click(MainForm->BitBtnCom);
+    auto* com = static_cast<TComPort*>(PortList[0]);
+    com->Parity = 'O';
+    Click(PortBoxList[0]);
+    ASSERT_TRUE(InterfaceSheet->NotebookPorts->isVisible());
+    auto* page = static_cast<TframePortSettingsCOMPort*>(PortBoxList[0]->SettingsFrame);
+    int empty = 0;
+    const QStringList germanPages = SettingsPageTexts(empty);
+    EXPECT_EQ(empty, 0);
+    for (const char* code : {"en", "zh"}) {
+        SCOPED_TRACE(code);
+        TLanguage::SetLanguage(code);
+        EXPECT_EQ(cattest::UntranslatedGerman(SettingsPageTexts(empty), code).join(" | ").toStdString(), "");
+        EXPECT_EQ(empty, 0) << "a list of the page on show lost its choice";
+        EXPECT_EQ(page->ComboBoxParity->currentIndex(), 2);
+    }
+    TLanguage::SetLanguage("en");
+    EXPECT_EQ(page->ComboBoxParity->currentText(), "Odd");
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(SettingsPageTexts(empty), germanPages);
+    EXPECT_EQ(com->Parity, 'O') << "refilling the list stores nothing";
 }
 
 } // namespace
