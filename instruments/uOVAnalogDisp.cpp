@@ -643,7 +643,7 @@ void TOVAnalogDisp::SetOutSource(const std::string& s) {
 }
 
 void TOVAnalogDisp::SetUnit(const std::string& s) {
-    unit = CutText(s, MaxUnitLength);
+    unit = CutChars(s, MaxUnitLength);
     UpdateLabels();
     PanelResize();
     ElementChanged(this);

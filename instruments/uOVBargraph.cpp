@@ -446,7 +446,7 @@ void TOVBargraph::SetOutSource(const std::string& s) {
 }
 
 void TOVBargraph::SetUnit(const std::string& s) {
-    unit = CutText(s, MaxUnitLength);
+    unit = CutChars(s, MaxUnitLength);
     UpdateTitleLabel();
     ElementChanged(this);
 }

@@ -255,7 +255,7 @@ void TOVChart::CurveStates(bool& allUsable, bool& allWarned) const {
 // Title and look.
 
 void TOVChart::SetUnit(const std::string& s) {
-    unit = CutText(s, MaxUnitLength);
+    unit = CutChars(s, MaxUnitLength);
     BuildTitle();
     ElementChanged(this);
 }

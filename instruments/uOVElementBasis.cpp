@@ -73,6 +73,17 @@ std::string CutText(const std::string& s, std::size_t maxBytes) {
     return s.substr(0, cut);
 }
 
+std::string CutChars(const std::string& s, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        // A character starts at every byte that does not continue a UTF-8 sequence.
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (chars == maxChars) return s.substr(0, i);
+        ++chars;
+    }
+    return s;
+}
+
 TOVElement::TOVElement(QWidget* owner) : QWidget(owner), elementId(NextElementId()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(0, 0, 0, 0);
@@ -172,7 +183,7 @@ void TOVElement::SetFramePen(TColor c) {
 }
 
 void TOVElement::SetName(const std::string& s) {
-    name = CutText(s, MaxNameLength);
+    name = CutChars(s, MaxNameLength);
     UpdateTitle();
     ElementChanged(this);
 }

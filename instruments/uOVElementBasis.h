@@ -87,9 +87,12 @@ constexpr TColor CompiledFrameColor = 0x85C47D;
 constexpr TColor ErrorFrameColor = 0x2222BD;
 constexpr TColor InactiveFrameColor = 0xC0C0C0;
 
-// At most maxBytes bytes of s, never ending inside a UTF-8 sequence: how the instruments' text
-// properties keep to their length limits.
+// At most maxBytes bytes of s, never ending inside a UTF-8 sequence: how sources and the other
+// texts limited in bytes keep to their limits.
 std::string CutText(const std::string& s, std::size_t maxBytes);
+// At most maxChars characters of s, a character being one UTF-8 sequence: how names and units
+// keep to their lengths.
+std::string CutChars(const std::string& s, std::size_t maxChars);
 
 // Base of every instrument: a panel on a sheet, filled with the frame's brush colour and framed
 // by a band of the frame width in the frame pen colour, with a source, its compiled form and the

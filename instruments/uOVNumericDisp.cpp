@@ -104,7 +104,7 @@ void TOVNumericDisp::Duplicate() {
 }
 
 void TOVNumericDisp::SetUnit(const std::string& s) {
-    unit = CutText(s, MaxUnitLength);
+    unit = CutChars(s, MaxUnitLength);
     UpdateDisplay();
     ElementChanged(this);
 }

@@ -128,7 +128,7 @@ bool TOVNumericOut::KeyAllowed(QChar c) const {
 }
 
 void TOVNumericOut::SetUnit(const std::string& s) {
-    unit = CutText(s, MaxUnitLength);
+    unit = CutChars(s, MaxUnitLength);
     UpdateTitle();
     ElementChanged(this);
 }

@@ -12,6 +12,13 @@ using insttest::PixelAt;
 using insttest::RecordingSheets;
 using insttest::TestInstrument;
 
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 // The heartbeat redraws an instrument once per change, and only instruments of the refresh list.
 TEST_F(InstrumentTest, RefreshAllUpdatesEachChangedInstrumentOnce) {
     TestInstrument* e = Add(skNumber, "#1");
@@ -181,9 +188,12 @@ TEST_F(InstrumentTest, SharedKeysApplyTheirRules) {
         {"disabled true", [](const TestInstrument& e) { return e.Disabled; }},
         {"denom \"" + longName + "\"",
          [&](const TestInstrument& e) { return e.GetName() == longName.substr(0, 32); }},
-        // 31 letters and a two-byte letter: the letter is not cut in half.
+        // Characters, not bytes: 31 letters and a two-byte letter stay whole, and of 33 two-byte
+        // letters the first 32 stay.
         {"denom \"" + std::string(31, 'a') + "\xc3\xa4\"",
-         [](const TestInstrument& e) { return e.GetName() == std::string(31, 'a'); }},
+         [](const TestInstrument& e) { return e.GetName() == std::string(31, 'a') + "\xc3\xa4"; }},
+        {"denom \"" + Repeat("\xc3\xa4", 33) + "\"",
+         [](const TestInstrument& e) { return e.GetName() == Repeat("\xc3\xa4", 32); }},
         {"source \"#3 + 1\"", [](const TestInstrument& e) { return e.GetSource() == "#3 + 1"; }},
         {"position x=9001 y=-20", [](const TestInstrument& e) { return e.x() == 10 && e.y() == -20; }},
         {"position x=9000 y=5", [](const TestInstrument& e) { return e.x() == 9000 && e.y() == 5; }},

@@ -1,9 +1,15 @@
 #include "tests/instruments/SheetFixture.h"
 
 #include "channels/uNumConvert.h"
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBargraph.h"
 #include "instruments/uOVNumericDisp.h"
+#include "instruments/uOVNumericOut.h"
+#include "instruments/uOVTimeChart.h"
 #include "instruments/uPaintedLabel.h"
 #include "platform/uFormatSettings.h"
+
+#include <memory>
 
 namespace {
 
@@ -89,8 +95,34 @@ TEST_F(SheetTest, NumericDisplayResetsToZeroAndClampsItsSettings) {
     EXPECT_EQ(e->GetDecimal(), 0);
     e->SetUnit("123456789012");
     EXPECT_EQ(e->GetUnit(), "1234567890");
-    e->SetUnit("123456789\xC2\xB0");
-    EXPECT_EQ(e->GetUnit(), "123456789");
+}
+
+// The unit an instrument of kind T keeps of the text.
+template <class T> std::string UnitKept(const std::string& text) {
+    const std::unique_ptr<T> e(T::ElemCreate());
+    e->SetUnit(text);
+    return e->GetUnit();
+}
+
+// A unit keeps ten characters, not ten bytes, in every instrument that shows one, and never a
+// character cut in half.
+TEST_F(SheetTest, UnitsKeepTenCharacters) {
+    const std::string degrees = std::string("\xC2\xB0") + "C";
+    const std::pair<std::string, std::string> cases[] = {
+        {degrees + degrees + degrees + degrees + degrees + degrees,
+         degrees + degrees + degrees + degrees + degrees},
+        {"123456789\xC2\xB0", "123456789\xC2\xB0"},
+        {"1234567890\xC2\xB0", "1234567890"},
+        {"\xE2\x82\xAC" + std::string(10, 'x'), "\xE2\x82\xAC" + std::string(9, 'x')},
+    };
+    for (const auto& [text, kept] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(UnitKept<TOVNumericDisp>(text), kept);
+        EXPECT_EQ(UnitKept<TOVNumericOut>(text), kept);
+        EXPECT_EQ(UnitKept<TOVAnalogDisp>(text), kept);
+        EXPECT_EQ(UnitKept<TOVBargraph>(text), kept);
+        EXPECT_EQ(UnitKept<TOVTimeChart>(text), kept);
+    }
 }
 
 // The title is name and source, each followed by "="; the value label takes the rest of the
