@@ -97,7 +97,7 @@ void TOVFileRec::DefineRecord() {
     TFLEBool::Create("showSource", &TOVFileRec::GetShowSource, &TOVFileRec::SetShowSource);
     DeclarePosition();
     DeclareSize();
-    TFLEString::Create("file", &TOVFileRec::GetFile, &TOVFileRec::SetFile).FileName = true;
+    TFLEString::Create("file", &TOVFileRec::GetFile, &TOVFileRec::SetFile);
     TFLEBool::Create("ordinal", &TOVFileRec::GetOrdinal, &TOVFileRec::SetOrdinal);
     TFLEBool::Create("timestamp", &TOVFileRec::GetTimestamp, &TOVFileRec::SetTimestamp);
     TFLEEnum::Create("timeMode", &TOVFileRec::GetTimeMode, &TOVFileRec::SetTimeMode, TimeModeWords());
@@ -177,7 +177,7 @@ void TOVFileRec::StreamStart() {
     rows.Clear();
     ClearFault();
     fullFileName =
-        fileName.empty() ? TFileLoad::ProjectPath + DefaultFile : TFileHandling::FindFile(fileName);
+        fileName.empty() ? TFileLoad::ProjectPath + DefaultFile : TFileHandling::InProjectFolder(fileName);
     const std::string wanted = RecordFileIdentity(fullFileName);
     for (TOVElement* e : SheetHooks().Elements()) {
         const auto* other = dynamic_cast<const TOVFileRec*>(e);
@@ -239,6 +239,8 @@ void TOVFileRec::ShowFault(const std::string& reason) {
     fileLabel->SetCaption(reason);
     fileLabel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setToolTip(QString::fromStdString(reason));
+    // Browsers show the red frame as the window does.
+    NotifyWebVisu(this);
 }
 
 void TOVFileRec::ClearFault() {
@@ -247,6 +249,7 @@ void TOVFileRec::ClearFault() {
     SetFramePen(GetFrameColor());
     fileLabel->ShowFileName(fileName);
     setToolTip(QString());
+    NotifyWebVisu(this);
 }
 
 void TOVFileRec::UpdateTitle() {

@@ -125,7 +125,7 @@ bool TOVLUT::LoadLUTFile() {
         return false;
     }
     TLineReader reader;
-    if (!reader.ReadFile(TFileHandling::FindFile(fileName))) {
+    if (!reader.ReadFile(TFileHandling::InProjectFolder(fileName))) {
         status = RSUtf8(slutfehleroeffnen);
         return false;
     }

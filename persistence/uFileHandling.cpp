@@ -236,6 +236,12 @@ std::string TFileHandling::MakeAbsolute(const std::string& name) {
     return AbsoluteIn(TFileLoad::ProjectPath, name);
 }
 
+std::string TFileHandling::InProjectFolder(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return MakeAbsolute(path);
+}
+
 std::string TFileHandling::FindFile(const std::string& name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');

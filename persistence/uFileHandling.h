@@ -30,9 +30,12 @@ public:
     static std::string MakeRelative(const std::string& path);
     // A relative name is taken inside the project folder; absolute ones stay as they are.
     static std::string MakeAbsolute(const std::string& name);
-    // Where a file named in the project (picture, table, recording) is looked for: "\" counts as
-    // a folder separator; a relative name is taken in the project folder and, when it is not
-    // there, in the current folder; an absolute name stays.
+    // Where a file named in the project lies: "\" counts as a folder separator; a relative name
+    // is taken in the project folder only; an absolute name stays. Lookup tables and recordings
+    // use it, so a recording never lands in the folder the program was started from.
+    static std::string InProjectFolder(const std::string& name);
+    // Where a picture named in the project is looked for: as InProjectFolder, but a relative name
+    // that is not in the project folder is also looked for in the current folder.
     static std::string FindFile(const std::string& name);
 
     // The window title: the project's name (at most 32 characters) + " - Orvelan", or

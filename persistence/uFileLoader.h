@@ -182,8 +182,9 @@ public:
     std::int32_t Index = 0;
     bool Indexed = false;
     bool Write = true;
-    // The value names a file: saving the project into another folder keeps it pointing at
-    // the same file.
+    // The value names a file the project reads (a picture, a table): saving the project into
+    // another folder keeps it pointing at the same file. Names of files the project writes are
+    // kept as stored, so a relative one writes into the new folder.
     bool FileName = false;
 
 protected:

@@ -33,7 +33,7 @@ void TProjectGeneralSettings::DefineSet() {
     TFLEBool::Create("showCompileState", &G::GetShowCompileState, &G::SetShowCompileState);
     TFLEBool::Create("consoleActive", &G::GetConsoleActive, &G::SetConsoleActive);
     TFLEBool::Create("consoleRecActive", &G::GetConsoleRecActive, &G::SetConsoleRecActive);
-    TFLEString::Create("consoleRecFile", &G::GetConsoleRecFile, &G::SetConsoleRecFile).FileName = true;
+    TFLEString::Create("consoleRecFile", &G::GetConsoleRecFile, &G::SetConsoleRecFile);
     TFLEFont::Create("consoleFont", &G::GetConsoleFont, &G::SetConsoleFont);
     TFLEColor::Create("consoleBackColor", &G::GetConsoleBackColor, &G::SetConsoleBackColor);
 }

@@ -1,5 +1,6 @@
 #include "ProjectFixture.h"
 
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVPicture.h"
 #include "instruments/uPictureSlot.h"
 #include "interfaces/uOVPorts.h"
@@ -194,7 +195,10 @@ TEST_F(ProjectCommandsTest, SaveOnAnUntitledProjectAsksForAName) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Names of files the project reads keep pointing at their files; names of files it writes (the
+// console record, a recorder's output) stay as stored, so a relative one writes into the new folder.
 TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderKeepsFileNamesPointingAtTheirFiles) {
+    TOVFileRec::DefineRecord();
     QTemporaryDir otherDir;
     const std::string other = otherDir.path().toStdString() + "/";
     WritePicture(Path("bg.png"), 40, 30);
@@ -207,6 +211,7 @@ TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderKeepsFileNamesPointingAtTheir
     near->PicFile = other + "near.png";
     auto* far = static_cast<TTestGauge*>(TTestGauge::ElemCreate());
     far->PicFile = "/elsewhere/far.png";
+    (new TOVFileRec(CurrentSheet->Client()))->SetFile("rec.dat");
 
     chooser.saveAnswer = other + "copy.visu";
     TFileHandling::SaveAs();
@@ -218,7 +223,8 @@ TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderKeepsFileNamesPointingAtTheir
     const std::vector<std::string> lines = ReadLines(other + "copy.visu");
     const auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
     EXPECT_TRUE(has("picFile \"" + Folder() + "bg.png\""));
-    EXPECT_TRUE(has("consoleRecFile \"" + Folder() + "log.txt\""));
+    EXPECT_TRUE(has("consoleRecFile \"log.txt\""));
+    EXPECT_TRUE(has("file \"rec.dat\""));
     EXPECT_TRUE(has("picFile \"near.png\""));
     EXPECT_TRUE(has("picFile \"/elsewhere/far.png\""));
     EXPECT_FALSE(Exists(Path("plant.visu")));
@@ -229,6 +235,7 @@ TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderKeepsFileNamesPointingAtTheir
     EXPECT_EQ(SheetList[0]->Background().Picture().size(), QSize(40, 30));
     ASSERT_EQ(Gauges(0).size(), 2u);
     EXPECT_EQ(TFileHandling::MakeAbsolute(Gauges(0)[0]->PicFile), other + "near.png");
+    EXPECT_EQ(TFileHandling::MakeAbsolute(console.GetRecordFile()), other + "log.txt");
 }
 
 // Which numbered file keys an instrument saves depends on its own count, whatever the count of

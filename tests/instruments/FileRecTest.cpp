@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedConsent.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <regex>
 #include <sys/stat.h>
 
@@ -335,6 +336,52 @@ TEST_F(FileRecTest, TwoRecordersOfOneFileAndFilesThatCannotBeOpenedShowRed) {
     EXPECT_TRUE(second->FileOpen());
     EXPECT_TRUE(second->Fault().empty());
     EXPECT_EQ(second->FileLabel().Caption(), second->GetFile());
+    terminal->Disconnect();
+}
+
+// A relative name lies in the project folder only: a file of that name in the folder the program
+// was started from is neither written nor taken instead.
+TEST_F(FileRecTest, RelativeNamesLieInTheProjectFolderOnly) {
+    QTemporaryDir current;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    QDir(current.path()).mkdir("sub");
+    WriteFile(current.filePath("here.txt").toStdString(), "kept\n");
+    TOVFileRec* bare = Recorder({"#1"}, "here.txt");
+    TOVFileRec* nested = Recorder({"#1"}, "sub\\rec.txt");
+    Connect();
+    Parse("#1F4;");
+    terminal->Disconnect();
+    QDir::setCurrent(oldCurrent);
+    EXPECT_EQ(bare->FullFileName(), Path("here.txt"));
+    ExpectLines(Path("here.txt"), {StartLine, "1 4"});
+    EXPECT_EQ(ReadFile(current.filePath("here.txt").toStdString()), "kept\n");
+    EXPECT_EQ(nested->FullFileName(), Path("sub/rec.txt"));
+    EXPECT_FALSE(nested->Fault().empty()) << "the project folder has no sub folder";
+    EXPECT_FALSE(QFile::exists(current.filePath("sub/rec.txt")));
+}
+
+// The web visualisation's picture follows the red frame: turning red and back marks it changed.
+TEST_F(FileRecTest, TurningRedAndBackMarksTheWebPictureChanged) {
+    class RecordingWebVisu : public TWebVisuHooks {
+    public:
+        RecordingWebVisu() { InstallWebVisuHooks(this); }
+        ~RecordingWebVisu() override { InstallWebVisuHooks(nullptr); }
+        void DisplayChanged(int index) override { changed.push_back(index); }
+        std::vector<int> changed;
+    } web;
+    QDir(dir.path()).mkdir("rec.txt");
+    TOVFileRec* r = Recorder({"#1"});
+    r->WebIndex = 4;
+    Connect();
+    ASSERT_FALSE(r->Fault().empty());
+    EXPECT_EQ(web.changed, std::vector<int>{4});
+    terminal->Disconnect();
+    ASSERT_TRUE(QDir(dir.path()).rmdir("rec.txt"));
+    web.changed.clear();
+    terminal->Connect();
+    EXPECT_TRUE(r->Fault().empty());
+    EXPECT_EQ(web.changed, std::vector<int>{4});
     terminal->Disconnect();
 }
 

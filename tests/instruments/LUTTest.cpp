@@ -9,6 +9,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 
@@ -152,6 +153,19 @@ TEST_F(LUTTest, FileProblemsShowThePartsStatusTexts) {
 
 // Only tables that loaded and whose names a source can tell apart are callable; the compiled
 // flags and frames say which.
+// A relative name lies in the project folder only, not in the folder the program was started from.
+TEST_F(LUTTest, ARelativeNameIsReadFromTheProjectFolderOnly) {
+    QTemporaryDir current;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    WriteFile(current.filePath("elsewhere.txt").toStdString(), "0 0\n1 1\n");
+    TOVLUT* t = TOVLUT::ElemCreate();
+    t->SetFileName("elsewhere.txt");
+    EXPECT_FALSE(t->PrepareLUT());
+    QDir::setCurrent(oldCurrent);
+    EXPECT_EQ(t->Status(), StatusOpen);
+}
+
 TEST_F(LUTTest, PublishesUsableTablesWithNamesASourceCanTellApart) {
     const std::string rows = "0 0\n10 100\n";
     TOVLUT* plain = Table("LUT", rows);
