@@ -1,6 +1,7 @@
 #include "editing/uEEOVBMPButton.h"
 
 #include "editing/uEEPictureRows.h"
+#include "editing/uEERowEdit.h"
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uPictureSlot.h"
 
@@ -51,8 +52,10 @@ void TEEBMPButton::Build() {
                         {RS(sbmpbutstandard), RS(sbmpbutonoff), RS(sbmpbutfreitext), RS(sbmpbutfreizahl)},
                         &TOVBmpButton::GetMode, &TOVBmpButton::SetMode)
         ->SetHooks([this](TPersistent* element) { ModeChanged(element); });
-    freeTextRow =
+    TEEEZeichenfeld* freeText =
         TEEEZeichenfeld::Add(RS(sbmpbutausgabetext), &TOVBmpButton::GetFreeText, &TOVBmpButton::SetFreeText);
+    freeText->Edit()->SetQuotes(TRowEdit::RefuseFrameMarks);
+    freeTextRow = freeText;
     freeNumberRow =
         TEEERealFeld::Add(RS(sbmpbutausgabewert), &TOVBmpButton::GetFreeNumber, &TOVBmpButton::SetFreeNumber);
     freeTextRow->hide();

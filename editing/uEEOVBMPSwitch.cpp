@@ -1,6 +1,7 @@
 #include "editing/uEEOVBMPSwitch.h"
 
 #include "editing/uEEPictureRows.h"
+#include "editing/uEERowEdit.h"
 #include "instruments/uOVBMPSwitch.h"
 #include "instruments/uPictureSlot.h"
 
@@ -48,8 +49,10 @@ void TEEBMPSwitch::Build() {
     TEEEAuswahlbox::Add(RS(sovmodus), {RS(sbmpswistandard), RS(sbmpswifreitext), RS(sbmpswifreizahl)},
                         &TOVBmpSwitch::GetMode, &TOVBmpSwitch::SetMode)
         ->SetHooks([this](TPersistent* element) { ModeChanged(element); });
-    freeTextRow =
+    TEEEZeichenfeld* freeText =
         TEEEZeichenfeld::Add(RS(sbmpswiausgabetext), &TOVBmpSwitch::GetFreeText, &TOVBmpSwitch::SetFreeText);
+    freeText->Edit()->SetQuotes(TRowEdit::RefuseFrameMarks);
+    freeTextRow = freeText;
     freeNumberRow =
         TEEERealFeld::Add(RS(sbmpswiausgabewert), &TOVBmpSwitch::GetFreeNumber, &TOVBmpSwitch::SetFreeNumber);
     freeTextRow->hide();

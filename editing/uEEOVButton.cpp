@@ -1,5 +1,6 @@
 #include "editing/uEEOVButton.h"
 
+#include "editing/uEERowEdit.h"
 #include "instruments/uOVButton.h"
 
 using namespace uovelementbasis;
@@ -35,7 +36,11 @@ void TEEButton::Build() {
     TEEEAuswahlbox::Add(RS(sovmodus), {RS(sbutstandard), RS(sbutonoff), RS(sbutfreitext), RS(sbutfreizahl)},
                         &TOVButton::GetMode, &TOVButton::SetMode)
         ->SetHooks([this](TPersistent* element) { ModeChanged(element); });
-    freeTextRow = TEEEZeichenfeld::Add(RS(sbutausgabetext), &TOVButton::GetFreeText, &TOVButton::SetFreeText);
+    TEEEZeichenfeld* freeText =
+        TEEEZeichenfeld::Add(RS(sbutausgabetext), &TOVButton::GetFreeText, &TOVButton::SetFreeText);
+    // Every click would only be refused.
+    freeText->Edit()->SetQuotes(TRowEdit::RefuseFrameMarks);
+    freeTextRow = freeText;
     freeNumberRow =
         TEEERealFeld::Add(RS(sbutausgabewert), &TOVButton::GetFreeNumber, &TOVButton::SetFreeNumber);
     freeTextRow->hide();

@@ -20,8 +20,7 @@ const TResourceString straydescr{
     "wird das \"OfflineSymbol\" angezeigt. Als Symbole sollten png-Dateien verwendet werden, Transparenz ist "
     "zulässig. Klicks auf das Taskleistensymbol können über den Ausgang gesendet werden (jeweils Wert 1). Im "
     "Tray-Modus wird bei Klicks außerhalb des Fensters die Orvelan versteckt und öffnet sich bei Klick auf "
-    "das "
-    "Symbol.  Funktion nur unter Windows"};
+    "das Symbol. Der Tray-Modus braucht einen Desktop mit Infobereich (System Tray)."};
 
 const TOVTrayIcon* TrayIconOf(TPersistent* element) {
     return dynamic_cast<TOVTrayIcon*>(element);

@@ -9,6 +9,8 @@ namespace {
 
 const TResourceString seenoquote{"upropertyeditor.seenoquote",
                                  "Doppelte Anführungszeichen sind hier nicht möglich."};
+const TResourceString seenoframemark{"upropertyeditor.seenoframemark",
+                                     "\";\" und \"#\" sind in einem gesendeten Text nicht möglich."};
 
 constexpr TColor RefusalColor = 0xC8C8FF;
 
@@ -42,21 +44,36 @@ void TRowEdit::Done() {
 }
 
 void TRowEdit::Edited(const QString& text) {
-    if (quotes == AnyText || !text.contains(u'"')) return;
+    if (quotes == AnyText) return;
     const int cursor = cursorPosition();
-    QString kept = text;
     if (quotes == QuotesToApostrophes) {
+        if (!text.contains(u'"')) return;
+        QString kept = text;
         kept.replace(u'"', u'\'');
         setText(kept);
         setCursorPosition(cursor);
-    } else {
-        const int before = int(text.left(cursor).count(u'"'));
-        kept.remove(u'"');
-        setText(kept);
-        setCursorPosition(cursor - before);
-        SetRefusal(true);
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), RS(seenoquote), this);
+        setModified(true);
+        return;
     }
+    const auto frameMark = [this](QChar c) { return quotes == RefuseFrameMarks && (c == u';' || c == u'#'); };
+    QString kept;
+    int before = 0;
+    bool refusedFrameMark = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'"' && !frameMark(c)) {
+            kept += c;
+            continue;
+        }
+        if (i < cursor) ++before;
+        refusedFrameMark = refusedFrameMark || c != u'"';
+    }
+    if (kept.size() == text.size()) return;
+    setText(kept);
+    setCursorPosition(cursor - before);
+    SetRefusal(true);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), RS(refusedFrameMark ? seenoframemark : seenoquote),
+                       this);
     setModified(true);
 }
 

@@ -7,12 +7,14 @@
 // Return, or left the field after changing its text; showing a value never reports one.
 // Double quotes cannot stand in a project file's texts: a field for names and texts refuses
 // them visibly, a field for sources turns them into single quotes, which the expression
-// language reads the same.
+// language reads the same. A field for a text that is sent in a frame also refuses ";" and
+// "#", which would end or restart the frame.
 class TRowEdit : public QLineEdit {
 public:
-    enum TQuotes { AnyText, RefuseQuotes, QuotesToApostrophes };
+    enum TQuotes { AnyText, RefuseQuotes, QuotesToApostrophes, RefuseFrameMarks };
 
     TRowEdit(QWidget* row, const QRect& geometry, TQuotes quotes);
+    void SetQuotes(TQuotes value) { quotes = value; }
 
     // Shows a value; the field then counts as unchanged.
     void Show(const QString& text);

@@ -1,10 +1,18 @@
 #include "platform/uPictureFile.h"
 
+#include "platform/uResourceStrings.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 
 namespace {
+
+const TResourceString snotfound{"upicturefile.snotfound", "Datei nicht gefunden"};
+const TResourceString snofile{"upicturefile.snofile", "keine gewöhnliche Datei"};
+const TResourceString sfiletoolarge{"upicturefile.sfiletoolarge", "Datei zu groß"};
+const TResourceString spicturetoolarge{"upicturefile.spicturetoolarge", "Bild zu groß"};
+const TResourceString snopicture{"upicturefile.snopicture", "kein lesbares Bild"};
 
 QImage Refuse(QString* error, const QString& why) {
     if (error) *error = why;
@@ -16,16 +24,16 @@ QImage Refuse(QString* error, const QString& why) {
 QImage ReadPictureFile(const QString& path, QString* error) {
     if (error) error->clear();
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return Refuse(error, QStringLiteral("file not found"));
-    if (!info.isFile()) return Refuse(error, QStringLiteral("not a regular file"));
-    if (info.size() > MaxPictureFileBytes) return Refuse(error, QStringLiteral("file too large"));
+    if (path.isEmpty() || !info.exists()) return Refuse(error, RS(snotfound));
+    if (!info.isFile()) return Refuse(error, RS(snofile));
+    if (info.size() > MaxPictureFileBytes) return Refuse(error, RS(sfiletoolarge));
     QImageReader reader(path);
     // The limit is in megabytes and covers the decoded picture.
     reader.setAllocationLimit(MaxPictureBytes / (1024 * 1024));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
-        return Refuse(error, QStringLiteral("picture too large"));
+        return Refuse(error, RS(spicturetoolarge));
     QImage picture = reader.read();
-    if (picture.isNull()) return Refuse(error, reader.errorString());
+    if (picture.isNull()) return Refuse(error, RS(snopicture));
     return picture;
 }

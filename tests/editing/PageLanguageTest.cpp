@@ -1,4 +1,6 @@
+#include "instruments/uOVBMPButton.h"
 #include "tests/editing/EditingFixture.h"
+#include "tests/editing/HookFakes.h"
 #include "tests/workspace/CatalogueTexts.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uAbout.h"
@@ -10,7 +12,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <fstream>
 
 namespace {
 
@@ -128,6 +132,43 @@ TEST_F(PageLanguageTest, AHiddenPanelStaysHidden) {
     ClickImage(d);
     auto* title = Page(TElementRecord::NumericDisp)->Rows().at(0);
     EXPECT_EQ(title->CaptionLabel()->text(), QString::fromUtf8("数字显示"));
+}
+
+// The message about a picture file that cannot be read gives its reason in the program's
+// language, as the rest of it.
+TEST_F(PageLanguageTest, AnUnreadablePictureIsExplainedInTheProgramsLanguage) {
+    QTemporaryDir dir;
+    const std::string broken = dir.filePath("kaputt.png").toStdString();
+    std::ofstream(broken) << "kein Bild";
+    const std::string missing = dir.filePath("fehlt.png").toStdString();
+    edittest::RecordedMessages messages;
+    auto* button = Create<TOVBmpButton>(20, 20);
+    const struct {
+        const char* code;
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"en", broken, "no readable picture"},
+        {"en", missing, "file not found"},
+        {"zh", dir.path().toStdString(), "不是普通文件"},
+        {"de", missing, "Datei nicht gefunden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.file);
+        TLanguage::SetLanguage(c.code);
+        ClickImage(button);
+        TEEEBildDatei* row = nullptr;
+        for (TEEEintrag* r : TPropertyEditor::CurrentListing()->Rows())
+            if (!row) row = dynamic_cast<TEEEBildDatei*>(r);
+        ASSERT_NE(row, nullptr);
+        messages.shown.clear();
+        Enter(row->Edit(), QString::fromStdString(c.file));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const QStringList lines = QString::fromStdString(messages.shown[0]).split("\r\n");
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(cattest::UntranslatedGerman({lines[0]}, c.code).join("|").toStdString(), "");
+        EXPECT_EQ(lines[1].toStdString(), c.file + " (" + c.reason + ")");
+    }
 }
 
 } // namespace

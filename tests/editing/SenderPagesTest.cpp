@@ -1,6 +1,8 @@
+#include "editing/uEERowEdit.h"
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVButton.h"
 #include "instruments/uOVNumericOut.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace {
@@ -26,6 +29,8 @@ protected:
     // A new instrument of the kind on the current sheet.
     static TOVElement* New(TElementRecord kind, int top = 20) {
         switch (kind) {
+        case TElementRecord::Button:
+            return Create<TOVButton>(20, top);
         case TElementRecord::StringSend:
             return Create<TOVStringSend>(20, top);
         case TElementRecord::NumericOut:
@@ -307,6 +312,43 @@ TEST_F(SenderPagesTest, BitmapPagesShowTheFreeRowOfTheModeAndTheSizeOnly) {
         EXPECT_EQ(size->Edit(0)->text(), QString::number(e->width()));
         EXPECT_EQ(size->Edit(1)->text(), QString::number(e->height()));
     }
+}
+
+// A free text to send refuses ";" and "#" as it is typed, as it refuses double quotes: no frame
+// could carry it, so every click would only be refused.
+TEST_F(SenderPagesTest, FreeTextsToSendRefuseTheFrameMarks) {
+    const struct {
+        TElementRecord kind;
+        int freeTextMode;
+        std::function<std::string(TOVElement*)> stored;
+    } cases[] = {
+        {TElementRecord::Button, 2, [](TOVElement* e) { return static_cast<TOVButton*>(e)->GetFreeText(); }},
+        {TElementRecord::BmpButton, 2,
+         [](TOVElement* e) { return static_cast<TOVBmpButton*>(e)->GetFreeText(); }},
+        {TElementRecord::BmpSwitch, 1,
+         [](TOVElement* e) { return static_cast<TOVBmpSwitch*>(e)->GetFreeText(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        TOVElement* e = New(c.kind);
+        ClickImage(e);
+        Choose("Modus", c.freeTextMode);
+        auto* row = RowOf<TEEEZeichenfeld>("Ausgabetext (S):");
+        ASSERT_NE(row, nullptr);
+        TRowEdit* edit = row->Edit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "an;a#u\"s");
+        EXPECT_EQ(edit->text(), "anaus");
+        EXPECT_TRUE(edit->ShowsRefusal());
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(c.stored(e), "anaus");
+        EXPECT_FALSE(edit->ShowsRefusal());
+    }
+    // A name may still hold them.
+    TOVElement* button = New(TElementRecord::Button, 200);
+    ClickImage(button);
+    Enter(RowOf<TEEEZeichenUAuswahl>("Name")->Edit(), "P;1#");
+    EXPECT_EQ(button->GetName(), "P;1#");
 }
 
 // A picture file that cannot be read keeps the picture shown and the page says why; the size
