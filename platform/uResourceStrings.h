@@ -6,7 +6,7 @@
 #include <vector>
 
 // A user-interface text: its key ("module.name" for a resource string, "class.component.property"
-// for a form text) and its German original. Modules declare theirs as constants at namespace
+// for a form text) and its German text. Modules declare theirs as constants at namespace
 // scope and show them through RS, so that a language catalogue translates every text by its key.
 // Each string enters a list of all strings while it lives, which the catalogue checks read.
 struct TResourceString {

@@ -21,7 +21,8 @@ constexpr int CharTop = 9;
 constexpr int CharHeight = 20;
 constexpr int LineY = 29;
 
-// The fonts of the cells, sized in pixels as the original's point sizes come out at 96 dpi.
+// The fonts of the cells, sized in pixels as their point sizes come out at 96 dpi, so the cells
+// keep their size on any screen.
 QFont CellFont(const char* family, int pixels) {
     QFont font{QString::fromLatin1(family)};
     font.setPixelSize(pixels);
@@ -44,8 +45,8 @@ const QFont& PictureFont() {
     return font;
 }
 
-// A single-byte text as the original's code page read it: bytes above 127 are Windows-1252,
-// whose five unused codes show as a middle dot.
+// A received byte as one character: bytes above 127 are read as Windows-1252, which gives almost
+// every byte a printable character; its five unused codes show as a middle dot.
 QChar ByteChar(std::uint8_t value) {
     static const char16_t high[32] = {0x20AC, 0x00B7, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x00B7, 0x017D, 0x00B7,
@@ -59,7 +60,8 @@ QString HexCode(std::uint8_t value) {
     return QString::asprintf("%02X", unsigned(value));
 }
 
-// Draws the text with its top-left corner at (x, top), as the original's text output places it.
+// Draws the text with its top-left corner at (x, top), so the layout's positions name the top
+// of the text, not its baseline.
 void TextAt(QPainter& p, const QFont& font, int x, int top, const QString& text) {
     p.setFont(font);
     p.drawText(QPointF(x, top + QFontMetrics(font).ascent()), text);
@@ -70,7 +72,7 @@ int TextWidth(const QFont& font, const QString& text) {
 }
 
 // The top of the hexadecimal code in its band: the ink of the digits centred in the band, whatever
-// ascent the font stands in for Segoe UI with (placed as on Windows, its tops were cut off).
+// the ascent of the font that stands in for Segoe UI (placed by its ascent, its tops were cut off).
 int HexTop() {
     static const int top = [] {
         const QFontMetrics metrics(HexFont());

@@ -297,7 +297,9 @@ TEST(TermBoxTest, WrapsAtTheWidthScrollsAndKeepsItsRowAndCharacterLimits) {
     EXPECT_EQ(box.RowCount(), 1);
 }
 
-TEST(TermBoxTest, TheOriginalFontNamesFindFontsWithTheControlPictures) {
+// The font names the terminal view asks for find fonts that stand in for them, one of them with
+// the control pictures.
+TEST(TermBoxTest, TheCellFontNamesFindStandInFontsWithTheControlPictures) {
     InstallFontSubstitutes();
     EXPECT_EQ(QFontInfo(QFont("Lucida Console")).family(), "DejaVu Sans Mono");
     EXPECT_EQ(QFontInfo(QFont("Segoe UI")).family(), "DejaVu Sans");
