@@ -90,14 +90,14 @@ TEST_F(WebVisuWindowTest, AddingTheInterfaceShowsTheNoticeEachTimeAndMakesOnlyOn
     PortBoxList[0]->Select();
     DeleteSelectedPort();
     ASSERT_EQ(PortList.Count(), 0);
-    Click(MainForm->ButtonConnect);
+    Terminal->Connect();
     ASSERT_TRUE(Terminal->Connected());
     {
         NoDialog none;
         Click(MainForm->BitBtnWebVisu);
     }
     EXPECT_EQ(PortList.Count(), 0);
-    Click(MainForm->ButtonDisconnect);
+    Terminal->Disconnect();
     DuringDialog ok([] { Click(Manager().OKButton); });
     Click(MainForm->BitBtnWebVisu);
     EXPECT_EQ(PortList.Count(), 1);
