@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 
@@ -346,7 +347,7 @@ TEST_F(FileRecTest, RelativeNamesLieInTheProjectFolderOnly) {
     const QString oldCurrent = QDir::currentPath();
     QDir::setCurrent(current.path());
     QDir(current.path()).mkdir("sub");
-    WriteFile(current.filePath("here.txt").toStdString(), "kept\n");
+    std::ofstream(current.filePath("here.txt").toStdString(), std::ios::binary) << "kept\n";
     TOVFileRec* bare = Recorder({"#1"}, "here.txt");
     TOVFileRec* nested = Recorder({"#1"}, "sub\\rec.txt");
     Connect();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(LUTTest, ARelativeNameIsReadFromTheProjectFolderOnly) {
     QTemporaryDir current;
     const QString oldCurrent = QDir::currentPath();
     QDir::setCurrent(current.path());
-    WriteFile(current.filePath("elsewhere.txt").toStdString(), "0 0\n1 1\n");
+    std::ofstream(current.filePath("elsewhere.txt").toStdString(), std::ios::binary) << "0 0\n1 1\n";
     TOVLUT* t = TOVLUT::ElemCreate();
     t->SetFileName("elsewhere.txt");
     EXPECT_FALSE(t->PrepareLUT());
