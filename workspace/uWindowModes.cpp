@@ -244,5 +244,9 @@ void AppDeactivate() {
 
 void AppMinimize() {
     // Not inside the window's own state change: the window is restored and hidden right after.
-    if (WindowModeState.Tray) QTimer::singleShot(0, MainForm, [] { SendToTray(); });
+    // A restore from the tray that came in between wins over a minimise reported late.
+    if (WindowModeState.Tray)
+        QTimer::singleShot(0, MainForm, [] {
+            if (MainForm->isMinimized()) SendToTray();
+        });
 }
