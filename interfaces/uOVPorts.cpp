@@ -93,8 +93,14 @@ bool TOVPort::ConnectAll() {
     bool any = false;
     bool all = true;
     for (const auto& port : PortList) {
-        if (!port->ReadyToConnect()) continue;
-        port->Connect();
+        if (port->Disabled) continue;
+        // An enabled port that may not open (the user declined it) has failed like one that could not.
+        if (port->ReadyToConnect()) {
+            port->Connect();
+        } else {
+            port->FailReason.clear();
+            SetIndicator(port.get(), false);
+        }
         const bool connected = port->Connected;
         if (!connected) NotifyFlags.ConnLost = true;
         any = any || connected;

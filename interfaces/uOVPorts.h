@@ -53,8 +53,8 @@ public:
     virtual void Send(std::string_view) {}
     // One line naming the port.
     virtual std::string GetDescription() const { return {}; }
-    // Asked by ConnectAll before Connect: false leaves the port out of this connect, as if
-    // disabled.
+    // Asked by ConnectAll before Connect of an enabled port: false keeps the port closed in this
+    // connect, which counts as a failed port.
     virtual bool ReadyToConnect() { return !Disabled; }
     // Whether the port writes frames; one that does not counts for no channel when sending.
     virtual bool CarriesFrames() const { return true; }
@@ -69,8 +69,9 @@ public:
     std::int32_t GetFilterHigh() const { return Filter.High.load(); }
     void SetFilterHigh(std::int32_t value) { Filter.High.store(value); }
 
-    // True when some port that is ready to connect connected, or when none is; on false every
-    // port is disconnected again. Each failed port raises the connection-lost notice.
+    // True when some enabled port connected, or when none is enabled; on false every port is
+    // disconnected again. Each failed port, also one not ready to connect, raises the
+    // connection-lost notice.
     static bool ConnectAll();
     // Disconnect on every port, disabled ones included.
     static void DisconnectAll();

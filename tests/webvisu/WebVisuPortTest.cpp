@@ -191,14 +191,14 @@ TEST_F(WebVisuPortTest, APortInUseFailsRedWithItsReasonAndTheNotice) {
     NotifyFlags.ConnLost = false;
 }
 
-// Cancel on the notice connects without the web port; the notice comes again at the next
-// connect until it was accepted once.
-TEST_F(WebVisuPortTest, ADeclinedNoticeConnectsWithoutTheWebPortUntilAccepted) {
+// Cancel on the notice keeps the web port closed, a failed port: alone it fails the connect. The
+// notice comes again at the next connect until it was accepted once.
+TEST_F(WebVisuPortTest, ADeclinedNoticeFailsTheWebPortUntilAccepted) {
     TWebVisuPort* web = AddWebPort();
     ui.answer = false;
-    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(Connect());
     EXPECT_FALSE(web->Connected);
-    EXPECT_FALSE(window.connectionLostShown);
+    EXPECT_TRUE(window.connectionLostShown);
     EXPECT_EQ(ui.asked, 1);
     terminal->Disconnect();
 

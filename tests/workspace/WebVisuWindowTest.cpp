@@ -3,6 +3,7 @@
 #include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "webvisu/uLCLGUIServer.h"
@@ -103,27 +104,46 @@ TEST_F(WebVisuWindowTest, AddingTheInterfaceShowsTheNoticeEachTimeAndMakesOnlyOn
     EXPECT_EQ(PortList.Count(), 1);
 }
 
-// Cancel connects without the web port and OK serves it; while it serves, the marker beside the
-// connection status names its address.
+// Cancel keeps the web port closed, which is a failed port: alone it fails the connect, beside a
+// port that opens the program connects without it; either way the loss notice says so.
+TEST_F(WebVisuWindowTest, CancelOnTheNoticeCountsAsAFailedPort) {
+    for (const bool withServer : {false, true}) {
+        SCOPED_TRACE(withServer ? "beside a TCP server" : "alone");
+        TWebVisuPort* web = LoadedWebPort();
+        if (withServer) testsupport::LoopbackServer(loopback::FreePort());
+        DuringDialog cancel([] {
+            EXPECT_TRUE(Shown(*DlgWebvisuWarning->Item));
+            EXPECT_EQ(Manager().CancelButton->text(), "Abbrechen");
+            Click(Manager().CancelButton);
+        });
+        Click(MainForm->ButtonConnect);
+        EXPECT_FALSE(DlgWebvisuWarning->Item->ShowCancel) << "adding shows OK only again";
+        EXPECT_FALSE(web->Connected);
+        EXPECT_EQ(Terminal->Connected(), withServer);
+        EXPECT_EQ(MainForm->StatusLabel->text(), withServer ? "Verbunden" : "Getrennt");
+        EXPECT_EQ(MainForm->TabBar->Tab(miEdit)->isEnabled(), !withServer);
+        if (!withServer) {
+            EXPECT_EQ(MainForm->TabBar->Selected(), miInterface);
+        }
+        // Connected, the notice shows at the next heartbeat.
+        EXPECT_TRUE(testsupport::WaitFor([] { return ConnLostShown(); }));
+        EXPECT_FALSE(MainForm->LabelWebVisu->isVisible());
+        Terminal->Disconnect();
+        TFileHandling::New();
+    }
+}
+
+// OK serves the web port; while it serves, the marker beside the connection status names its
+// address.
 TEST_F(WebVisuWindowTest, ALoadedInterfaceAsksAtItsFirstServingAndTheStatusShowsItsAddress) {
     TWebVisuPort* web = LoadedWebPort();
     EXPECT_FALSE(MainForm->LabelWebVisu->isVisible());
 
-    DuringDialog cancel([] {
+    DuringDialog ok([] {
         EXPECT_TRUE(Shown(*DlgWebvisuWarning->Item));
         EXPECT_TRUE(Manager().CancelButton->isVisible());
-        EXPECT_EQ(Manager().CancelButton->text(), "Abbrechen");
-        Click(Manager().CancelButton);
+        Click(Manager().OKButton);
     });
-    Click(MainForm->ButtonConnect);
-    EXPECT_TRUE(Terminal->Connected());
-    EXPECT_FALSE(web->Connected);
-    EXPECT_FALSE(ConnLostShown());
-    EXPECT_FALSE(MainForm->LabelWebVisu->isVisible());
-    Click(MainForm->ButtonDisconnect);
-    EXPECT_FALSE(DlgWebvisuWarning->Item->ShowCancel) << "adding shows OK only again";
-
-    DuringDialog ok([] { Click(Manager().OKButton); });
     Click(MainForm->ButtonConnect);
     ASSERT_TRUE(web->Connected);
     const QLabel* marker = MainForm->LabelWebVisu;
