@@ -1,6 +1,7 @@
 #include "editing/uEditDialogs.h"
 
-#include <QApplication>
+#include "platform/uDialogParent.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -12,7 +13,7 @@ TEditDialogs* installedDialogs = &platformDialogs;
 
 std::string TEditDialogs::ChooseOpenFile(const std::string& title, const std::string& folder,
                                          const std::string& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+    return QFileDialog::getOpenFileName(DialogParent(), QString::fromStdString(title),
                                         QString::fromStdString(folder), QString::fromStdString(filter))
         .toStdString();
 }

@@ -1,5 +1,7 @@
 #include "persistence/uFileChooser.h"
 
+#include "platform/uDialogParent.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -12,7 +14,7 @@ const QString ProjectFilter = QStringLiteral("Orvelan Projekt (*.visu)");
 
 std::string Choose(const std::string& title, const std::string& folder, bool save) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+    QFileDialog dialog(DialogParent(), QString::fromStdString(title),
                        QString::fromStdString(folder), ProjectFilter);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -1,5 +1,7 @@
 #include "persistence/uMessageSink.h"
 
+#include "platform/uDialogParent.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -18,7 +20,7 @@ void TMessageSink::ShowMessage(const std::string& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvelan"), QString::fromStdString(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, DialogParent());
     box.exec();
 }
 
@@ -27,7 +29,7 @@ bool TMessageSink::Confirm(const std::string& question) {
         std::fprintf(stderr, "%s\n", question.c_str());
         return false;
     }
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Orvelan"),
+    return QMessageBox::question(DialogParent(), QStringLiteral("Orvelan"),
                                  QString::fromStdString(question)) == QMessageBox::Yes;
 }
 

@@ -1,6 +1,7 @@
 #include "workspace/uConsoleDialogs.h"
 
-#include <QApplication>
+#include "platform/uDialogParent.h"
+
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -34,7 +35,7 @@ TConsoleDialogs* installedDialogs = &platformDialogs;
 } // namespace
 
 bool TConsoleDialogs::ChooseColor(TColor& color) {
-    const QColor chosen = QColorDialog::getColor(ToQColor(color), QApplication::activeWindow());
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), DialogParent());
     if (!chosen.isValid()) return false;
     color = FromQColor(chosen);
     return true;
@@ -43,7 +44,7 @@ bool TConsoleDialogs::ChooseColor(TColor& color) {
 bool TConsoleDialogs::ChooseFont(TFontData& font) {
     bool ok = false;
     const QFont initial = DialogFont(font.ToQFont());
-    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent());
     if (!ok) return false;
     // An unchanged family keeps its name (Lucida Console), which the project carries to systems
     // that have it.
@@ -59,7 +60,7 @@ bool TConsoleDialogs::ChooseFont(TFontData& font) {
 std::string TConsoleDialogs::ChooseSaveFile(const std::string& title, const std::string& folder,
                                             const std::string& name) {
     const QString start = QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(name));
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title), start)
+    return QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start)
         .toStdString();
 }
 
