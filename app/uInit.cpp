@@ -22,6 +22,7 @@
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
 #include "platform/uFormatSettings.h"
+#include "platform/uProgramClose.h"
 #include "webvisu/uLCLGUIServer.h"
 #include "workspace/uAbout.h"
 #include "workspace/uChannelTable.h"
@@ -171,6 +172,7 @@ void GlobalInit() {
 
     MainForm->TabBar->SelectTab(miEdit);
     FocusCurrentSheet();
+    TFileLoad::MarkUnchanged();
 
     QTimer::singleShot(0, [] { TGlobal::SecondInit(); });
 }
@@ -206,7 +208,11 @@ int RunOrvelan(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvelan");
     MainForm = new TMainForm();
-    InstallCloseOnSignals([] { MainForm->close(); });
+    // A close by signal goes ahead without asking anything.
+    InstallCloseOnSignals([] {
+        BeginProgramClose();
+        MainForm->close();
+    });
     GlobalInit();
     MainForm->show();
     const int result = app.exec();

@@ -166,6 +166,7 @@ void TFileHandling::New() {
     TFileLoad::ProjectFile.clear();
     MainWindowHooks().SelectModeTab(1);
     SetCaption(false);
+    TFileLoad::MarkUnchanged();
 }
 
 void TFileHandling::Open() {

@@ -114,6 +114,11 @@ void TFileLoad::OpenWrite(bool& ok) {
 }
 
 void TFileLoad::WriteLine(std::string_view text) {
+    if (CapturedText) {
+        CapturedText->append(text);
+        CapturedText->append("\r\n");
+        return;
+    }
     ProjectWriter().WriteLine(text);
 }
 

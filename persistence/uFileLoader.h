@@ -78,6 +78,13 @@ public:
     // sheet followed by its instruments. ok is false when the file cannot be written (the old
     // file then stays as it was) or a save or load is running.
     static void SaveProject(bool& ok);
+    // The project as SaveProject would write it, made in memory without the progress dialog;
+    // empty while a save or load is running.
+    static std::string ProjectText();
+    // Whether the project differs from how it was when last loaded, saved, made new or marked
+    // unchanged.
+    static bool ProjectChanged();
+    static void MarkUnchanged();
     // The most interfaces and instruments (attached elements not counted) a project may hold: far
     // above any real project, and below what the program could no longer load, connect or paint
     // smoothly. Tens of thousands of overlapping instruments overflow Qt's painting; edit mode
@@ -90,11 +97,17 @@ public:
     // name is blank, the file cannot be read, a save or load is running, no line of the file is
     // a known section tag (not a project: garbage, UTF-16, empty), or the project holds more than
     // MaxPorts interfaces or MaxInstruments instruments; reading stops at the first beyond the limit,
-    // and the caller resets the workspace again. Otherwise a file loads what it can with ok true.
+    // and the caller resets the workspace again. Reading also stops, with ok false, once the
+    // program closes. Otherwise a file loads what it can with ok true.
     static void LoadProject(bool& ok);
     // Why the last LoadProject failed, for the user after the open-error message; empty when
     // the file could not be read at all, or the load succeeded.
     static inline std::string LoadProblem;
+
+    // What the project looked like when it counted as unchanged.
+    static inline std::string UnchangedText;
+    // While set, WriteLine appends the lines here instead of writing the file.
+    static inline std::string* CapturedText = nullptr;
 
     static void OpenWrite(bool& ok);
     static void WriteLine(std::string_view text);

@@ -5,6 +5,7 @@
 #include "persistence/uProgressSink.h"
 #include "persistence/uProjectHooks.h"
 #include "persistence/uProjectsettings.h"
+#include "platform/uProgramClose.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uSheet.h"
 
@@ -58,6 +59,33 @@ std::string LimitProblem() {
     return {};
 }
 
+// Every section of the project in file order; progress steps once per port and element. Without
+// progress the project is only looked at in memory.
+void SaveSections(TProgressSink* progress) {
+    SaveSection(TFileLoad::SectionByTag("OVGENERAL"), ProjectGeneralSettings());
+    if (progress) progress->Step();
+    SaveSection(TFileLoad::SectionByTag("OVCHANNELCOMMENT"), nullptr);
+    for (const auto& port : PortList) {
+        SaveSection(port->Section, port.get());
+        if (progress) progress->Step();
+    }
+    TFLSet* sheetSection = TFileLoad::SectionByTag("OVSHEET");
+    for (TSheet* sheet : SheetList.Items) {
+        SaveSection(sheetSection, sheet);
+        for (TOVElement* element : sheet->Elements().Items) {
+            if (progress) progress->Step();
+            if (element->Attached) continue;
+            if (!element->Section) {
+                // Told when the file is written; a look at the project in memory says nothing.
+                if (progress) MessageSink().ShowMessage("OVFileLoadSet not assigned in Unit uInit!");
+                continue;
+            }
+            SaveSection(element->Section, element);
+        }
+    }
+    TFileLoad::CurrentObject = nullptr;
+}
+
 // A failure's message follows at once: its dialog does not wait for the full bar.
 void FinishProgress(bool ok) {
     TProgressSink& progress = ProgressSink();
@@ -74,66 +102,75 @@ void FinishProgress(bool ok) {
 void TFileLoad::SaveProject(bool& ok) {
     ok = false;
     if (Loading || Saving) return;
-    TBusyFlag busy(Saving);
-    bool opened = false;
-    OpenWrite(opened);
-    if (!opened) return;
+    {
+        TBusyFlag busy(Saving);
+        bool opened = false;
+        OpenWrite(opened);
+        if (!opened) return;
 
-    TProgressSink& progress = ProgressSink();
-    progress.Start(RSUtf8(sflsavefile), PortList.Count() + TSheet::ElementCount() + 1);
-    SaveSection(SectionByTag("OVGENERAL"), ProjectGeneralSettings());
-    progress.Step();
-    SaveSection(SectionByTag("OVCHANNELCOMMENT"), nullptr);
-    for (const auto& port : PortList) {
-        SaveSection(port->Section, port.get());
-        progress.Step();
+        TProgressSink& progress = ProgressSink();
+        progress.Start(RSUtf8(sflsavefile), PortList.Count() + TSheet::ElementCount() + 1);
+        SaveSections(&progress);
+        ok = CloseWrite();
+        FinishProgress(ok);
     }
-    TFLSet* sheetSection = SectionByTag("OVSHEET");
-    for (TSheet* sheet : SheetList.Items) {
-        SaveSection(sheetSection, sheet);
-        for (TOVElement* element : sheet->Elements().Items) {
-            progress.Step();
-            if (element->Attached) continue;
-            if (!element->Section) {
-                MessageSink().ShowMessage("OVFileLoadSet not assigned in Unit uInit!");
-                continue;
-            }
-            SaveSection(element->Section, element);
-        }
-    }
-    CurrentObject = nullptr;
-    ok = CloseWrite();
-    FinishProgress(ok);
+    if (ok) MarkUnchanged();
+}
+
+std::string TFileLoad::ProjectText() {
+    std::string text;
+    if (Loading || Saving) return text;
+    TBusyFlag busy(Saving);
+    CapturedText = &text;
+    SaveSections(nullptr);
+    CapturedText = nullptr;
+    return text;
+}
+
+bool TFileLoad::ProjectChanged() {
+    return ProjectText() != UnchangedText;
+}
+
+void TFileLoad::MarkUnchanged() {
+    UnchangedText = ProjectText();
 }
 
 void TFileLoad::LoadProject(bool& ok) {
     ok = false;
     LoadProblem.clear();
     if (Loading || Saving) return;
-    TBusyFlag busy(Loading);
-    TProgressSink& progress = ProgressSink();
-    progress.Start(RSUtf8(sflloadfile), 0);
-    progress.Position(5);
-    CallHook(ProjectHooks.HidePropertyPanel);
+    {
+        TBusyFlag busy(Loading);
+        TProgressSink& progress = ProgressSink();
+        progress.Start(RSUtf8(sflloadfile), 0);
+        progress.Position(5);
+        CallHook(ProjectHooks.HidePropertyPanel);
 
-    bool read = false;
-    ReadFile(read);
-    if (read) {
-        CallHook(ProjectHooks.BeginFormUpdate);
-        // Checked before each section, so at most one object lies beyond a limit.
-        const int sections = LoadSections([&progress] {
-            const std::int64_t count = LineCount();
-            if (count > 0) progress.Position(int(std::int64_t(LineIndex()) * 95 / count + 5));
-            LoadProblem = LimitProblem();
-            return LoadProblem.empty();
-        });
-        if (LoadProblem.empty()) LoadProblem = LimitProblem();
-        if (sections == 0) LoadProblem = RSUtf8(sflnoproject);
-        CallHook(ProjectHooks.EndFormUpdate);
-        if (CurrentSheet && TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
-        ClearLines();
-        CurrentObject = nullptr;
-        ok = LoadProblem.empty();
+        bool read = false;
+        ReadFile(read);
+        if (read) {
+            CallHook(ProjectHooks.BeginFormUpdate);
+            // Checked before each section, so at most one object lies beyond a limit.
+            bool stopped = false;
+            const int sections = LoadSections([&progress, &stopped] {
+                // A program on its way out reads no further.
+                stopped = ProgramClosing();
+                if (stopped) return false;
+                const std::int64_t count = LineCount();
+                if (count > 0) progress.Position(int(std::int64_t(LineIndex()) * 95 / count + 5));
+                LoadProblem = LimitProblem();
+                return LoadProblem.empty();
+            });
+            if (LoadProblem.empty()) LoadProblem = LimitProblem();
+            if (sections == 0) LoadProblem = RSUtf8(sflnoproject);
+            CallHook(ProjectHooks.EndFormUpdate);
+            ok = LoadProblem.empty() && !stopped;
+            // A refused project is taken away again unseen: its pictures are not drawn.
+            if (ok && CurrentSheet && TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
+            ClearLines();
+            CurrentObject = nullptr;
+        }
+        FinishProgress(ok);
     }
-    FinishProgress(ok);
+    if (ok) MarkUnchanged();
 }

@@ -1,5 +1,7 @@
 #include "workspace/EmbeddedModalForm.h"
 
+#include "platform/uDialogParent.h"
+#include "platform/uProgramClose.h"
 #include "workspace/uShape.h"
 
 #include <QApplication>
@@ -43,7 +45,7 @@ const QString OwnerNoForm =
 
 // The manager's own errors report callers' mistakes; they appear as plain message boxes.
 void ShowError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvelan"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvelan"), text, QMessageBox::Ok, DialogParent());
     box.exec();
 }
 
@@ -158,6 +160,9 @@ TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget* owner) : QWidget(o
     CancelButton = new QPushButton(QStringLiteral("Close"), ButtonBar);
     connect(OKButton, &QPushButton::clicked, this, [this] { End(true); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { End(false); });
+    OtherButton = new QPushButton(ButtonBar);
+    OtherButton->hide();
+    connect(OtherButton, &QPushButton::clicked, this, [this] { EndWithOther(); });
     SetBarColor(DefaultBarColor);
 
     messageItem.reset(new TEmbeddedModalFormItem(this, nullptr));
@@ -240,6 +245,7 @@ void TEmbeddedModalFormManager::Show(TEmbeddedModalFormItem* item) {
 }
 
 bool TEmbeddedModalFormManager::ShowModal(TEmbeddedModalFormItem* item) {
+    if (ProgramClosing()) return false;
     TLayer& layer = Push(item, true);
     Present();
     RunModal(layer);
@@ -254,17 +260,33 @@ void TEmbeddedModalFormManager::ShowMessageBox(const QString& title, const QStri
 
 bool TEmbeddedModalFormManager::ShowQuestionBox(const QString& title, const QString& text, const QString& yes,
                                                 const QString& no) {
+    return Ask(title, text, yes, QString(), no) == TChoice::First;
+}
+
+TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::ShowChoiceBox(const QString& title,
+                                                                            const QString& text,
+                                                                            const QString& first,
+                                                                            const QString& second,
+                                                                            const QString& third) {
+    return Ask(title, text, first, second, third);
+}
+
+TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::Ask(const QString& title, const QString& text,
+                                                                  const QString& yes, const QString& other,
+                                                                  const QString& no) {
+    if (ProgramClosing()) return TChoice::Third;
     TLayer& layer = Push(messageItem.get(), true);
     layer.Title = title;
     layer.Text = text;
     layer.Yes = yes;
+    layer.Other = other;
     layer.No = no;
     Present();
     RunModal(layer);
-    const bool result = layer.Result;
+    const TChoice choice = layer.Result ? TChoice::First : layer.OtherChosen ? TChoice::Second : TChoice::Third;
     Remove(&layer);
     messageItem->ShowTitleBar = false;
-    return result;
+    return choice;
 }
 
 void TEmbeddedModalFormManager::Close(TEmbeddedModalFormItem* item) {
@@ -302,9 +324,15 @@ void TEmbeddedModalFormManager::RunModal(TLayer& layer) {
     }
     layer.Done = false;
     layer.Result = false;
-    while (!layer.Done) {
+    // Once the program closes, nobody is left to answer: the loop ends with false.
+    while (!layer.Done && !ProgramClosing()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!layer.Done) QThread::msleep(LoopSleepMs);
+        if (!layer.Done && !ProgramClosing()) QThread::msleep(LoopSleepMs);
+    }
+    if (!layer.Done) {
+        layer.Result = false;
+        layer.OtherChosen = false;
+        layer.Done = true;
     }
     if (frozen) {
         owner->setMinimumSize(minSize);
@@ -316,6 +344,15 @@ void TEmbeddedModalFormManager::End(bool result) {
     if (layers.empty()) return;
     TLayer& layer = *layers.back();
     layer.Result = result;
+    layer.OtherChosen = false;
+    layer.Done = true;
+}
+
+void TEmbeddedModalFormManager::EndWithOther() {
+    if (layers.empty()) return;
+    TLayer& layer = *layers.back();
+    layer.Result = false;
+    layer.OtherChosen = true;
     layer.Done = true;
 }
 
@@ -357,6 +394,7 @@ void TEmbeddedModalFormManager::Present() {
         item.ShowCancel = question;
         item.OKCaption = question ? layer.Yes : QStringLiteral("OK");
         item.CancelCaption = layer.No;
+        otherCaption = layer.Other;
         LayoutMessage(layer.Text);
         MessagePanel->show();
         MessageMemo->show();
@@ -435,6 +473,14 @@ void TEmbeddedModalFormManager::ApplyItem(const TEmbeddedModalFormItem& item) {
     const int barWidth = ButtonBar->width();
     OKButton->setGeometry(item.ShowCancel ? barWidth - 220 : barWidth - 110, 9, 100, 32);
     CancelButton->setGeometry(barWidth - 110, 9, 100, 32);
+    // A choice of three: the third answer between the first and the careful one.
+    const bool other = &item == messageItem.get() && item.ShowCancel && !otherCaption.isEmpty();
+    OtherButton->setText(otherCaption);
+    OtherButton->setVisible(other);
+    if (other) {
+        OKButton->move(barWidth - 330, 9);
+        OtherButton->setGeometry(barWidth - 220, 9, 100, 32);
+    }
     const bool buttons = item.ShowOK || item.ShowCancel;
     ButtonBar->setVisible(buttons);
     TitleLabel->setText(item.Title.isEmpty() && item.form ? item.form->windowTitle() : item.Title);

@@ -58,7 +58,8 @@ private:
 // runs a local loop (process events, then sleep 10 ms), so timers, interfaces and the heartbeat go
 // on. A dialog opened while another is shown lies above it; each modal dialog keeps its own result,
 // and the one below comes back when the upper one ends. Closing the main window ends every modal
-// dialog with false and then closes as usual. Main thread only.
+// dialog with false and then closes as usual; once the program closes, no modal dialog waits any
+// more. Main thread only.
 class TEmbeddedModalFormManager : public QWidget {
 public:
     // Covers the owner, the main window, which must be a top-level window.
@@ -73,6 +74,11 @@ public:
     // The same with two buttons; true for the first. Escape, a click beside the box and the
     // window's close answer with the second.
     bool ShowQuestionBox(const QString& title, const QString& text, const QString& yes, const QString& no);
+    // The same with three buttons, the third the careful answer (Enter, Escape, a click beside
+    // the box and the window's close give it).
+    enum class TChoice { First, Second, Third };
+    TChoice ShowChoiceBox(const QString& title, const QString& text, const QString& first, const QString& second,
+                          const QString& third);
 
     // Ends the uppermost dialog: a modal one with false (its caller takes it away), a shown one at once.
     void CloseCurrent();
@@ -98,6 +104,8 @@ public:
     QWidget* ButtonBar;
     QPushButton* OKButton;
     QPushButton* CancelButton;
+    // The middle button of a choice of three.
+    QPushButton* OtherButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,9 +122,12 @@ private:
         // A question box's two captions; empty for a message box.
         QString Yes;
         QString No;
+        // A choice's middle caption; empty for two buttons.
+        QString Other;
         bool Modal = false;
         bool Done = true;
         bool Result = false;
+        bool OtherChosen = false;
         QPointer<QWidget> FocusBefore;
     };
 
@@ -134,12 +145,16 @@ private:
     void LayoutMessage(const QString& text);
     void ApplyItem(const TEmbeddedModalFormItem& item);
     void End(bool result);
+    void EndWithOther();
+    TChoice Ask(const QString& title, const QString& text, const QString& yes, const QString& other,
+                const QString& no);
     void EndAllModal();
 
     QWidget* owner;
     QWidget* hostContent;
     std::unique_ptr<TEmbeddedModalFormItem> messageItem;
     std::vector<std::unique_ptr<TLayer>> layers;
+    QString otherCaption;
     bool filteringKeys = false;
 };
 

@@ -7,6 +7,7 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
 #include "persistence/uProjectHooks.h"
+#include "platform/uProgramClose.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uSheetSelect.h"
 #include "workspace/uSheetTabs.h"
@@ -97,6 +98,8 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
         const bool run =
             HasParam(args, "-windowminimized") || HasParam(args, "-runmode") || HasParam(args, "-connect");
         if (IsProjectFile(args.front())) OpenProject(args.front(), run);
+        // Closed during the load: nothing is left to run or connect.
+        if (ProgramClosing()) return;
         if (HasParam(args, "-windowminimized")) {
             SelectModeTab(miRun);
             // A project whose tray icon holds tray mode starts in the tray.
@@ -105,6 +108,7 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
         if (HasParam(args, "-runmode")) SelectModeTab(miRun);
         if (HasParam(args, "-connect")) {
             SelectModeTab(miRun);
+            unattended = true;
             // Starting so counts as the user's consent to serve the web visualisation.
             TWebVisuPort::ConsentGiven = true;
             if (Terminal) Terminal->Connect();
@@ -142,6 +146,7 @@ void TCmdArgs::OpenProject(const std::string& arg, bool run) {
     TFileLoad::ProjectPath = TFileHandling::ExtractPath(file);
     bool ok = false;
     TFileLoad::LoadProject(ok);
+    if (!ok && ProgramClosing()) return;
     if (!ok) {
         // What a refused file left goes, and a later save must not go over the file.
         TFileHandling::New();

@@ -33,6 +33,8 @@ public:
     // The language the command line chose ("de", "en" or "zh"), empty when none. It switches
     // the user interface but does not become the choice saved in the settings file.
     static const std::string& Language() { return language; }
+    // Whether the program was started to run unattended: a project with "-connect".
+    static bool Unattended() { return unattended; }
 
 private:
     // Opens the project and shows it in edit mode, or straight in run mode when run is true.
@@ -40,4 +42,5 @@ private:
     static void ReportUnused(const std::vector<std::string>& args, bool projectFirst);
 
     static inline std::string language;
+    static inline bool unattended = false;
 };

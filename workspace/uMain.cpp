@@ -4,11 +4,15 @@
 #include "channels/uTerminalHooks.h"
 #include "instruments/uTrayHooks.h"
 #include "platform/uColors.h"
+#include "platform/uDialogParent.h"
+#include "platform/uProgramClose.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uFontHeight.h"
 #include "workspace/uGreyedPictures.h"
 #include "workspace/uIconButton.h"
+#include "workspace/uCmdArgs.h"
 #include "workspace/uMainWindowLink.h"
+#include "workspace/uSaveChanges.h"
 #include "workspace/uShape.h"
 #include "workspace/uTabBar.h"
 
@@ -78,6 +82,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     windowHooks = std::make_unique<TMainWindowLink>(*this);
     InstallMainWindowHooks(windowHooks.get());
+    SetDialogParent(this);
+    EndProgramClose();
+    // The program ends through this window's close alone: in tray mode the window is a tool
+    // window, and a dialog's closing would otherwise end the program as its last window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 TMainForm::~TMainForm() {
@@ -217,6 +226,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Only the user's close asks about unsaved changes; a signal or an unattended run ends as is.
+    if (!ProgramClosing() && !TCmdArgs::Unattended() && !AskSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    BeginProgramClose();
     ApplicationClose();
     event->accept();
     // A hidden window, or one without a task-bar button (tray mode), does not end the program

@@ -233,7 +233,8 @@ public:
     QAction* MenuItem_About = nullptr;
 
 protected:
-    // The close query: the program disconnects and saves its settings, then the window closes.
+    // The close query: unsaved changes are asked about (not on a signal's close, nor in an
+    // unattended run); then the program disconnects and saves its settings, and the window closes.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

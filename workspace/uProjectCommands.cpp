@@ -1,14 +1,20 @@
 #include "workspace/uProjectCommands.h"
 
 #include "persistence/uFileHandling.h"
+#include "workspace/uSaveChanges.h"
 
 namespace {
 
 // Without anything installed the commands are the project file's own.
 class TFileCommands : public TProjectCommandHooks {
 public:
-    void New() override { TFileHandling::New(); }
-    void Open() override { TFileHandling::Open(); }
+    // Unsaved changes are asked about before the project goes.
+    void New() override {
+        if (AskSaveChanges()) TFileHandling::New();
+    }
+    void Open() override {
+        if (AskSaveChanges()) TFileHandling::Open();
+    }
     void SaveAs() override { TFileHandling::SaveAs(); }
     void Save() override { TFileHandling::Save(); }
 };

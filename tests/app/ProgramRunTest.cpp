@@ -2,6 +2,7 @@
 #include "tests/support/TestWait.h"
 
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ std::string Project(int port) {
 // The built program started as a user starts it: a project, run mode and connect.
 class Program {
 public:
-    explicit Program(const std::string& projectText) {
+    explicit Program(const std::string& projectText, const QStringList& options = {"-runmode", "-connect"}) {
         const QString project = home.filePath("plant.visu");
         std::ofstream(project.toStdString(), std::ios::binary) << projectText;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -106,12 +107,20 @@ public:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home.path());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), {project, "-runmode", "-connect"});
+        process.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), QStringList{project} + options);
     }
     ~Program() {
         if (process.state() == QProcess::NotRunning) return;
         process.kill();
         process.waitForFinished(5000);
+    }
+
+    // True once the program catches SIGTERM (its handler is installed).
+    bool CatchesTerminate() const {
+        std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return false;
     }
 
     // SIGTERM; true when the program then ended normally with exit code 0 within the time.
@@ -210,6 +219,21 @@ TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
     const auto stop = Clock::now();
     EXPECT_TRUE(program.Terminate(2000));
     EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
+}
+
+// SIGTERM while a project too large to open loads: the close goes ahead at once, the load stops,
+// and the refusal that would follow waits for nobody; the program ends promptly.
+TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
+    std::string project = "OVSHEET\r\nname \"Blatt 1\"\r\n";
+    for (int i = 0; i <= 2000; ++i)
+        project += "OVLED\r\nsource \"#1\"\r\n";
+    Program program(project, {"-runmode"});
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    // At once: the signal is taken up by the first pass of the event loop, which the load makes.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return program.CatchesTerminate(); }, 10000));
+    const auto stop = Clock::now();
+    EXPECT_TRUE(program.Terminate(5000)) << "the program did not end";
+    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(3));
 }
 
 } // namespace

@@ -80,6 +80,8 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     ASSERT_TRUE(Terminal->Connected());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(settings)));
 
+    // The port switched off above is the test's, not a change to ask about.
+    TFileLoad::MarkUnchanged();
     MainForm->close();
     EXPECT_FALSE(Terminal->Connected());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(settings)));

@@ -1,19 +1,30 @@
+#include "editing/uEditMode.h"
+#include "editing/uEEDialogRows.h"
+#include "editing/uEERows.h"
+#include "editing/uPropertyEditor.h"
 #include "instruments/uBuiltinPictures.h"
 #include "instruments/uOVTrayIcon.h"
 #include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
+#include "platform/uProgramClose.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/tray/XSession.h"
+#include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "workspace/uCmdArgs.h"
 #include "workspace/uWindowModes.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <fstream>
 
 namespace {
@@ -47,6 +58,7 @@ protected:
         TFileHandling::New();
         EXPECT_FALSE(WindowModeState.Tray) << "the holder gave tray mode back";
         InstallMessageSink(savedSink);
+        EndProgramClose();
         MainForm->setWindowState(Qt::WindowNoState);
         MainForm->show();
         MainWindowTest::TearDown();
@@ -257,6 +269,7 @@ TEST_F(TrayTest, TrayModeHasOneHolder) {
 TEST_F(TrayTest, MenuClosesTheProgram) {
     TOVTrayIcon* e = AddTrayIcon("", "");
     ConnectStation();
+    TFileLoad::MarkUnchanged();
     if (withTray) {
         ClickOnScreen(Embedded().center(), 3);
         ASSERT_TRUE(testsupport::WaitFor([&] { return e->Menu().isVisible(); }));
@@ -268,6 +281,63 @@ TEST_F(TrayTest, MenuClosesTheProgram) {
     }
     EXPECT_TRUE(testsupport::WaitFor([] { return !MainForm->isVisible(); }));
     EXPECT_FALSE(Terminal->Connected()) << "the close path disconnects";
+}
+
+// The row of the shown property page with the caption.
+template <class Row> Row* PageRow(const QString& caption) {
+    for (TEEEintrag* row : TPropertyEditor::CurrentListing()->Rows())
+        if (row->CaptionLabel() && row->CaptionLabel()->text() == caption) return dynamic_cast<Row*>(row);
+    ADD_FAILURE() << "no row " << caption.toStdString();
+    return nullptr;
+}
+
+// A file dialog of the icon's page, opened and closed while tray mode is on and after it was
+// switched off again, leaves the program running: the program's own loop ends only through the
+// window's close path, and the dialog belongs to the main window.
+TEST_F(TrayTest, ClosingAFileDialogOfThePageKeepsTheProgramRunning) {
+    TOVTrayIcon* e = AddTrayIcon("", "");
+    ASSERT_TRUE(Activate());
+    auto* image = dynamic_cast<TEditComp*>(e->EditImage());
+    ASSERT_NE(image, nullptr);
+    QTest::mouseClick(image, Qt::LeftButton, {}, {5, 5});
+    auto* trayMode = PageRow<TEEEAuswahlFeld>("Tray-Modus");
+    auto* offline = PageRow<TEEEBildDatei>("Offlinesymbol");
+    ASSERT_TRUE(trayMode && offline);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "tray mode on" : "tray mode off again");
+        QTest::mouseClick(trayMode->CheckBox(), Qt::LeftButton, {}, {5, trayMode->CheckBox()->height() / 2});
+        ASSERT_EQ(e->GetTrayMode(), on && withTray);
+        testsupport::WaitFor([] { return !TrayWindowSettling(); });
+
+        QPointer<QWidget> parent;
+        QTimer escape;
+        escape.setInterval(20);
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            escape.stop();
+            parent = dialog->parentWidget();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        // Should the program end, its close asks about the changed project: the answer lets
+        // the end happen, so that it shows.
+        QTimer discard;
+        discard.setInterval(20);
+        QObject::connect(&discard, &QTimer::timeout, [] {
+            if (mwtest::Manager().ModalDepth() > 0) mwtest::Manager().OtherButton->click();
+        });
+        discard.start();
+        constexpr int StillRunning = 7;
+        QTimer::singleShot(0, [&] {
+            escape.start();
+            QTest::mouseClick(offline->Button(), Qt::LeftButton, {},
+                              offline->Button()->rect().center());
+            QTimer::singleShot(500, [] { QApplication::exit(StillRunning); });
+        });
+        EXPECT_EQ(QApplication::exec(), StillRunning) << "the program ended with the dialog";
+        EXPECT_EQ(parent.data(), MainForm);
+    }
 }
 
 // "-windowminimized" with a project whose tray icon switches tray mode on starts in the tray.

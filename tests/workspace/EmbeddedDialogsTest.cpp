@@ -2,6 +2,7 @@
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "persistence/uGlobalSettings.h"
+#include "platform/uProgramClose.h"
 #include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "workspace/EmbeddedModalForm.h"
@@ -187,6 +188,8 @@ TEST_F(EmbeddedDialogsTest, NestedDialogsKeepTheirOwnResults) {
 
 TEST_F(EmbeddedDialogsTest, ClosingTheMainWindowEndsEveryDialogAndClosesAsUsual) {
     QFile::remove(QString::fromStdString(TSettingLoad::FileName()));
+    // Nothing to save: the close goes ahead without a question.
+    TFileLoad::MarkUnchanged();
     Terminal->Connect();
     ASSERT_TRUE(Terminal->Connected());
     TestDialog outer("Outer");
@@ -207,8 +210,32 @@ TEST_F(EmbeddedDialogsTest, ClosingTheMainWindowEndsEveryDialogAndClosesAsUsual)
     FormLoadSave->Item->Close();
     EXPECT_EQ(Manager().CurrentItem(), nullptr);
 
+    EndProgramClose();
     MainForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+}
+
+// Once the program closes, a dialog that runs ends with false, and one that comes up on the way
+// out (a refusal after the close, an error of the last save) returns at once without waiting.
+TEST_F(EmbeddedDialogsTest, NoDialogWaitsOnceTheProgramCloses) {
+    TestDialog dialog("Probe");
+    DuringDialog during([] { QTimer::singleShot(0, [] { BeginProgramClose(); }); });
+    EXPECT_FALSE(dialog.item->ShowModal());
+    EXPECT_FALSE(Manager().isVisible());
+
+    QTimer watch;
+    int shown = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown += Manager().ModalDepth(); });
+    watch.start(1);
+    EXPECT_FALSE(dialog.item->ShowModal());
+    Manager().ShowMessageBox("Fehler", "Datei kann nicht geöffnet werden.");
+    EXPECT_FALSE(Manager().ShowQuestionBox("Frage", "Weiter?", "Ja", "Nein"));
+    EXPECT_EQ(Manager().ShowChoiceBox("Frage", "Speichern?", "Ja", "Nein", "Abbrechen"),
+              TEmbeddedModalFormManager::TChoice::Third);
+    QTest::qWait(5);
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(Manager().isVisible());
+    EndProgramClose();
 }
 
 TEST_F(EmbeddedDialogsTest, SnapshotIsTheWindowLightened) {

@@ -1,0 +1,244 @@
+#include "instruments/uOVLED.h"
+#include "interfaces/uUDPPort.h"
+#include "persistence/uFileChooser.h"
+#include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
+#include "platform/uProgramClose.h"
+#include "tests/workspace/DialogTestTools.h"
+#include "tests/workspace/MainWindowFixture.h"
+#include "workspace/uLangUpdate.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using mwtest::DuringDialog;
+using mwtest::Manager;
+
+// Hands out the file the test chose (empty: the dialog was cancelled) and counts the asks.
+class ScriptedChooser : public TFileChooser {
+public:
+    std::string ChooseOpen(const std::string&, const std::string&) override {
+        ++asked;
+        return file;
+    }
+    std::string ChooseSave(const std::string&, const std::string&) override {
+        ++asked;
+        return file;
+    }
+    std::string file;
+    int asked = 0;
+};
+
+// What the question box showed.
+struct Question {
+    bool shown = false;
+    QString text;
+    QString buttons;
+};
+
+class SaveChangesTest : public mwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallFileChooser(&chooser);
+        TFileHandling::New();
+    }
+    void TearDown() override {
+        InstallFileChooser(nullptr);
+        TFileHandling::New();
+        if (!MainForm->isVisible()) {
+            EndProgramClose();
+            MainForm->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        }
+        MainWindowTest::TearDown();
+    }
+
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Runs the command; the question, when it comes, is answered with the button of that caption.
+    static Question Answer(const std::function<void()>& command, const QString& button) {
+        Question q;
+        DuringDialog during([&] {
+            q.shown = Manager().CurrentItem() == Manager().MessageItem();
+            q.text = Manager().MessageMemo->toPlainText();
+            for (QPushButton* b : {Manager().OKButton, Manager().OtherButton, Manager().CancelButton})
+                if (b->isVisible()) q.buttons += (q.buttons.isEmpty() ? "" : "|") + b->text();
+            for (QPushButton* b : {Manager().OKButton, Manager().OtherButton, Manager().CancelButton})
+                if (b->isVisible() && b->text() == button) {
+                    Click(b);
+                    return;
+                }
+            ADD_FAILURE() << "no button " << button.toStdString();
+            Manager().CloseCurrent();
+        });
+        command();
+        // A command that asked nothing leaves the watch running; it ends with the scope.
+        QTest::qWait(20);
+        return q;
+    }
+    static void CloseWindow() { MainForm->close(); }
+
+    QTemporaryDir dir;
+    ScriptedChooser chooser;
+};
+
+// Every kind of change the user makes to the project counts, and undoing it does not.
+TEST_F(SaveChangesTest, EveryChangeToTheProjectCountsAsUnsaved) {
+    TOVLED* led = nullptr;
+    struct Case {
+        const char* change;
+        std::function<void()> before;
+        std::function<void()> make;
+    } cases[] = {
+        {"an instrument added", [] {}, [] { TOVLED::ElemCreate(); }},
+        {"a property stored", [&] { led = TOVLED::ElemCreate(); }, [&] { led->SetSource("#5"); }},
+        {"an instrument deleted", [&] { led = TOVLED::ElemCreate(); }, [&] { delete led; }},
+        {"a sheet added", [] {}, [] { SheetTabs->AddTab(); }},
+        {"a sheet renamed", [] {}, [] { SheetTabs->SetTabCaption(0, "Halle"); }},
+        {"an interface added", [] {}, [] { TUDPPort::PortCreate(); }},
+        {"an interface changed", [] { TUDPPort::PortCreate(); }, [] { PortList[0]->SetDisabled(true); }},
+        {"a channel comment", [] {}, [] { Terminal->Kanal[7].Comment = "Pumpe"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TFileHandling::New();
+        c.before();
+        TFileLoad::MarkUnchanged();
+        c.make();
+        EXPECT_TRUE(TFileLoad::ProjectChanged());
+    }
+    // Saving makes the project unchanged; the same project made again is no change.
+    TFileHandling::New();
+    led = TOVLED::ElemCreate();
+    chooser.file = Path("led.visu");
+    TFileHandling::SaveAs();
+    EXPECT_FALSE(TFileLoad::ProjectChanged());
+    delete led;
+    TOVLED::ElemCreate();
+    EXPECT_FALSE(TFileLoad::ProjectChanged());
+}
+
+// Closing the window with unsaved changes asks first: saving writes the file and closes,
+// discarding closes without writing, cancelling keeps the window, and so does a save whose
+// dialog the user cancelled.
+TEST_F(SaveChangesTest, ClosingAChangedProjectAsksWhetherToSave) {
+    struct Case {
+        const char* button;
+        const char* saveAs;
+        bool closes;
+        bool written;
+    } cases[] = {
+        {"Abbrechen", "x.visu", false, false},
+        {"Speichern", "", false, false},
+        {"Verwerfen", "x.visu", true, false},
+        {"Speichern", "x.visu", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.saveAs);
+        QFile::remove(dir.filePath("x.visu"));
+        TFileHandling::New();
+        TOVLED::ElemCreate()->SetSource("#5");
+        chooser.file = *c.saveAs ? Path(c.saveAs) : std::string();
+        const Question q = Answer(CloseWindow, c.button);
+        EXPECT_TRUE(q.shown);
+        EXPECT_EQ(q.text, "Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?");
+        EXPECT_EQ(q.buttons, "Speichern|Verwerfen|Abbrechen");
+        EXPECT_EQ(MainForm->isVisible(), !c.closes);
+        EXPECT_EQ(ProgramClosing(), c.closes);
+        EXPECT_EQ(QFile::exists(dir.filePath("x.visu")), c.written);
+        if (c.written) EXPECT_NE(Read(Path("x.visu")).find("source \"#5\""), std::string::npos);
+        if (c.closes) {
+            EndProgramClose();
+            MainForm->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        }
+    }
+}
+
+// New and Open ask the same; cancelling keeps the project, Open then asks for no file.
+TEST_F(SaveChangesTest, NewAndOpenAskBeforeTheProjectGoes) {
+    const std::string other = Path("other.visu");
+    std::ofstream(other, std::ios::binary) << "OVSHEET\r\nname \"Andere\"\r\n";
+    chooser.file = other;
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        const char* button;
+        bool replaced;
+    } cases[] = {
+        {"New", [] { Click(MainForm->IconButtonNeu); }, "Abbrechen", false},
+        {"New", [] { Click(MainForm->IconButtonNeu); }, "Verwerfen", true},
+        {"Open", [] { Click(MainForm->IconButtonOeffnen); }, "Abbrechen", false},
+        {"Open", [] { Click(MainForm->IconButtonOeffnen); }, "Verwerfen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.button);
+        TFileHandling::New();
+        TOVLED::ElemCreate();
+        chooser.asked = 0;
+        EXPECT_TRUE(Answer(c.run, c.button).shown);
+        EXPECT_EQ(CurrentSheet->Elements().Count() == 0, c.replaced);
+        EXPECT_EQ(chooser.asked, std::string(c.command) == "Open" && c.replaced ? 1 : 0);
+        EXPECT_NE(TFileLoad::ProjectChanged(), c.replaced);
+    }
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Andere");
+}
+
+// No question for a project as it was opened, nor for a close by signal, which ends as it is.
+TEST_F(SaveChangesTest, NothingIsAskedWithoutChangesOrOnASignal) {
+    chooser.file = ORVELAN_SOURCE_DIR "/examples/demo.visu";
+    ASSERT_FALSE(Answer([] { Click(MainForm->IconButtonOeffnen); }, "").shown);
+    ASSERT_GT(CurrentSheet->Elements().Count(), 0);
+    // Whatever settles once the opened project is on the screen is no change of the user's.
+    MainForm->TabBar->SelectTab(miRun);
+    QTest::qWait(300);
+    MainForm->TabBar->SelectTab(miEdit);
+    EXPECT_FALSE(TFileLoad::ProjectChanged());
+    EXPECT_FALSE(Answer(CloseWindow, "").shown);
+    EXPECT_FALSE(MainForm->isVisible());
+    EndProgramClose();
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+
+    TOVLED::ElemCreate();
+    BeginProgramClose();
+    EXPECT_FALSE(Answer(CloseWindow, "").shown);
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+// The question in the other two languages.
+TEST_F(SaveChangesTest, TheQuestionSpeaksTheChosenLanguage) {
+    struct Case {
+        const char* code;
+        const char* text;
+        const char* buttons;
+        const char* cancel;
+    } cases[] = {
+        {"en", "The project has been changed. Do you want to save the changes?", "Save|Discard|Cancel", "Cancel"},
+        {"zh", "项目已更改。是否保存更改？", "保存|放弃|取消", "取消"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TLanguage::SetLanguage(c.code);
+        TOVLED::ElemCreate();
+        const Question q = Answer(CloseWindow, QString::fromUtf8(c.cancel));
+        EXPECT_EQ(q.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(q.buttons, QString::fromUtf8(c.buttons));
+        EXPECT_TRUE(MainForm->isVisible());
+        TFileHandling::New();
+    }
+    TLanguage::SetLanguage("de");
+}
+
+} // namespace
