@@ -31,6 +31,8 @@ void TTerminal::SendRaw(int channel, std::string_view frame, bool& ok) {
     if (!Connected()) return;
     // A frame dropped by the full queue has raised the send-loss notice through the queue.
     if (!SendQueue.Add(frame, channel)) return;
+    // Connected under SendLock: the transmit thread exists until Disconnect has cleared the flag.
+    transmitThread->Wake();
     ok = PortHooks().HasPortForChannel(channel);
 }
 

@@ -2,11 +2,12 @@
 
 #include "channels/uTerminalHooks.h"
 
+#include <chrono>
 #include <string>
 
 namespace {
 constexpr unsigned TransmitStackSize = 4u * 1024u * 1024u;
-constexpr unsigned long TransmitPeriodMs = 10;
+constexpr std::chrono::milliseconds TransmitPeriod{10};
 constexpr unsigned long StopPauseMs = 150;
 
 // The transmit thread the code runs on, if any.
@@ -18,14 +19,31 @@ TTransmitThread::TTransmitThread(TStringIntExtendBuffer& queue) : queue(queue) {
 }
 
 TTransmitThread::~TTransmitThread() {
-    requestInterruption();
+    RequestEnd();
     wait();
     ended.load(std::memory_order_acquire);
 }
 
+void TTransmitThread::Wake() {
+    {
+        std::lock_guard guard(wakeLock);
+        queued = true;
+    }
+    wake.notify_one();
+}
+
+void TTransmitThread::RequestEnd() {
+    {
+        // Under the lock, so that the thread cannot miss it between its test and its sleep.
+        std::lock_guard guard(wakeLock);
+        requestInterruption();
+    }
+    wake.notify_one();
+}
+
 void TTransmitThread::Stop(std::unique_ptr<TTransmitThread>& thread) {
     if (!thread) return;
-    thread->requestInterruption();
+    thread->RequestEnd();
     QThread::msleep(StopPauseMs);
     thread.reset();
 }
@@ -44,7 +62,13 @@ void TTransmitThread::Execute() {
     std::string frame;
     std::int32_t channel = 0;
     while (!isInterruptionRequested()) {
-        QThread::msleep(TransmitPeriodMs);
+        {
+            std::unique_lock guard(wakeLock);
+            wake.wait(guard, [this] { return queued || isInterruptionRequested(); });
+            queued = false;
+            // The frames of one period go out together.
+            if (wake.wait_for(guard, TransmitPeriod, [this] { return isInterruptionRequested(); })) break;
+        }
         if (!queue.BeginRead()) continue;
         while (!isInterruptionRequested() && queue.Get(frame, channel))
             PortHooks().SendToAll(channel, frame);

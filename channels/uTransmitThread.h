@@ -4,16 +4,21 @@
 
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
-// Drains the send queue to the interfaces: every 10 ms it swaps the queue's banks and hands each
-// (frame, channel) pair, in queue order, to TPortHooks::SendToAll. It is the queue's only reader.
+// Drains the send queue to the interfaces: woken by a queued frame, it lets 10 ms of frames
+// gather, swaps the queue's banks and hands each (frame, channel) pair, in queue order, to
+// TPortHooks::SendToAll. It is the queue's only reader. With nothing queued it sleeps.
 class TTransmitThread : public QThread {
 public:
     // Created suspended: start() runs it.
     explicit TTransmitThread(TStringIntExtendBuffer& queue);
     ~TTransmitThread() override;
 
+    // Any thread, after adding to the queue: the thread drains it within the next period.
+    void Wake();
     // Requests the end, pauses 150 ms, then frees the thread, which waits for its end. The thread
     // stops between two frames; a port's send in progress gives up on StopRequested.
     static void Stop(std::unique_ptr<TTransmitThread>& thread);
@@ -26,8 +31,13 @@ protected:
 
 private:
     void Execute();
+    // Requests the end and wakes the thread from any wait.
+    void RequestEnd();
 
     TStringIntExtendBuffer& queue;
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool queued = false; // under wakeLock
     // Set when the body has ended and read after wait(): hands the thread's work over to the
     // owner through an atomic that race checkers see, as Qt's own wait is invisible to them.
     std::atomic<bool> ended{false};

@@ -2,7 +2,12 @@
 #include "tests/support/TestWait.h"
 
 #include <condition_variable>
+#include <fstream>
 #include <limits>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,37 @@ TEST_F(Sending, FloatGoesOutWithTheUsersDecimalMarkAndIsEchoedLocally) {
     EXPECT_EQ(terminal->Kanal[5].Value, 1.5);
     EXPECT_EQ(r.numbers, std::vector<double>{1.5});
     EXPECT_EQ(SentUpToMarker(), (Frames{{5, "#5F1,5;"}}));
+}
+
+// The times a thread of this process has gone to sleep of its own accord.
+long VoluntarySwitches(long tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+
+// With nothing queued the transmit thread sleeps instead of looking at the queue every period;
+// a frame queued later wakes it and goes out, and a stop wakes it too.
+TEST_F(Sending, IdleTransmitThreadSleepsUntilAFrameIsQueued) {
+    std::atomic<long> tid{0};
+    ports.onSend = [&] { tid = long(syscall(SYS_gettid)); };
+    EXPECT_EQ(SentUpToMarker(), Frames{});
+    ASSERT_NE(tid.load(), 0);
+    ASSERT_TRUE(WaitFor([&] { return VoluntarySwitches(tid) >= 0; }));
+    const long before = VoluntarySwitches(tid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(VoluntarySwitches(tid) - before, 2);
+
+    bool ok = false;
+    terminal->SendString(3, "wach", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(WaitFor([&] { return ports.Sent().back().second == "#3Swach;"; }));
+    const auto start = std::chrono::steady_clock::now();
+    terminal->Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(terminal->Connected());
 }
 
 enum class Sender { Raw, Float, FloatText, String };
