@@ -8,6 +8,7 @@
 
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -61,8 +62,10 @@ public:
         if (mutex.try_lock()) return true;
         waiting.fetch_add(1, std::memory_order_relaxed);
         bool taken = false;
-        while (!(taken = mutex.try_lock()) && !giveUp())
-            std::this_thread::yield();
+        // Sleeps in short steps rather than spinning: many samplers may wait here at once.
+        do
+            taken = mutex.try_lock_for(std::chrono::milliseconds(1));
+        while (!taken && !giveUp());
         waiting.fetch_sub(1, std::memory_order_relaxed);
         return taken;
     }
@@ -70,7 +73,7 @@ public:
     bool Contended() const { return waiting.load(std::memory_order_relaxed) > 0; }
 
 private:
-    std::recursive_mutex mutex;
+    std::recursive_timed_mutex mutex;
     std::atomic<int> waiting{0};
 };
 
