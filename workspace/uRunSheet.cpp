@@ -5,6 +5,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uSendAnim.h"
 #include "platform/uColors.h"
+#include "platform/uWidgetUpdates.h"
 #include "workspace/uProjectCommands.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ void TRunSheet::BeginUpdate() {
 
 void TRunSheet::EndUpdate() {
     if (updateCount == 0) return;
-    if (--updateCount == 0) setUpdatesEnabled(true);
+    if (--updateCount == 0) ResumeUpdates(this);
 }
 
 void TRunSheet::AnimMessage(const TElementMessage& message) {

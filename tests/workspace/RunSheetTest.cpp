@@ -1,6 +1,8 @@
 #include "instruments/uSendAnim.h"
 #include "tests/workspace/MainWindowFixture.h"
 
+#include <QBackingStore>
+
 namespace {
 
 using mwtest::MainWindowTest;
@@ -74,6 +76,22 @@ TEST_F(MainWindowTest, RunSheetDefersPaintingWhileAnUpdateIsOpen) {
     EXPECT_TRUE(RunSheet->updatesEnabled());
     RunSheet->EndUpdate();
     EXPECT_TRUE(RunSheet->updatesEnabled()) << "an unmatched end changes nothing";
+}
+
+// What an update adds reaches the window's own picture once the update ends: the sheet repaints
+// as one area, not left behind by its children.
+TEST_F(MainWindowTest, InstrumentsAddedDuringAnUpdateAreOnScreenWhenItEnds) {
+    PressModeTab(miRun);
+    RunSheet->BeginUpdate();
+    mwtest::TestDisplay* display = AddDisplay("#1");
+    display->shown = 100;
+    RunSheet->EndUpdate();
+    const QPoint bar = display->mapTo(MainForm, QPoint(50, 20));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto* screen = dynamic_cast<QImage*>(MainForm->backingStore()->paintDevice());
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1;
+        return screen && testsupport::PixelAt(*screen, int(bar.x() * ratio), int(bar.y() * ratio)) == clBlue;
+    }));
 }
 
 TEST_F(MainWindowTest, SendAnimationMessagesReachOnlyInstrumentsOnTheShownSheet) {
