@@ -1,4 +1,6 @@
 #include "app/uInit.h"
+#include "bench/BenchProgram.h"
+#include "bench/BenchSupport.h"
 #include "editing/uEEDialogRows.h"
 #include "editing/uPropertyEditor.h"
 #include "instruments/uOVLUT.h"
@@ -26,23 +28,8 @@
 
 namespace {
 
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void StartProgram() {
-    if (MainForm) return;
-    TSettingLoad::SetFileName(Folder().filePath("orvelan.settings").toStdString());
-    MainForm = new TMainForm();
-    GlobalInit();
-    MainForm->show();
-    QCoreApplication::processEvents();
-    TOVPort::FreeAllPorts();
-}
-
 std::string WriteTable(int rows) {
-    const QString path = Folder().filePath(QStringLiteral("table%1.txt").arg(rows));
+    const QString path = bench::ProgramFolder().filePath(QStringLiteral("table%1.txt").arg(rows));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
     std::string chunk;
@@ -82,7 +69,7 @@ long PeakBytes() {
 }
 
 void BM_OpenLUTValuesPage(benchmark::State& state) {
-    StartProgram();
+    bench::StartProgram();
     const int rows = int(state.range(0));
     const std::string file = WriteTable(rows);
     MainForm->TabBar->SelectTab(miEdit);
@@ -127,10 +114,5 @@ BENCHMARK(BM_OpenLUTValuesPage)->Arg(3000000)->Iterations(3)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "tests/support/LoopbackPeer.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,7 +43,8 @@ QString WriteProject(int port, const char* viewMode = "orig") {
                        "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
                        std::to_string(port) + "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n";
     for (int i = 0; i < Instruments; ++i) {
-        text += std::string("OVPICTURE\r\nviewMode ") + viewMode + "\r\npicQty " + std::to_string(Slots) + "\r\n";
+        text +=
+            std::string("OVPICTURE\r\nviewMode ") + viewMode + "\r\npicQty " + std::to_string(Slots) + "\r\n";
         for (int n = 1; n <= Slots; ++n)
             text += "picFile" + std::to_string(n) + " \"big.png\"\r\n";
     }
@@ -119,7 +120,12 @@ void BM_PictureProjectToListening(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peak;
     state.counters["close_s"] = close / n;
 }
-BENCHMARK(BM_PictureProjectToListening)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PictureProjectToListening)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A close that comes the given milliseconds after the start, while the project loads; the second
 // argument chooses the picture mode as above.
@@ -143,9 +149,5 @@ BENCHMARK(BM_PictureProjectCloseWhileLoading)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

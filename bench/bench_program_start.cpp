@@ -1,3 +1,5 @@
+#include "bench/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -29,18 +31,6 @@ using Clock = std::chrono::steady_clock;
 // forwarding elements and time charts.
 constexpr const char* Kinds[] = {"OVNUMERICDISP", "OVANALOGDISP", "OVBarGraph", "OVLED",
                                  "OVBUTTON",      "OVINOUT",      "OVTIMECHART"};
-
-int FreePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 bool Accepts(int port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -130,15 +120,21 @@ void BM_StartToListening(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         Program program;
-        const int port = FreePort();
-        const double seconds = program.StartUntilListening(program.WriteProject(port, Instruments(count)), port);
+        const int port = loopback::FreePort();
+        const double seconds =
+            program.StartUntilListening(program.WriteProject(port, Instruments(count)), port);
         if (seconds < 0) state.SkipWithError("the port never listened");
         total += seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["listening_ms"] = total / double(state.iterations()) * 1000;
 }
-BENCHMARK(BM_StartToListening)->Arg(0)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToListening)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Connected and idle: no frame arrives, the charts sample their channels every 0.2 s; without
 // charts for comparison.
@@ -150,7 +146,7 @@ void BM_IdleCpuOfTimeCharts(benchmark::State& state) {
     double percent = 0;
     for (auto _ : state) {
         Program program;
-        const int port = FreePort();
+        const int port = loopback::FreePort();
         if (program.StartUntilListening(program.WriteProject(port, text), port) < 0)
             state.SkipWithError("the port never listened");
         // The start's own work settles first.
@@ -164,14 +160,15 @@ void BM_IdleCpuOfTimeCharts(benchmark::State& state) {
     }
     state.counters["cpu_percent_of_core"] = percent;
 }
-BENCHMARK(BM_IdleCpuOfTimeCharts)->Arg(0)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpuOfTimeCharts)
+    ->Arg(0)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,4 +1,6 @@
 #include "app/uInit.h"
+#include "bench/BenchProgram.h"
+#include "bench/BenchSupport.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
@@ -25,21 +27,6 @@
 
 namespace {
 
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void StartProgram() {
-    if (MainForm) return;
-    TSettingLoad::SetFileName(Folder().filePath("orvelan.settings").toStdString());
-    MainForm = new TMainForm();
-    GlobalInit();
-    MainForm->show();
-    QCoreApplication::processEvents();
-    TOVPort::FreeAllPorts();
-}
-
 constexpr const char* Kinds[] = {"OVNUMERICDISP", "OVANALOGDISP", "OVBarGraph", "OVLED",
                                  "OVBUTTON",      "OVINOUT",      "OVTIMECHART"};
 
@@ -47,7 +34,7 @@ std::string WriteProject(int instruments) {
     std::string text = "OVSHEET\r\nname \"Blatt 1\"\r\n";
     for (int i = 0; i < instruments; ++i)
         text += std::string(Kinds[i % std::size(Kinds)]) + "\r\n";
-    const QString path = Folder().filePath(QStringLiteral("size%1.visu").arg(instruments));
+    const QString path = bench::ProgramFolder().filePath(QStringLiteral("size%1.visu").arg(instruments));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text.data(), qint64(text.size()));
     return path.toStdString();
@@ -58,14 +45,15 @@ double Seconds(const std::chrono::steady_clock::time_point& since) {
 }
 
 void BM_ProjectOfManyInstruments(benchmark::State& state) {
-    StartProgram();
+    bench::StartProgram();
     const int instruments = int(state.range(0));
     if (instruments > TFileLoad::MaxInstruments) {
         state.SkipWithError("more instruments than a project may hold");
         return;
     }
     const std::string file = WriteProject(instruments);
-    const std::string saved = Folder().filePath(QStringLiteral("saved%1.visu").arg(instruments)).toStdString();
+    const std::string saved =
+        bench::ProgramFolder().filePath(QStringLiteral("saved%1.visu").arg(instruments)).toStdString();
     double load = 0, compile = 0, paintRun = 0, edit = 0, paintEdit = 0, save = 0, clear = 0;
     for (auto _ : state) {
         TFileHandling::New();
@@ -122,10 +110,5 @@ BENCHMARK(BM_ProjectOfManyInstruments)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }
