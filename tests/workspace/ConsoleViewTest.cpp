@@ -100,6 +100,18 @@ protected:
         Terminal->ParseFrame(frame, nullptr, true, ok);
     }
     std::string Path(const char* name) const { return TFileLoad::ProjectPath + name; }
+    // Recording into the file is asked for and connecting refuses it with the reason shown; the
+    // catcher takes this message and the ones that follow while it lives.
+    void ExpectRecordFileRefused(MessageCatcher& catcher, const std::string& file, const char* reason) {
+        dialogs.file = file;
+        Click(MainForm->ButtonConsFile);
+        ConsoleSettings().SetRecording(true);
+        Click(MainForm->ButtonConnect2);
+        EXPECT_TRUE(Terminal->Connected());
+        EXPECT_FALSE(Cons->FileOpen());
+        ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
+        EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8(reason))) << catcher.texts[0].toStdString();
+    }
 
     QTemporaryDir dir;
     FakeDialogs dialogs;
@@ -275,15 +287,8 @@ TEST_F(ConsoleViewTest, ARecordFileOutsideTheProjectIsRewrittenOnlyAfterAYes) {
 
     const std::string fifo = elsewhere.filePath("pipe").toStdString();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    dialogs.file = fifo;
-    Click(MainForm->ButtonConsFile);
-    ConsoleSettings().SetRecording(true);
     MessageCatcher catcher;
-    Click(MainForm->ButtonConnect2);
-    EXPECT_TRUE(Terminal->Connected());
-    EXPECT_FALSE(Cons->FileOpen());
-    ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
-    EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8("keine reguläre Datei")));
+    ExpectRecordFileRefused(catcher, fifo, "keine reguläre Datei");
 }
 
 // The open project file and the settings file, under any of their names, are no record files:
@@ -302,15 +307,8 @@ TEST_F(ConsoleViewTest, TheProjectFileAndTheSettingsFileAreNoRecordFiles) {
     };
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file);
-        dialogs.file = file;
-        Click(MainForm->ButtonConsFile);
-        ConsoleSettings().SetRecording(true);
         MessageCatcher catcher;
-        Click(MainForm->ButtonConnect2);
-        EXPECT_TRUE(Terminal->Connected());
-        EXPECT_FALSE(Cons->FileOpen());
-        ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
-        EXPECT_TRUE(catcher.texts[0].contains(QString::fromUtf8(reason))) << catcher.texts[0].toStdString();
+        ExpectRecordFileRefused(catcher, file, reason);
         Receive("#0SText\\n;");
         Click(MainForm->ButtonDisconnect2);
     }
