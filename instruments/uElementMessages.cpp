@@ -1,6 +1,7 @@
 #include "instruments/uElementMessages.h"
 
 #include "instruments/uOVElementBasis.h"
+#include "platform/uHandOver.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -20,6 +21,8 @@ QObject* MessageTarget() {
 bool PostElementMessage(int message, const TOVElement* element, int value) {
     QObject* receiver = MessageTarget();
     if (!receiver || !element) return false;
-    QCoreApplication::postEvent(receiver, new TElementMessage(message, element->ElementId(), value));
+    auto* posted = new TElementMessage(message, element->ElementId(), value);
+    HandOver(posted);
+    QCoreApplication::postEvent(receiver, posted);
     return true;
 }

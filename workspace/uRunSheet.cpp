@@ -5,6 +5,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "instruments/uSendAnim.h"
 #include "platform/uColors.h"
+#include "platform/uHandOver.h"
 #include "platform/uWidgetUpdates.h"
 #include "workspace/uProjectCommands.h"
 
@@ -47,6 +48,8 @@ bool TRunSheet::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 bool TRunSheet::eventFilter(QObject* watched, QEvent* event) {
+    // Any event may be a message another thread posted.
+    TakeOver(event);
     if (event->type() == QEvent::KeyRelease) previewed = {};
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* target = static_cast<QWidget*>(watched);
@@ -85,6 +88,7 @@ void TRunSheet::SetOutputMessage(const TElementMessage& message) {
 }
 
 void TRunSheet::customEvent(QEvent* event) {
+    TakeOver(event);
     if (event->type() == TElementMessage::EventType(MsgStartAnim))
         AnimMessage(static_cast<const TElementMessage&>(*event));
     else if (event->type() == TElementMessage::EventType(MsgSetOutput))
