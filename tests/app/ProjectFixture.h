@@ -8,6 +8,7 @@
 #include "persistence/uMessageSink.h"
 #include "persistence/uProgressSink.h"
 #include "persistence/uProjectsettings.h"
+#include "tests/support/ScriptedChooser.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -48,21 +49,6 @@ class RecordingMessages : public TMessageSink {
 public:
     void ShowMessage(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
-};
-
-// Answers the dialogs with the names set, or cancels with an empty one.
-class ScriptedChooser : public TFileChooser {
-public:
-    std::string ChooseOpen(const std::string&, const std::string&) override {
-        ++opens;
-        return openAnswer;
-    }
-    std::string ChooseSave(const std::string&, const std::string&) override {
-        ++saves;
-        return saveAnswer;
-    }
-    std::string openAnswer, saveAnswer;
-    int opens = 0, saves = 0;
 };
 
 // Keeps the mode tabs selected.

@@ -10,6 +10,7 @@ namespace {
 using insttest::InstrumentTest;
 using insttest::PixelAt;
 using insttest::RecordingSheets;
+using insttest::RecordingWebVisu;
 using insttest::TestInstrument;
 
 std::string Repeat(const std::string& text, int times) {
@@ -274,14 +275,6 @@ public:
 
     QWidget* image = nullptr;
     std::vector<QWidget*> refreshes;
-};
-
-class RecordingWebVisu : public TWebVisuHooks {
-public:
-    RecordingWebVisu() { InstallWebVisuHooks(this); }
-    ~RecordingWebVisu() override { InstallWebVisuHooks(nullptr); }
-    void DisplayChanged(int index) override { changed.push_back(index); }
-    std::vector<int> changed;
 };
 
 // Property changes redraw the edit image, display updates reach the web visualisation only while

@@ -17,6 +17,7 @@ namespace {
 
 using insttest::Lines;
 using insttest::PixelAt;
+using insttest::RecordingWebVisu;
 using insttest::SheetTest;
 
 // The start line with the program's start-up formats: "--- DD.MM.YYYY hh:nn.ss ---".
@@ -364,13 +365,7 @@ TEST_F(FileRecTest, RelativeNamesLieInTheProjectFolderOnly) {
 
 // The web visualisation's picture follows the red frame: turning red and back marks it changed.
 TEST_F(FileRecTest, TurningRedAndBackMarksTheWebPictureChanged) {
-    class RecordingWebVisu : public TWebVisuHooks {
-    public:
-        RecordingWebVisu() { InstallWebVisuHooks(this); }
-        ~RecordingWebVisu() override { InstallWebVisuHooks(nullptr); }
-        void DisplayChanged(int index) override { changed.push_back(index); }
-        std::vector<int> changed;
-    } web;
+    RecordingWebVisu web;
     QDir(dir.path()).mkdir("rec.txt");
     TOVFileRec* r = Recorder({"#1"});
     r->WebIndex = 4;

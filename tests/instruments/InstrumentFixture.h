@@ -77,6 +77,15 @@ public:
     const TOVElement* hiddenSheetElement = nullptr;
 };
 
+// The web visualisation's display-changed hook, recording the indices it is told of.
+class RecordingWebVisu : public TWebVisuHooks {
+public:
+    RecordingWebVisu() { InstallWebVisuHooks(this); }
+    ~RecordingWebVisu() override { InstallWebVisuHooks(nullptr); }
+    void DisplayChanged(int index) override { changed.push_back(index); }
+    std::vector<int> changed;
+};
+
 // Connected ports that carry every channel, or none.
 class TestPorts : public TPortHooks {
 public:

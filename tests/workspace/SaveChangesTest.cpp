@@ -1,9 +1,9 @@
 #include "instruments/uOVLED.h"
 #include "interfaces/uUDPPort.h"
-#include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uProgramClose.h"
+#include "tests/support/ScriptedChooser.h"
 #include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "workspace/uLangUpdate.h"
@@ -19,21 +19,6 @@ namespace {
 
 using mwtest::DuringDialog;
 using mwtest::Manager;
-
-// Hands out the file the test chose (empty: the dialog was cancelled) and counts the asks.
-class ScriptedChooser : public TFileChooser {
-public:
-    std::string ChooseOpen(const std::string&, const std::string&) override {
-        ++asked;
-        return file;
-    }
-    std::string ChooseSave(const std::string&, const std::string&) override {
-        ++asked;
-        return file;
-    }
-    std::string file;
-    int asked = 0;
-};
 
 // What the question box showed.
 struct Question {
@@ -121,7 +106,7 @@ TEST_F(SaveChangesTest, EveryChangeToTheProjectCountsAsUnsaved) {
     // Saving makes the project unchanged; the same project made again is no change.
     TFileHandling::New();
     led = TOVLED::ElemCreate();
-    chooser.file = Path("led.visu");
+    chooser.Answer(Path("led.visu"));
     TFileHandling::SaveAs();
     EXPECT_FALSE(TFileLoad::ProjectChanged());
     delete led;
@@ -149,7 +134,7 @@ TEST_F(SaveChangesTest, ClosingAChangedProjectAsksWhetherToSave) {
         QFile::remove(dir.filePath("x.visu"));
         TFileHandling::New();
         TOVLED::ElemCreate()->SetSource("#5");
-        chooser.file = *c.saveAs ? Path(c.saveAs) : std::string();
+        chooser.Answer(*c.saveAs ? Path(c.saveAs) : std::string());
         const Question q = Answer(CloseWindow, c.button);
         EXPECT_TRUE(q.shown);
         EXPECT_EQ(q.text, "Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?");
@@ -170,7 +155,7 @@ TEST_F(SaveChangesTest, ClosingAChangedProjectAsksWhetherToSave) {
 TEST_F(SaveChangesTest, NewAndOpenAskBeforeTheProjectGoes) {
     const std::string other = Path("other.visu");
     std::ofstream(other, std::ios::binary) << "OVSHEET\r\nname \"Andere\"\r\n";
-    chooser.file = other;
+    chooser.Answer(other);
     struct Case {
         const char* command;
         std::function<void()> run;
@@ -186,10 +171,10 @@ TEST_F(SaveChangesTest, NewAndOpenAskBeforeTheProjectGoes) {
         SCOPED_TRACE(std::string(c.command) + " " + c.button);
         TFileHandling::New();
         TOVLED::ElemCreate();
-        chooser.asked = 0;
+        chooser.opens = chooser.saves = 0;
         EXPECT_TRUE(Answer(c.run, c.button).shown);
         EXPECT_EQ(CurrentSheet->Elements().Count() == 0, c.replaced);
-        EXPECT_EQ(chooser.asked, std::string(c.command) == "Open" && c.replaced ? 1 : 0);
+        EXPECT_EQ(chooser.Asked(), std::string(c.command) == "Open" && c.replaced ? 1 : 0);
         EXPECT_NE(TFileLoad::ProjectChanged(), c.replaced);
     }
     EXPECT_EQ(SheetTabs->GetTabCaption(0), "Andere");
@@ -197,7 +182,7 @@ TEST_F(SaveChangesTest, NewAndOpenAskBeforeTheProjectGoes) {
 
 // No question for a project as it was opened, nor for a close by signal, which ends as it is.
 TEST_F(SaveChangesTest, NothingIsAskedWithoutChangesOrOnASignal) {
-    chooser.file = ORVELAN_SOURCE_DIR "/examples/demo.visu";
+    chooser.Answer(ORVELAN_SOURCE_DIR "/examples/demo.visu");
     ASSERT_FALSE(Answer([] { Click(MainForm->IconButtonOeffnen); }, "").shown);
     ASSERT_GT(CurrentSheet->Elements().Count(), 0);
     // Whatever settles once the opened project is on the screen is no change of the user's.
@@ -225,7 +210,8 @@ TEST_F(SaveChangesTest, TheQuestionSpeaksTheChosenLanguage) {
         const char* buttons;
         const char* cancel;
     } cases[] = {
-        {"en", "The project has been changed. Do you want to save the changes?", "Save|Discard|Cancel", "Cancel"},
+        {"en", "The project has been changed. Do you want to save the changes?", "Save|Discard|Cancel",
+         "Cancel"},
         {"zh", "项目已更改。是否保存更改？", "保存|放弃|取消", "取消"},
     };
     for (const Case& c : cases) {
