@@ -1,6 +1,7 @@
 #include "platform/uHTTPSend.h"
 
 #include "platform/uHTTPResponse.h"
+#include "platform/uNameLookup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,7 +162,7 @@ void THTTPSend::Drop() {
 
 bool THTTPSend::Open(const std::string& host, const std::string& port, TClock::time_point deadline) {
     std::string ip;
-    switch (lookup.Resolve(host, deadline, aborted, ip)) {
+    switch (TNameLookup::Resolve(host, deadline, aborted, ip)) {
     case TNameLookup::TResult::Found:
         break;
     case TNameLookup::TResult::NotFound:

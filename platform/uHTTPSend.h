@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/uBlockSocket.h"
-#include "platform/uNameLookup.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +16,8 @@
 // What it reads is bounded: the status line and each header line at most 8 KiB, at most 100
 // header lines; a response beyond that, a folded header line or a broken body fails the request.
 //
-// Abort may be called from any thread: the running request and every later one fail at once.
-// A host name's lookup may outlast the request that started it (see TNameLookup); the client's
-// end waits for it.
+// Abort may be called from any thread: the running request and every later one fail at once,
+// a host name's lookup included (see TNameLookup).
 class THTTPSend {
 public:
     // Keeps at most the first keptBytes of each response body.
@@ -65,5 +63,4 @@ private:
     // Opened and closed only under the lock, so that Abort never shuts down a reused number.
     TTCPBlockSocket socket;
     std::mutex socketLock;
-    TNameLookup lookup;
 };

@@ -1,70 +1,83 @@
 #include "platform/uNameLookup.h"
 
+#include <ares.h>
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <system_error>
+#include <mutex>
 
 namespace {
 
-// Slices of a wait that only a flag can end, so that an abort is seen quickly.
-constexpr int WaitSliceMs = 20;
+// The longest single wait, so that an abort is seen quickly.
+constexpr int WaitStepMs = 20;
 
-std::string SystemResolve(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    std::string text;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found) {
-        char buffer[INET_ADDRSTRLEN] = {};
-        if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, buffer,
-                      sizeof buffer))
-            text = buffer;
-        freeaddrinfo(found);
-    }
-    return text;
+std::mutex serversLock;
+std::string serversInUse;
+
+std::string Servers() {
+    std::lock_guard guard(serversLock);
+    return serversInUse;
 }
 
-std::mutex resolverLock;
-TNameLookup::TResolver resolverInUse;
+// The answer of one lookup, filled by its callback.
+struct TAnswer {
+    bool Done = false;
+    bool Found = false;
+    std::string Ip;
+};
 
-TNameLookup::TResolver CurrentResolver() {
-    std::lock_guard guard(resolverLock);
-    return resolverInUse ? resolverInUse : TNameLookup::TResolver(SystemResolve);
+void Answered(void* context, int status, int, ares_addrinfo* result) {
+    auto& answer = *static_cast<TAnswer*>(context);
+    answer.Done = true;
+    if (status == ARES_SUCCESS && result)
+        for (const ares_addrinfo_node* node = result->nodes; node; node = node->ai_next) {
+            if (node->ai_family != AF_INET) continue;
+            char text[INET_ADDRSTRLEN] = {};
+            if (!inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(node->ai_addr)->sin_addr, text,
+                           sizeof text))
+                continue;
+            answer.Ip = text;
+            answer.Found = true;
+            break;
+        }
+    if (result) ares_freeaddrinfo(result);
+}
+
+// Waits at most ms for the lookup's sockets and lets c-ares handle what arrived or timed out.
+void Step(ares_channel channel, int ms) {
+    ares_socket_t sockets[ARES_GETSOCK_MAXNUM];
+    const int bits = ares_getsock(channel, sockets, ARES_GETSOCK_MAXNUM);
+    pollfd fds[ARES_GETSOCK_MAXNUM];
+    nfds_t count = 0;
+    for (int i = 0; i < ARES_GETSOCK_MAXNUM; ++i) {
+        const short events = short((ARES_GETSOCK_READABLE(bits, i) ? POLLIN : 0) |
+                                   (ARES_GETSOCK_WRITABLE(bits, i) ? POLLOUT : 0));
+        if (events) fds[count++] = {sockets[i], events, 0};
+    }
+    timeval longest{ms / 1000, (ms % 1000) * 1000};
+    timeval wait{};
+    const timeval* next = ares_timeout(channel, &longest, &wait);
+    const int waitMs = int(next->tv_sec * 1000 + (next->tv_usec + 999) / 1000);
+    if (::poll(fds, count, waitMs) <= 0) {
+        ares_process_fd(channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);
+        return;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+        const bool readable = fds[i].revents & (POLLIN | POLLERR | POLLHUP);
+        const bool writable = fds[i].revents & POLLOUT;
+        if (readable || writable)
+            ares_process_fd(channel, readable ? fds[i].fd : ARES_SOCKET_BAD,
+                            writable ? fds[i].fd : ARES_SOCKET_BAD);
+    }
 }
 
 } // namespace
 
-void TNameLookup::SetResolver(TResolver resolver) {
-    std::lock_guard guard(resolverLock);
-    resolverInUse = std::move(resolver);
-}
-
-TNameLookup::~TNameLookup() {
-    if (worker.joinable()) worker.join();
-}
-
-bool TNameLookup::Start(const std::string& host) {
-    // The last one has set running false under the lock, so it is just leaving.
-    if (worker.joinable()) worker.join();
-    try {
-        worker = std::thread([this, host, resolve = CurrentResolver()] {
-            const std::string ip = resolve(host);
-            std::lock_guard guard(lock);
-            answeredHost = host;
-            answer = ip;
-            hasAnswer = true;
-            running = false;
-            done.notify_all();
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    running = true;
-    return true;
+void TNameLookup::SetServers(std::string servers) {
+    std::lock_guard guard(serversLock);
+    serversInUse = std::move(servers);
 }
 
 TNameLookup::TResult TNameLookup::Resolve(const std::string& host, TClock::time_point deadline,
@@ -74,17 +87,41 @@ TNameLookup::TResult TNameLookup::Resolve(const std::string& host, TClock::time_
         ip = host;
         return TResult::Found;
     }
-    std::unique_lock guard(lock);
-    for (;;) {
-        if (hasAnswer && answeredHost == host) {
-            hasAnswer = false;
-            ip = answer;
-            return ip.empty() ? TResult::NotFound : TResult::Found;
-        }
-        if (!running && !Start(host)) return TResult::NotFound;
-        if (aborted) return TResult::Aborted;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
-        if (left.count() <= 0) return TResult::Timeout;
-        done.wait_for(guard, std::min(left, std::chrono::milliseconds(WaitSliceMs)));
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { ares_library_init(ARES_LIB_INIT_ALL); });
+
+    ares_channel channel = nullptr;
+    if (ares_init(&channel) != ARES_SUCCESS) return TResult::NotFound;
+    const std::string servers = Servers();
+    if (!servers.empty() && ares_set_servers_ports_csv(channel, servers.c_str()) != ARES_SUCCESS) {
+        ares_destroy(channel);
+        return TResult::NotFound;
     }
+    TAnswer answer;
+    ares_addrinfo_hints hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    ares_getaddrinfo(channel, host.c_str(), nullptr, &hints, Answered, &answer);
+
+    TResult result = TResult::NotFound;
+    for (;;) {
+        if (answer.Done) {
+            result = answer.Found ? TResult::Found : TResult::NotFound;
+            break;
+        }
+        if (aborted) {
+            result = TResult::Aborted;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+        if (left.count() <= 0) {
+            result = TResult::Timeout;
+            break;
+        }
+        Step(channel, int(std::min<long long>(left.count(), WaitStepMs)));
+    }
+    // Cancels a lookup still under way and closes its sockets; its callback runs once more here.
+    ares_destroy(channel);
+    if (result == TResult::Found) ip = answer.Ip;
+    return result;
 }

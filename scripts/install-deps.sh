@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
+  libc-ares-dev
   qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev libqt6svg6
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev

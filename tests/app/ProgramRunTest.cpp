@@ -1,4 +1,5 @@
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/NameServer.h"
 #include "tests/support/TestWait.h"
 
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,10 +95,12 @@ std::string Project(int port) {
            "OVBEEP\r\nsource \"#1\"\r\nmode pulsed\r\nonTime 0,1\r\n";
 }
 
-// The built program started as a user starts it: a project, run mode and connect.
+// The built program started as a user starts it: a project, run mode and connect; through the
+// launcher's command line when one is given.
 class Program {
 public:
-    explicit Program(const std::string& projectText, const QStringList& options = {"-runmode", "-connect"}) {
+    explicit Program(const std::string& projectText, const QStringList& options = {"-runmode", "-connect"},
+                     const QStringList& launcher = {}) {
         const QString project = home.filePath("plant.visu");
         std::ofstream(project.toStdString(), std::ios::binary) << projectText;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -107,7 +111,11 @@ public:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home.path());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), QStringList{project} + options);
+        const QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
+        if (launcher.isEmpty())
+            process.start(program, QStringList{project} + options);
+        else
+            process.start(launcher.front(), launcher.mid(1) + QStringList{program, project} + options);
     }
     ~Program() {
         if (process.state() == QProcess::NotRunning) return;
@@ -119,7 +127,8 @@ public:
     bool CatchesTerminate() const {
         std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
         return false;
     }
 
@@ -234,6 +243,42 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
     const auto stop = Clock::now();
     EXPECT_TRUE(program.Terminate(5000)) << "the program did not end";
     EXPECT_LT(Clock::now() - stop, std::chrono::seconds(3));
+}
+
+// An HTTP polling port naming a host whose name server never answers, beside a TCP server port:
+// the HTTP port's connect gives up after its second, the program runs on the TCP port, and
+// neither that lookup nor any other holds the close, so SIGTERM ends the program within 2 s.
+// The program sees a resolver file of its own in a private mount namespace, naming a silent
+// name server on a loopback address of this test's.
+TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
+    if (QProcess::execute("unshare", {"-m", "true"}) != 0)
+        GTEST_SKIP() << "a private mount namespace needs root";
+    std::mt19937 random(std::random_device{}());
+    const std::string ip = "127." + std::to_string(1 + random() % 250) + "." +
+                           std::to_string(random() % 250) + "." + std::to_string(1 + random() % 250);
+    loopback::TNameServer names(ip, 53);
+    if (!names.Bound()) GTEST_SKIP() << "cannot listen on " << ip << ":53";
+    QTemporaryDir folder;
+    const QString resolver = folder.filePath("resolv.conf");
+    std::ofstream(resolver.toStdString()) << "nameserver " << ip << "\n";
+
+    const int port = loopback::FreePort();
+    Program program(
+        "OVGENERAL\r\nversion \"V1.8\"\r\n"
+        "OVURLPORT\r\ndisabled false\r\nurl \"http://station.test/io\"\r\n"
+        "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+            std::to_string(port) + "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n",
+        {"-runmode", "-connect"},
+        {"unshare", "-m", "sh", "-c", "mount --bind \"$0\" /etc/resolv.conf && exec \"$@\"", resolver});
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return names.Queries() > 0; }, 15000))
+        << "the program asked no name";
+    // The TCP port opens after the HTTP port's connect is over.
+    Station station;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 5000));
+    const auto stop = Clock::now();
+    EXPECT_TRUE(program.Terminate(5000)) << "the program did not end";
+    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
 }
 
 } // namespace

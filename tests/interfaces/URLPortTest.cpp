@@ -1,13 +1,13 @@
-#include "HTTPStation.h"
 #include "PortFixture.h"
 #include "interfaces/uURLPort.h"
 #include "platform/uNameLookup.h"
+#include "tests/support/HTTPStation.h"
+#include "tests/support/NameServer.h"
+#include "tests/support/ProcessEntries.h"
 #include "tests/support/TestWait.h"
 
-#include <atomic>
 #include <chrono>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -205,24 +205,40 @@ TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) 
     EXPECT_EQ(station.RequestCount(), 0u);
 }
 
-// A host name whose resolver stays silent: the connect gives up after its second, and the one
-// lookup it started has ended once the failed port is disconnected.
-TEST_F(URLPortTest, ASilentResolverLeavesNoLookupBehindTheFailedConnect) {
-    std::atomic<int> started{0};
-    std::atomic<int> running{0};
-    TNameLookup::SetResolver([&](const std::string&) -> std::string {
-        ++started;
-        ++running;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        --running;
-        return "";
-    });
-    port->url = "http://station.test/io";
-    terminal->Connect();
-    EXPECT_FALSE(port->Connected);
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(running, 0);
-    TNameLookup::SetResolver({});
+// A station named by a host name whose name server stops answering. "Trennen" while the POST
+// thread waits for the lookup returns at once, a connect gives up after its second, and over
+// many such rounds no lookup, socket or thread is left behind.
+TEST_F(URLPortTest, ASilentNameServerHoldsNeitherDisconnectNorConnectAndLeavesNothingBehind) {
+    loopback::TNameServer names;
+    ASSERT_TRUE(names.Bound());
+    TNameLookup::SetServers(names.Address());
+    // Each answer ends its connection, so every request looks the name up anew.
+    THTTPStation station([](const THTTPRequest&) { return THTTPReply{200, "", false, true}; });
+    port->url = "http://station.test:" + std::to_string(station.Port()) + "/io";
+    const int descriptors = testsupport::OpenDescriptors();
+    const int threads = testsupport::RunningThreads();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        names.Answering = true;
+        terminal->Connect();
+        ASSERT_TRUE(terminal->Connected());
+        names.Answering = false;
+        const int asked = names.Queries();
+        SendFloat(1, round);
+        ASSERT_TRUE(WaitFor([&] { return names.Queries() > asked; }));
+        auto start = Clock::now();
+        terminal->Disconnect();
+        EXPECT_LT(MsSince(start), 300);
+
+        start = Clock::now();
+        terminal->Connect();
+        EXPECT_FALSE(port->Connected);
+        EXPECT_LT(MsSince(start), 1300);
+        terminal->Disconnect();
+    }
+    EXPECT_TRUE(WaitFor([&] { return testsupport::OpenDescriptors() <= descriptors; }));
+    EXPECT_TRUE(WaitFor([&] { return testsupport::RunningThreads() <= threads; }));
+    TNameLookup::SetServers("");
 }
 
 TEST_F(URLPortTest, ThePasswordIsNeitherDescribedNorShownInTheTerminal) {

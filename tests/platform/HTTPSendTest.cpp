@@ -1,5 +1,8 @@
 #include "platform/uHTTPSend.h"
+#include "platform/uNameLookup.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/NameServer.h"
+#include "tests/support/ProcessEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -302,54 +305,60 @@ TEST(HTTPSend, AbortFromAnotherThreadEndsAWaitingRequestAtOnceAndEveryLaterOne) 
     EXPECT_EQ(station.Requests(), 0);
 }
 
-// A resolver that stops answering: every request gives up at its own short time-out while a
-// single lookup runs for all of them; once the resolver answers, the next request uses that
-// answer. The client's end waits for a lookup still running, so none outlives it.
-TEST(HTTPSend, ASilentResolverHoldsOneLookupAtATimeAndNoneOutlivesTheClient) {
-    std::atomic<int> running{0};
-    std::atomic<int> most{0};
-    std::atomic<int> started{0};
-    std::atomic<bool> answering{false};
-    TNameLookup::SetResolver([&](const std::string&) -> std::string {
-        ++started;
-        const int now = ++running;
-        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-        }
-        // Silent until told to answer, or until it gives up as a real resolver does.
-        const auto start = Clock::now();
-        while (!answering && MsSince(start) < 2500)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        --running;
-        return answering ? "127.0.0.1" : "";
-    });
+// A name server that stops answering: a request gives up at its time-out, or at once on an abort
+// from another thread, and leaves no lookup, socket or thread behind. The hosts file still
+// answers first, and so does the name server again once it answers.
+TEST(HTTPSend, ASilentNameServerHoldsARequestNeitherPastItsTimeOutNorPastAnAbort) {
+    loopback::TNameServer names;
+    ASSERT_TRUE(names.Bound());
+    TNameLookup::SetServers(names.Address());
     TRawStation station;
-    const std::string url = "http://station.test:" + station.Url().substr(17);
-    {
-        THTTPSend client(KeptBytes);
-        for (int i = 0; i < 20; ++i) {
-            const auto start = Clock::now();
-            EXPECT_FALSE(client.Post(url, "#1F1;", 30));
-            EXPECT_EQ(client.ErrorText(), "Timeout was reached");
-            EXPECT_LT(MsSince(start), 500);
-        }
-        EXPECT_EQ(started, 1);
-        EXPECT_EQ(most, 1);
+    const std::string port = station.Url().substr(16); // ":port/io"
+    const std::string url = "http://station.test" + port;
+    THTTPSend client(KeptBytes);
+    const int descriptors = testsupport::OpenDescriptors();
+    const int threads = testsupport::RunningThreads();
 
-        answering = true;
-        station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F2;", true});
-        ASSERT_TRUE(client.Post(url, "#1F1;", TimeoutMs)) << client.ErrorText();
-        EXPECT_EQ(client.Response(), "#2F2;");
-        EXPECT_EQ(started, 1);
+    names.Answering = true;
+    station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F2;", true});
+    ASSERT_TRUE(client.Post(url, "#1F1;", TimeoutMs)) << client.ErrorText();
+    EXPECT_EQ(client.Response(), "#2F2;");
+    EXPECT_EQ(names.Queries(), 1);
 
-        // The station closed the connection, so the next request looks the name up again.
-        answering = false;
-        EXPECT_FALSE(client.Post(url, "#1F1;", 30));
-        EXPECT_EQ(started, 2);
-        EXPECT_EQ(running, 1);
-    }
-    EXPECT_EQ(running, 0);
-    EXPECT_EQ(most, 1);
-    TNameLookup::SetResolver({});
+    names.Answering = false;
+    station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F3;", true});
+    ASSERT_TRUE(client.Post("http://localhost" + port, "#1F1;", TimeoutMs)) << client.ErrorText();
+    EXPECT_EQ(names.Queries(), 1) << "localhost comes from the hosts file";
+
+    auto start = Clock::now();
+    EXPECT_FALSE(client.Post(url, "#1F1;", 300));
+    EXPECT_EQ(client.ErrorText(), "Timeout was reached");
+    EXPECT_GE(MsSince(start), 290);
+    EXPECT_LT(MsSince(start), 800);
+    EXPECT_GE(names.Queries(), 2);
+
+    const int asked = names.Queries();
+    std::thread aborter([&] {
+        const auto waiting = Clock::now();
+        while (names.Queries() == asked && MsSince(waiting) < TimeoutMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        client.Abort();
+    });
+    start = Clock::now();
+    EXPECT_FALSE(client.Post(url, "#1F1;", 30000));
+    const int abortedAfter = MsSince(start);
+    aborter.join();
+    EXPECT_EQ(client.ErrorText(), "Aborted");
+    EXPECT_LT(abortedAfter, 500);
+    EXPECT_EQ(testsupport::OpenDescriptors(), descriptors);
+    EXPECT_EQ(testsupport::RunningThreads(), threads);
+
+    THTTPSend next(KeptBytes);
+    names.Answering = true;
+    station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F4;", true});
+    ASSERT_TRUE(next.Post(url, "#1F1;", TimeoutMs)) << next.ErrorText();
+    EXPECT_EQ(next.Response(), "#2F4;");
+    TNameLookup::SetServers("");
 }
 
 } // namespace

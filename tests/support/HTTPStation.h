@@ -28,6 +28,8 @@ struct THTTPReply {
     std::string Body;
     // Never answer: wait until the client gives up.
     bool Stall = false;
+    // End the connection after the answer.
+    bool Close = false;
 };
 
 // A remote station's HTTP/1.1 server on loopback, on a thread of its own: one connection at a

@@ -1,4 +1,4 @@
-#include "HTTPStation.h"
+#include "tests/support/HTTPStation.h"
 
 #include <strings.h>
 
@@ -114,6 +114,7 @@ void THTTPStation::Serve(TPeer& peer) {
         peer.Send("HTTP/1.1 " + std::to_string(reply.Status) + " " + std::string(StatusText(reply.Status)) +
                   "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.Body.size()) +
                   "\r\n\r\n" + reply.Body);
+        if (reply.Close) return;
     }
 }
 
