@@ -107,6 +107,10 @@ void TBlockSocket::Shutdown() {
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
 }
 
+void TBlockSocket::EndSending() {
+    if (fd >= 0) ::shutdown(fd, SHUT_WR);
+}
+
 void TBlockSocket::EndConnection() {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }

@@ -18,8 +18,21 @@ constexpr int StopStepMs = 20;
 constexpr int StopWaitMs = 1000;
 constexpr int ListenerLingerSeconds = 10;
 constexpr std::size_t ReceiveBlockSize = 16 * 1024;
+// A refused connection's answer goes out at once or not at all; after it the connection is kept
+// this long at most, so that the peer reads the answer before the close.
+constexpr int RefusedSendMs = 100;
+constexpr int RefusedLingerMs = 1000;
+// Blocks read from a refused connection in one pass, so that a flood cannot hold the server.
+constexpr int RefusedDrainBlocks = 4;
 
 const char* const ServerName = "Orvelan Web Visualisation HTTP Server";
+
+// The header lines the server adds to every answer after the handler's own, and the empty line.
+void AddServerHeaders(std::vector<std::string>& headers) {
+    headers.push_back("Date: " + Rfc822DateTime(std::time(nullptr)));
+    headers.push_back(std::string("Server: ") + ServerName);
+    headers.emplace_back();
+}
 
 } // namespace
 
@@ -79,6 +92,7 @@ int DefaultPage(const std::string& method, const std::string& uri, std::vector<s
 }
 
 THttpClientServeThread::THttpClientServeThread(int handle, THttpServerThread& server) : server(server) {
+    waitingSince = Clock::now().time_since_epoch().count();
     Socket.Adopt(handle);
     // An accepted socket takes the listener's options on; a close here must not wait.
     Socket.SetLinger(false, 0);
@@ -117,20 +131,15 @@ bool THttpClientServeThread::Receive(Clock::time_point deadline) {
 }
 
 bool THttpClientServeThread::Evict() {
-    int expected = Idle;
+    int expected = Waiting;
     if (!state.compare_exchange_strong(expected, Evicted)) return false;
     Terminate();
     Wake();
     return true;
 }
 
-Clock::time_point THttpClientServeThread::IdleSince() const {
-    return Clock::time_point(Clock::duration(idleSince.load()));
-}
-
-bool THttpClientServeThread::BecomeBusy() {
-    int expected = Idle;
-    return state.compare_exchange_strong(expected, Busy) || expected == Busy;
+Clock::time_point THttpClientServeThread::WaitingSince() const {
+    return Clock::time_point(Clock::duration(waitingSince.load()));
 }
 
 bool THttpClientServeThread::ServeRequest() {
@@ -138,19 +147,19 @@ bool THttpClientServeThread::ServeRequest() {
     // body must arrive within the same time, however slowly the bytes trickle in.
     const auto timeout = std::chrono::milliseconds(server.ClientTimeoutMs);
     Clock::time_point deadline = Clock::now() + timeout;
-    if (input.empty()) {
-        idleSince = Clock::now().time_since_epoch().count();
-        state = Idle;
-    }
+    bool begun = !input.empty();
     THttpRequestReader::TResult result;
     while ((result = reader.Read(input)) == THttpRequestReader::TResult::NeedMore) {
         if (!Receive(deadline)) return false;
-        if (state.load() != Busy) {
-            if (!BecomeBusy()) return false;
+        if (!begun) {
+            begun = true;
             deadline = Clock::now() + timeout;
         }
     }
     if (result == THttpRequestReader::TResult::Refused) return false;
+    // From here on the slot is no longer given up; the server may have taken it just now.
+    int expected = Waiting;
+    if (!state.compare_exchange_strong(expected, Answering)) return false;
     THttpRequest& request = reader.Request();
     const std::string& method = request.Method;
     const std::string& uri = request.Uri;
@@ -169,14 +178,15 @@ bool THttpClientServeThread::ServeRequest() {
     if (!protocol.empty()) {
         headers.push_back("Content-length: " + std::to_string(replyBody.size()));
         if (close) headers.push_back("Connection: close");
-        headers.push_back("Date: " + Rfc822DateTime(std::time(nullptr)));
-        headers.push_back(std::string("Server: ") + ServerName);
-        headers.emplace_back();
+        AddServerHeaders(headers);
         for (const std::string& header : headers)
             reply += header + "\r\n";
     }
     reply += replyBody;
+    // The wait for the next request counts from this answer; the slot can be taken once it is sent.
+    waitingSince = Clock::now().time_since_epoch().count();
     if (Socket.SendString(reply, server.ClientTimeoutMs, [this] { return Terminated(); }) != 0) return false;
+    state = Waiting;
     return !close;
 }
 
@@ -202,6 +212,7 @@ int THttpServerThread::Listen() {
 void THttpServerThread::Execute() {
     while (!Terminated()) {
         FreeEndedClients();
+        DrainRefused();
         if (!listener.CanRead(AcceptWaitMs) || Terminated()) continue;
         Accept();
     }
@@ -214,10 +225,8 @@ void THttpServerThread::Accept() {
         Pause(AcceptErrorPauseMs);
         return;
     }
-    if (connections.load() >= HttpMaxConnections && !EvictIdleClient()) {
-        TTCPBlockSocket refused;
-        refused.Adopt(handle);
-        refused.SetLinger(false, 0);
+    if (connections.load() >= HttpMaxConnections && !EvictLongestWaiting()) {
+        Refuse(handle);
         return;
     }
     auto client = std::make_unique<THttpClientServeThread>(handle, *this);
@@ -227,20 +236,49 @@ void THttpServerThread::Accept() {
     clients.push_back(std::move(client));
 }
 
-bool THttpServerThread::EvictIdleClient() {
+bool THttpServerThread::EvictLongestWaiting() {
     for (;;) {
         THttpClientServeThread* oldest = nullptr;
         for (const auto& client : clients)
-            if (!client->Ended() && client->IsIdle() &&
-                (!oldest || client->IdleSince() < oldest->IdleSince()))
+            if (!client->Ended() && client->IsWaiting() &&
+                (!oldest || client->WaitingSince() < oldest->WaitingSince()))
                 oldest = client.get();
         if (!oldest) return false;
-        // It may have just got the first byte of a request; then the next one is tried.
+        // It may have just got its request whole; then the next one is tried.
         if (!oldest->Evict()) continue;
         oldest->Stop();
         FreeEndedClients();
         return true;
     }
+}
+
+void THttpServerThread::Refuse(int handle) {
+    if (refused.size() >= std::size_t(HttpMaxConnections)) refused.erase(refused.begin());
+    auto socket = std::make_unique<TTCPBlockSocket>();
+    socket->Adopt(handle);
+    socket->SetLinger(false, 0);
+    std::vector<std::string> headers = {"Content-length: 0", "Connection: close"};
+    AddServerHeaders(headers);
+    std::string reply = "HTTP/1.1 503\r\n";
+    for (const std::string& header : headers)
+        reply += header + "\r\n";
+    if (socket->SendString(reply, RefusedSendMs) != 0) return;
+    // The request is still read and dropped until the peer closes: a close over unread bytes
+    // would reset the connection and could take the answer with it.
+    socket->EndSending();
+    refused.push_back({std::move(socket), Clock::now() + std::chrono::milliseconds(RefusedLingerMs)});
+}
+
+void THttpServerThread::DrainRefused() {
+    char block[ReceiveBlockSize];
+    const Clock::time_point now = Clock::now();
+    std::erase_if(refused, [&](const TRefused& r) {
+        std::size_t received = 0;
+        int error = 0;
+        for (int i = 0; i < RefusedDrainBlocks && error == 0; ++i)
+            error = r.Socket->RecvBlock(block, sizeof block, 0, received);
+        return (error != 0 && error != SockTimeout) || now >= r.Until;
+    });
 }
 
 void THttpServerThread::FreeEndedClients() {

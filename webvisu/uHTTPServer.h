@@ -30,8 +30,8 @@ using THttpRequestHandler = std::function<void(
 
 // One accepted connection: reads requests and writes replies until the peer closes, an HTTP/1.0
 // request or "Connection: close" was answered, a request is not whole in time, a limit is broken,
-// the server stops, or the server takes its slot while it is idle. Its waits are cut into 200 ms
-// steps so that a stop request ends them.
+// the server stops, or the server takes its slot while it waits for a request. Its waits are cut
+// into 200 ms steps so that a stop request ends them.
 class THttpClientServeThread final : public TPortThread {
 public:
     THttpClientServeThread(int handle, THttpServerThread& server);
@@ -39,13 +39,13 @@ public:
 
     // Ends a wait on the socket now; the server's stop calls it after Terminate.
     void Wake() { Socket.Shutdown(); }
-    // Server's thread: ends the connection if it is waiting for the first byte of a request
-    // (after its accept or its last answer); false when it is busy with one.
+    // Server's thread: ends the connection if it is still waiting for a whole request (after its
+    // accept or its last answer); false once one is being answered.
     bool Evict();
-    // Idle, and no byte of a next request waits unread.
-    bool IsIdle() const { return state.load() == Idle && !Socket.CanRead(0); }
-    // Since when it waits for a request; only meaningful while it does.
-    std::chrono::steady_clock::time_point IdleSince() const;
+    bool IsWaiting() const { return state.load() == Waiting; }
+    // Since when it waits for a request, that is since its accept or its last answer; only
+    // meaningful while it does.
+    std::chrono::steady_clock::time_point WaitingSince() const;
 
     // Set by the server's new-connection routine before the thread starts.
     std::unique_ptr<TClientThreadData> Client;
@@ -59,14 +59,11 @@ private:
     // connection's end, the deadline or a stop.
     bool Receive(std::chrono::steady_clock::time_point deadline);
 
-    // The first byte of a request makes an idle connection busy; false when it was evicted.
-    bool BecomeBusy();
-
-    enum TState : int { Busy, Idle, Evicted };
+    enum TState : int { Waiting, Answering, Evicted };
 
     THttpServerThread& server;
-    std::atomic<int> state{Busy};
-    std::atomic<std::chrono::steady_clock::rep> idleSince{0};
+    std::atomic<int> state{Waiting};
+    std::atomic<std::chrono::steady_clock::rep> waitingSince{0};
     // Bytes received but not yet used.
     std::string input;
     THttpRequestReader reader;
@@ -75,10 +72,11 @@ private:
 
 // The web visualisation's HTTP/1.0 and 1.1 server: it listens, accepts, and runs one
 // THttpClientServeThread per connection, at most HttpMaxConnections at once. When all are taken,
-// the connection idle the longest gives its slot to a new one; with none idle, the new one is
-// closed at once. Created and ended
-// on the main thread; the routines run on the server's thread (OnNewClient) and on the connection
-// threads (OnRequest).
+// the connection that has waited longest for a whole request (idle, or with its head or body
+// still arriving) gives its slot to the new one, so that clients that send slowly or not at all
+// cannot keep a browser out. When every one is answering a request, the new one is answered
+// "503" and closed. Created and ended on the main thread; the routines run on the server's
+// thread (OnNewClient) and on the connection threads (OnRequest).
 class THttpServerThread final : public TPortThread {
 public:
     THttpServerThread();
@@ -106,10 +104,21 @@ public:
 private:
     friend class THttpClientServeThread;
 
+    // A connection refused with "503", kept until its peer has closed or for a short while.
+    struct TRefused {
+        std::unique_ptr<TTCPBlockSocket> Socket;
+        std::chrono::steady_clock::time_point Until;
+    };
+
     void Execute() override;
     void Accept();
-    // Ends the connection idle the longest and waits for its end; false when none is idle.
-    bool EvictIdleClient();
+    // Ends the connection that has waited longest for a request and waits for its end; false
+    // when every one is answering a request.
+    bool EvictLongestWaiting();
+    void Refuse(int handle);
+    // Reads and drops what the refused connections sent; closes those whose peer has closed or
+    // whose time is up.
+    void DrainRefused();
     void FreeEndedClients();
     // Ends every connection: stop flags and wake-ups first, then at most a second's wait, then
     // freeing them.
@@ -120,6 +129,8 @@ private:
     std::atomic<int> connections{0};
     // Used by the server's thread while it runs, by StopClients after it has ended.
     std::vector<std::unique_ptr<THttpClientServeThread>> clients;
+    // Used by the server's thread only.
+    std::vector<TRefused> refused;
 };
 
 // The answer to a request when no handler is installed: a small page naming the (escaped) URI

@@ -1,7 +1,9 @@
+#include "SlowHeaderClients.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uHTTPServer.h"
+#include "webvisu/uServerDataHandling.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -180,50 +182,71 @@ TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
     }
 }
 
-// All slots busy with requests under way: a further connection is closed unanswered until one
-// ends. All slots idle between requests: one of them gives its slot to the new one.
-TEST_F(HttpServerTest, At32ConnectionsAnIdleOneMakesRoomAndOtherwiseANewOneIsClosed) {
+// With every slot taken, the connection that has waited longest for a whole request gives its
+// slot to a newcomer, whether it is idle after an answer or in the middle of its head; when every
+// one is being answered, the newcomer hears 503 and is closed.
+TEST_F(HttpServerTest, At32ConnectionsTheLongestWaitingMakesRoomOrANewcomerHears503) {
     server->ClientTimeoutMs = 10000;
+    TElementStore store;
+    std::atomic<int> answering{0};
+    std::atomic<bool> release{false};
+    server->OnNewClient = [&](THttpClientServeThread& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, std::string& body, int& status) {
+        headers.clear();
+        if (uri == "/hold") {
+            ++answering;
+            for (const auto start = Clock::now(); !release && MsSince(start) < 10000;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        body = "ok";
+        status = 200;
+    };
     Listen();
-    std::vector<TPeer> busy;
+    std::vector<TPeer> held;
     for (int i = 0; i < HttpMaxConnections; ++i) {
-        busy.push_back(Connect());
-        busy.back().Send("GET / HTTP/1.1\r\nHost: x\r\n");
+        held.push_back(Connect());
+        held.back().Send("GET /hold HTTP/1.1\r\n\r\n");
     }
-    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == HttpMaxConnections; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return answering == HttpMaxConnections; }));
     TPeer refused = Connect();
     refused.Send("GET / HTTP/1.1\r\n\r\n");
+    const HttpReply reply = ReadReply(refused);
+    EXPECT_TRUE(reply.complete);
+    EXPECT_EQ(reply.statusLine, "HTTP/1.1 503");
+    EXPECT_EQ(reply.Header("Content-length"), "0");
+    EXPECT_EQ(reply.Header("Connection"), "close");
     EXPECT_TRUE(ReadToEnd(refused));
-    EXPECT_EQ(refused.received, "");
-
-    busy.front().Close();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == HttpMaxConnections - 1; }));
-    TPeer next = Connect();
-    next.Send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(ReadReply(next).complete);
-    busy.clear();
-    next.Close();
+    release = true;
+    for (TPeer& peer : held)
+        EXPECT_EQ(ReadReply(peer).body, "ok");
+    held.clear();
     ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }));
 
-    std::vector<TPeer> idle;
+    // In the order of their waiting: the even ones idle after an answer, the odd ones in the
+    // middle of their head.
+    std::vector<TPeer> waiting;
     for (int i = 0; i < HttpMaxConnections; ++i) {
-        idle.push_back(Connect());
-        idle.back().Send("GET / HTTP/1.1\r\n\r\n");
-        ASSERT_TRUE(ReadReply(idle.back()).complete) << "connection " << i;
+        waiting.push_back(Connect());
+        if (i % 2 == 0)
+            ASSERT_EQ(httpclient::Request(waiting.back(), "GET", "/").body, "ok");
+        else
+            waiting.back().Send("GET / HTTP/1.1\r\nHost: x\r\n");
+        ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == i + 1; }));
     }
-    TPeer newcomer = Connect();
-    newcomer.Send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(ReadReply(newcomer).complete);
-    std::size_t closed = idle.size();
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        for (closed = 0; closed < idle.size() && idle[closed].ReadMore(0); ++closed) {
-        }
-        return closed < idle.size();
-    }));
-    EXPECT_LE(server->ConnectionCount(), HttpMaxConnections);
-    TPeer& stillOpen = idle[closed == 0 ? 1 : 0];
-    stillOpen.Send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(ReadReply(stillOpen).complete);
+    std::vector<TPeer> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        newcomers.push_back(Connect());
+        EXPECT_EQ(httpclient::Request(newcomers.back(), "GET", "/").body, "ok");
+        EXPECT_TRUE(ReadToEnd(waiting[std::size_t(i)], 1000)) << "the longest waiting one gives its slot";
+        EXPECT_EQ(waiting[std::size_t(i)].received, "");
+    }
+    // The next one still holds its slot and gets its answer once its head is whole.
+    waiting[3].Send("\r\n");
+    EXPECT_EQ(ReadReply(waiting[3]).body, "ok");
 }
 
 // Stations that send their request head a line at a time, each line well within the time-out,
@@ -281,6 +304,28 @@ TEST_F(HttpServerTest, SlowRequestHeadsAreClosedInTimeAndABrowserIsServedMeanwhi
         EXPECT_LT(s.closedAfterMs, server->ClientTimeoutMs + LinePauseMs + 1000);
         EXPECT_EQ(s.peer.received, "");
     }
+}
+
+// Forty clients that send their heads a byte a second and connect again whenever they are
+// closed want more connections than there are, for as long as they go on; a browser that asks
+// meanwhile is served within two seconds every time.
+TEST_F(HttpServerTest, ReconnectingSlowHeadsCannotKeepABrowserOut) {
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    Listen();
+    webtest::SlowHeaderClients slow(port, 40);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return slow.Connections() >= 40 && server->ConnectionCount() == HttpMaxConnections; }));
+    for (int poll = 0; poll < 6; ++poll) {
+        SCOPED_TRACE(poll);
+        const Clock::time_point asked = Clock::now();
+        TPeer browser = Connect();
+        browser.Send("GET /?poll HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(ReadReply(browser, 2000).Status(), 200);
+        EXPECT_LT(MsSince(asked), 2000);
+        // The browser's next poll comes half a second later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_GT(slow.Connections(), 40) << "the slow clients did come back";
 }
 
 TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {
