@@ -24,8 +24,8 @@ public:
 
 protected:
     void LoadFields(TOVPort& port) override;
-    // The address is taken only when it was changed, keeping the stored user part unless the
-    // typed address brings its own.
+    // The address is taken only when it was changed, keeping the stored user part while scheme,
+    // host and port stay the same and the typed address brings no user part of its own.
     void StoreFields(TOVPort& port) override;
 };
 

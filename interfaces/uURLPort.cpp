@@ -41,13 +41,43 @@ std::size_t AuthorityStart(std::string_view address) {
     return scheme + 3;
 }
 
+// Where host (or user:password@host) ends.
+std::size_t AuthorityEnd(std::string_view address, std::size_t start) {
+    return std::min(address.find_first_of("/?#", start), address.size());
+}
+
 // The user:password@ part of the address (empty when it has none) and where it begins.
 std::string_view UserPart(std::string_view address, std::size_t& start) {
     start = AuthorityStart(address);
-    const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
-    const std::size_t at = address.substr(0, end).rfind('@');
+    const std::size_t at = address.substr(0, AuthorityEnd(address, start)).rfind('@');
     if (at == std::string_view::npos || at < start) return {};
     return address.substr(start, at + 1 - start);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// Scheme, host and port of the address, in lower case and with the scheme's own port where it
+// names none: what credentials stay with.
+std::string Origin(std::string_view address) {
+    std::size_t start = 0;
+    const std::size_t userLength = UserPart(address, start).size();
+    const std::string scheme = start == 0 ? "http" : Lower(address.substr(0, start - 3));
+    std::string_view host =
+        address.substr(start + userLength, AuthorityEnd(address, start) - start - userLength);
+    std::string_view port;
+    if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+        port = host.substr(colon + 1);
+        host = host.substr(0, colon);
+    }
+    while (port.size() > 1 && port.front() == '0')
+        port.remove_prefix(1);
+    if (port.empty()) port = scheme == "http" ? "80" : scheme == "https" ? "443" : "";
+    return scheme + "://" + Lower(host) + ":" + std::string(port);
 }
 } // namespace
 
@@ -148,7 +178,8 @@ std::string TURLPort::HideCredentials(std::string_view address) {
 
 std::string TURLPort::KeepCredentials(std::string_view typed, std::string_view stored) {
     std::size_t at = 0;
-    if (typed.empty() || !UserPart(typed, at).empty()) return std::string(typed);
+    if (typed.empty() || !UserPart(typed, at).empty() || Origin(typed) != Origin(stored))
+        return std::string(typed);
     std::size_t storedAt = 0;
     const std::string_view user = UserPart(stored, storedAt);
     return std::string(typed.substr(0, at)) + std::string(user) + std::string(typed.substr(at));

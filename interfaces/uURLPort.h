@@ -29,8 +29,9 @@ public:
     static void DefineSet();
     // The address as it may be shown: without a user:password@ part.
     static std::string HideCredentials(std::string_view address);
-    // The typed address with the stored one's user:password@ part, unless it brings its own:
-    // the field shows the address without that part.
+    // The typed address with the stored one's user:password@ part, which the field does not
+    // show; not when the typed address brings its own, nor when it names another scheme, host or
+    // port, since credentials go only to the host they were given for.
     static std::string KeepCredentials(std::string_view typed, std::string_view stored);
 
     // Trims the address and blocks the main thread for at most one second (the GET).

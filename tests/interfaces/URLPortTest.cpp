@@ -277,19 +277,29 @@ TEST(URLAddressTest, HidingCredentialsDropsOnlyTheUserPart) {
         EXPECT_EQ(TURLPort::HideCredentials(address), shown) << address;
 }
 
-// An address typed where the field showed it without its user part keeps the stored one.
-TEST(URLAddressTest, ATypedAddressKeepsTheStoredUserPartUnlessItBringsItsOwn) {
+// An address typed where the field showed it without its user part keeps the stored one while
+// it names the same scheme, host and port; another one goes without.
+TEST(URLAddressTest, ATypedAddressKeepsTheStoredUserPartOnlyForTheSameHost) {
     const struct {
         const char* typed;
         const char* stored;
         const char* kept;
     } cases[] = {
         {"http://host/b", "http://u:p@host/a", "http://u:p@host/b"},
-        {"other:81/x", "http://u:p@host/a", "u:p@other:81/x"},
+        {"host:80/b?c", "http://u:p@HOST/a", "u:p@host:80/b?c"},
+        {"HTTP://Host:0080/", "http://u:p@host/a", "HTTP://u:p@Host:0080/"},
         {"http://v:q@host/a", "http://u:p@host/a", "http://v:q@host/a"},
+        {"http://@host/a", "http://u:p@host/a", "http://@host/a"},
         {"http://host/a", "http://host/x?mail=a@b", "http://host/a"},
-        {"http://host/?to=x@y", "https://a@b@host/", "http://a@b@host/?to=x@y"},
         {"", "http://u:p@host/a", ""},
+        // Another host, port or scheme.
+        {"other/a", "http://u:p@host/a", "other/a"},
+        {"http://host.evil/a", "http://u:p@host/a", "http://host.evil/a"},
+        {"http://host:8080/a", "http://u:p@host/a", "http://host:8080/a"},
+        {"http://host/a", "http://u:p@host:8080/a", "http://host/a"},
+        {"https://host/a", "http://u:p@host/a", "https://host/a"},
+        {"http://host/?to=x@y", "https://a@b@host/", "http://host/?to=x@y"},
+        {"http://evil/?@host", "http://u:p@host/", "http://evil/?@host"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TURLPort::KeepCredentials(c.typed, c.stored), c.kept) << c.typed << " over " << c.stored;

@@ -17,6 +17,7 @@
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uSerialPorts.h"
+#include "tests/support/HTTPStation.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/workspace/DialogTestTools.h"
@@ -373,8 +374,8 @@ TEST_F(InterfacePageTest, HTTPPageKeepsThePasswordAndAnyAddressCredentialsOutOfS
     EXPECT_EQ(Tile(0)->SummaryLabel->text(), "http://10.0.0.9/io");
     EXPECT_FALSE(Tile(0)->toolTip().contains("s3cret"));
 
-    // Other edits keep the hidden part, and so does an address typed without one; a typed user
-    // part replaces it.
+    // Other edits keep the hidden part, and so does an address typed without one for the same
+    // host; a typed user part replaces it, and another host goes without.
     Enter(page.ComboBoxTimeout, "-5000");
     EXPECT_EQ(page.ComboBoxTimeout->currentText(), "5000");
     EXPECT_EQ(port->timeout, 5000);
@@ -387,9 +388,49 @@ TEST_F(InterfacePageTest, HTTPPageKeepsThePasswordAndAnyAddressCredentialsOutOfS
     EXPECT_EQ(page.EditBoxURL->text(), "http://10.0.0.7/io");
     Enter(page.EditBoxURL, "http://10.0.0.9/other");
     EXPECT_EQ(SavedSection("OVURLPORT"),
-              (std::vector<std::string>{"disabled false", "url \"http://op:neu@10.0.0.9/other\"", "timeout 5000",
+              (std::vector<std::string>{"disabled false", "url \"http://10.0.0.9/other\"", "timeout 5000",
                                         "username \"op\"", "passwort \"geheim\"", "filterActive false",
                                         "filterBounds x=50 y=999"}));
+}
+
+// Stored address credentials go only to the host they were given for: after an address typed
+// for another host or port the station that the port reaches gets no Authorization, and the
+// saved project holds the new address without them.
+TEST_F(InterfacePageTest, HTTPPageSendsAndSavesStoredCredentialsOnlyForTheirOwnHost) {
+    loopback::THTTPStation first;
+    loopback::THTTPStation second;
+    const std::string stored = "http://station:s3cret@127.0.0.1:" + std::to_string(first.Port()) + "/io";
+    struct Case {
+        std::string typed;
+        loopback::THTTPStation* reached;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {first.Url("/other"), &first,
+         "http://station:s3cret@127.0.0.1:" + std::to_string(first.Port()) + "/other"},
+        {second.Url("/io"), &second, second.Url("/io")},
+        {"localhost:" + std::to_string(first.Port()) + "/io", &first,
+         "localhost:" + std::to_string(first.Port()) + "/io"},
+    };
+    Click(MainForm->BitBtnURL);
+    auto& page = PageOf<TframePortSettingsURLPort>(TPortKind::Url);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PressModeTab(miInterface);
+        Open(Tile(0));
+        Enter(page.EditBoxURL, QString::fromStdString(stored));
+        Enter(page.EditBoxURL, QString::fromStdString(c.typed));
+        const std::size_t before = c.reached->RequestCount();
+        PressModeTab(miRun);
+        Click(MainForm->ButtonConnect);
+        ASSERT_TRUE(Terminal->Connected());
+        Click(MainForm->ButtonDisconnect);
+        const auto requests = c.reached->Requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().Header("Authorization"),
+                  c.saved == c.typed ? "" : "Basic c3RhdGlvbjpzM2NyZXQ="); // station:s3cret
+        EXPECT_EQ(SavedSection("OVURLPORT")[1], "url \"" + c.saved + "\"");
+    }
 }
 
 TEST_F(InterfacePageTest, WebVisualisationPageTakesSecondsWithTheUsersDecimalMark) {
