@@ -401,6 +401,7 @@ void TEEEEingColSub::Open() {
 
 TEEEArrayViewer::TEEEArrayViewer() {
     MakeCaption();
+    caption->setWordWrap(true);
     grid = new QTableView(this);
     model = new TEEArrayModel(grid);
     grid->setModel(model);
@@ -414,7 +415,7 @@ TEEEArrayViewer::TEEEArrayViewer() {
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setGeometry(0, 40, width(), std::max(0, height() - 40));
+    PlaceGrid();
 }
 
 TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TColumnGetter getX,
@@ -433,13 +434,13 @@ TEEEArrayViewer* TEEEArrayViewer::Add(TFLGetter<std::string> getCaption, TColumn
 }
 
 void TEEEArrayViewer::ShowUnloadedTexts() {
-    SetCaption(RS(seewertetabelle));
+    ShowCaption(RS(seewertetabelle));
     model->ShowPlaceholder(RS(seeindex), RS(seewert));
 }
 
 void TEEEArrayViewer::Load(TPersistent* element) {
     std::string text;
-    if (Get(captionGetter, element, text)) SetCaption(QString::fromStdString(text));
+    if (Get(captionGetter, element, text)) ShowCaption(QString::fromStdString(text));
     // The columns of the element the panel shows at the time a cell is drawn.
     model->ShowColumns(
         [this] {
@@ -459,6 +460,19 @@ void TEEEArrayViewer::Load(TPersistent* element) {
     EndLoad(element);
 }
 
+void TEEEArrayViewer::ShowCaption(const QString& text) {
+    caption->setText(text);
+    const QRect place = caption->geometry();
+    const int w = RowWidth - 2 * place.x();
+    caption->setGeometry(place.x(), place.y(), w, std::max(RowHeight / 2, caption->heightForWidth(w)));
+    PlaceGrid();
+}
+
+void TEEEArrayViewer::PlaceGrid() {
+    const int top = caption->geometry().bottom() + 11;
+    grid->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
 void TEEEArrayViewer::resizeEvent(QResizeEvent*) {
-    grid->setGeometry(0, 40, width(), std::max(0, height() - 40));
+    PlaceGrid();
 }

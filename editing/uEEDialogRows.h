@@ -194,8 +194,9 @@ private:
     TFLSetter<TColor> colorSetter;
 };
 
-// The values of a lookup table as two columns under a caption; fills its page. The view reads
-// the element's columns where they are held, only the cells in sight.
+// The values of a lookup table as two columns under a caption; fills its page. The caption
+// wraps within the row, so that a long reason is read whole. The view reads the element's
+// columns where they are held, only the cells in sight.
 class TEEEArrayViewer : public TEEEintrag {
 public:
     using TColumnGetter = TFLGetter<const std::vector<double>*>;
@@ -210,6 +211,9 @@ protected:
 
 private:
     void ShowUnloadedTexts();
+    void ShowCaption(const QString& text);
+    // The grid below the caption, down to the row's foot.
+    void PlaceGrid();
 
     QTableView* grid;
     TEEArrayModel* model;

@@ -32,7 +32,7 @@ const TResourceString sswisteuerkanaldescr{
     "uovswitch.sswisteuerkanaldescr",
     "Über den Steuerkanal lassen sich die Schalter von der Gegenstelle aus setzen. Die Werte sind als "
     "Zahlenwerte (F) entsprechend dem eingestellten Modus (XOR/Schalterleiste/DIP) in gleicher Weise zu "
-    "senden, wie auch die Orvelan bei Tastendruck Werte sendet."};
+    "senden, wie auch Orvelan bei Tastendruck Werte sendet."};
 
 } // namespace
 

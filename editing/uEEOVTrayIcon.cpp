@@ -19,8 +19,8 @@ const TResourceString straydescr{
     "mehreren hinterlegten Symbolen. Das erste Symbol wird mit Index 0 ausgewählt. Im unverbundenen Zustand "
     "wird das \"OfflineSymbol\" angezeigt. Als Symbole sollten png-Dateien verwendet werden, Transparenz ist "
     "zulässig. Klicks auf das Taskleistensymbol können über den Ausgang gesendet werden (jeweils Wert 1). Im "
-    "Tray-Modus wird bei Klicks außerhalb des Fensters die Orvelan versteckt und öffnet sich bei Klick auf "
-    "das Symbol. Der Tray-Modus braucht einen Desktop mit Infobereich (System Tray)."};
+    "Tray-Modus versteckt sich Orvelan bei Klicks außerhalb des Fensters und öffnet sich bei Klick auf das "
+    "Symbol. Der Tray-Modus braucht einen Desktop mit Infobereich (System Tray)."};
 
 const TOVTrayIcon* TrayIconOf(TPersistent* element) {
     return dynamic_cast<TOVTrayIcon*>(element);

@@ -11,9 +11,9 @@ const TResourceString sbildnichtlesbar{"upropertyeditor.sbildnichtlesbar",
 } // namespace
 
 void ReportUnreadablePicture(const TPictureSlot* slot) {
-    if (!slot || !slot->HasFile() || slot->LoadError().isEmpty()) return;
-    const QString text =
-        RS(sbildnichtlesbar) + "\r\n" + QString::fromStdString(slot->File()) + " (" + slot->LoadError() + ")";
+    if (!slot || !slot->HasFile() || slot->LoadError().IsEmpty()) return;
+    const QString text = RS(sbildnichtlesbar) + "\r\n" + QString::fromStdString(slot->File()) + " (" +
+                         slot->LoadError().Text() + ")";
     MessageSink().ShowMessage(text.toStdString());
 }
 

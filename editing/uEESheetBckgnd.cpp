@@ -52,7 +52,7 @@ void TEESheetBckgnd::Build() {
             // A picture left out for the memory budget says why; other failures stay silent.
             const auto* background = dynamic_cast<const TSheetBckgnd*>(element);
             if (background && background->OverBudget())
-                MessageSink().ShowMessage(background->GetPicFile() + ": " + background->LoadError().toStdString());
+                MessageSink().ShowMessage(background->GetPicFile() + ": " + background->LoadError().Utf8());
         };
     TEEELinie::Add();
     TEEEBeschreibung::Add(80, RS(ssbkdescr));

@@ -182,7 +182,7 @@ void TOVFileRec::StreamStart() {
     for (TOVElement* e : SheetHooks().Elements()) {
         const auto* other = dynamic_cast<const TOVFileRec*>(e);
         if (other && other != this && other->FileOpen() && other->identity == wanted) {
-            ShowFault(RSUtf8(srecdoppelt) + ": " + fullFileName);
+            ShowFault(TLangText(srecdoppelt) + ": " + fullFileName);
             return;
         }
     }
@@ -213,42 +213,50 @@ void TOVFileRec::StreamStop() {
 }
 
 TRecordOpen TOVFileRec::OpenFile(bool rewrite) {
-    std::string error;
+    TLangText error;
     TRecordOpen opened = OpenRecordFile(file, fullFileName, rewrite, error);
     if (opened == TRecordOpen::Failed) opened = OpenRecordFile(file, fullFileName, rewrite, error);
     if (opened == TRecordOpen::Opened) return opened;
     identity.clear();
     if (opened == TRecordOpen::Refused)
-        ShowFault(RSUtf8(srecabgelehnt) + ": " + fullFileName);
+        ShowFault(TLangText(srecabgelehnt) + ": " + fullFileName);
     else
-        ShowFault(RSUtf8(srecoeffnen) + " (" + error + "): " + fullFileName);
+        ShowFault(TLangText(srecoeffnen) + " (" + error + "): " + fullFileName);
     return opened;
 }
 
 bool TOVFileRec::CheckWrite() {
-    const std::string error = file.TakeWriteError();
-    if (error.empty()) return true;
+    const TLangText error = file.TakeWriteError();
+    if (error.IsEmpty()) return true;
     identity.clear();
-    ShowFault(RSUtf8(srecschreiben) + " (" + error + "): " + fullFileName);
+    ShowFault(TLangText(srecschreiben) + " (" + error + "): " + fullFileName);
     return false;
 }
 
-void TOVFileRec::ShowFault(const std::string& reason) {
+void TOVFileRec::ShowFault(const TLangText& reason) {
     fault = reason;
     SetFramePen(ErrorFrameColor);
-    fileLabel->SetCaption(reason);
+    ShowFaultText();
+}
+
+void TOVFileRec::ShowFaultText() {
+    fileLabel->SetCaption(fault.Utf8());
     fileLabel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setToolTip(QString::fromStdString(reason));
-    // Browsers show the red frame as the window does.
+    ShowLangToolTip(*this, fault);
+    // Browsers show the red frame and the text as the window does.
     NotifyWebVisu(this);
 }
 
+void TOVFileRec::LanguageUpdate() {
+    if (!fault.IsEmpty()) ShowFaultText();
+}
+
 void TOVFileRec::ClearFault() {
-    if (fault.empty()) return;
-    fault.clear();
+    if (fault.IsEmpty()) return;
+    fault = {};
     SetFramePen(GetFrameColor());
     fileLabel->ShowFileName(fileName);
-    setToolTip(QString());
+    ShowLangToolTip(*this, fault);
     NotifyWebVisu(this);
 }
 
@@ -269,7 +277,7 @@ void TOVFileRec::PanelResize() {
     const int w = std::max(width() - 3, 0);
     nameLabel->resize(w, LabelHeight);
     fileLabel->resize(w, LabelHeight);
-    if (fault.empty()) fileLabel->ShowFileName(fileName);
+    if (fault.IsEmpty()) fileLabel->ShowFileName(fileName);
 }
 
 void TOVFileRec::Duplicate() {
@@ -287,12 +295,12 @@ void TOVFileRec::ShowCompileState() {
     if (Disabled || allEmpty)
         SetFramePen(InactiveFrameColor);
     else
-        SetFramePen(Compiled && fault.empty() ? CompiledFrameColor : ErrorFrameColor);
+        SetFramePen(Compiled && fault.IsEmpty() ? CompiledFrameColor : ErrorFrameColor);
 }
 
 void TOVFileRec::HideCompileState() {
     // A recording that failed stays red until the next start.
-    if (fault.empty()) TOVElement::HideCompileState();
+    if (fault.IsEmpty()) TOVElement::HideCompileState();
 }
 
 void TOVFileRec::CompileFinished() {
@@ -345,7 +353,7 @@ void TOVFileRec::SetShowSource(bool on) {
 
 void TOVFileRec::SetFile(const std::string& name) {
     fileName = name;
-    if (fault.empty()) fileLabel->ShowFileName(fileName);
+    if (fault.IsEmpty()) fileLabel->ShowFileName(fileName);
     ElementChanged(this);
 }
 

@@ -51,6 +51,8 @@ public:
     void Duplicate() override;
     void ShowCompileState() override;
     void HideCompileState() override;
+    // A fault on show takes the new language.
+    void LanguageUpdate() override;
     // Compiled: the own source compiled and every further channel compiled or is empty.
     void CompileFinished() override;
     TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::FileRec); }
@@ -83,7 +85,7 @@ public:
     const std::string& FullFileName() const { return fullFileName; }
     bool FileOpen() const { return file.IsOpen(); }
     // Why the last start records nothing (empty when it does).
-    const std::string& Fault() const { return fault; }
+    const TLangText& Fault() const { return fault; }
     TPaintedLabel& NameLabel() const { return *nameLabel; }
     TPaintedLabel& FileLabel() const { return *fileLabel; }
 
@@ -99,7 +101,9 @@ private:
     TRecordOpen OpenFile(bool rewrite);
     // After writing: a failed write (the file is then closed) shows its fault; false then.
     bool CheckWrite();
-    void ShowFault(const std::string& reason);
+    void ShowFault(const TLangText& reason);
+    // The fault in place of the file name, and as the tool tip.
+    void ShowFaultText();
     void ClearFault();
     void CloseFile();
 
@@ -123,7 +127,7 @@ private:
     TKombiArrayExtendBuffer rows{RowCapacity};
     TRecordFile file;
     std::string identity; // of the open file
-    std::string fault;
+    TLangText fault;
     bool started = false;
     std::int32_t runningNumber = 0;
     std::atomic<std::uint64_t> startTick{0};

@@ -121,12 +121,12 @@ bool TOVLUT::PrepareLUT() {
 
 bool TOVLUT::LoadLUTFile() {
     if (fileName.empty()) {
-        status = RSUtf8(slutkeinedatei);
+        status = slutkeinedatei;
         return false;
     }
     TLineReader reader;
     if (!reader.ReadFile(TFileHandling::InProjectFolder(fileName))) {
-        status = RSUtf8(slutfehleroeffnen);
+        status = slutfehleroeffnen;
         return false;
     }
     std::vector<double> x;
@@ -145,7 +145,7 @@ bool TOVLUT::LoadLUTFile() {
     }
     // A file without a row is as unusable as a bad one, and says so.
     if (failed || x.empty()) {
-        status = RSUtf8(slutfehlerladen);
+        status = slutfehlerladen;
         xs.clear();
         ys.clear();
         return false;
@@ -159,10 +159,10 @@ bool TOVLUT::CheckAscending() {
     if (xs.empty()) return false;
     for (std::size_t i = 1; i < xs.size(); ++i)
         if (!(xs[i] > xs[i - 1])) {
-            status = RSUtf8(slutfehleraufsteigend);
+            status = slutfehleraufsteigend;
             return false;
         }
-    status = RSUtf8(slutanforderfuellt);
+    status = slutanforderfuellt;
     return true;
 }
 
@@ -225,27 +225,27 @@ std::string TOVLUT::StatusLine() {
         PrepareLUT();
     }
     if (ready) {
-        const std::string refusal = NameRefusal();
-        if (!refusal.empty()) status = refusal;
+        TLangText refusal = NameRefusal();
+        if (!refusal.IsEmpty()) status = std::move(refusal);
     }
-    return RSUtf8(sluttabelle) + ": " + status;
+    return (TLangText(sluttabelle) + ": " + status).Utf8();
 }
 
-std::string TOVLUT::NameRefusal() const {
+TLangText TOVLUT::NameRefusal() const {
     const std::string function = TDynaFunctionManager::ShadowingFunction(GetName());
-    if (!function.empty()) return RSUtf8(slutnamefunktion) + " \"" + function + "\"";
+    if (!function.empty()) return TLangText(slutnamefunktion) + " \"" + function + "\"";
     for (TOVElement* e : SheetHooks().Elements()) {
         const auto* other = dynamic_cast<const TOVLUT*>(e);
         if (other && other != this && !other->Disabled && other->Ready() &&
             TDynaFunctionManager::NamesCollide(other->GetName(), GetName()))
-            return RSUtf8(slutnamedoppelt) + " \"" + GetName() + "\"";
+            return TLangText(slutnamedoppelt) + " \"" + GetName() + "\"";
     }
     return {};
 }
 
 void TOVLUT::RefuseName() {
     status = NameRefusal();
-    if (status.empty()) status = RSUtf8(slutnamedoppelt) + " \"" + GetName() + "\"";
+    if (status.IsEmpty()) status = TLangText(slutnamedoppelt) + " \"" + GetName() + "\"";
 }
 
 void TOVLUT::UpdateTitle() {

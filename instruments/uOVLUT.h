@@ -3,6 +3,7 @@
 #include "expression/uDynaFunctionManager.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
+#include "platform/uLangText.h"
 
 #include <memory>
 #include <string>
@@ -49,7 +50,7 @@ public:
     void RefuseName() override;
     // Why a source could not call the table by its name (a function takes it first, or another
     // usable table bears it); empty when it can.
-    std::string NameRefusal() const;
+    TLangText NameRefusal() const;
 
     void UpdateTitle() override;
     void PanelResize() override;
@@ -66,7 +67,7 @@ public:
     const std::vector<double>* XValues() const { return &xs; }
     const std::vector<double>* YValues() const { return &ys; }
     bool Ready() const { return ready; }
-    const std::string& Status() const { return status; }
+    const TLangText& Status() const { return status; }
 
     bool GetShowDenom() const { return showDenom; }
     void SetShowDenom(bool on);
@@ -96,7 +97,7 @@ private:
     std::vector<double> xs;
     std::vector<double> ys;
     bool ready = false;
-    std::string status;
+    TLangText status;
     double xmin = 0;
     double xmax = 0;
     double cellWidth = 0;

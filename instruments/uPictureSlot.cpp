@@ -5,7 +5,6 @@
 #include "persistence/uFileHandling.h"
 
 #include <QPainter>
-#include <QStringList>
 #include <algorithm>
 
 TPictureSlot::TPictureSlot(std::string builtinName) : builtinName(std::move(builtinName)) {}
@@ -20,7 +19,7 @@ bool TPictureSlot::Load() {
     if (file.empty()) {
         held.reset();
         picture = BuiltinPicture(builtinName);
-        loadError.clear();
+        loadError = {};
         return true;
     }
     TPictureStore::TLoaded loaded = TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(file)));
@@ -32,7 +31,7 @@ bool TPictureSlot::Load() {
     }
     held = std::move(loaded.picture);
     picture = *held;
-    loadError.clear();
+    loadError = {};
     return true;
 }
 
@@ -42,10 +41,13 @@ void TPictureSlot::Clear() {
 }
 
 void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots) {
-    QStringList lines;
-    for (const TPictureSlot* slot : pictureSlots)
-        if (slot && slot->OverBudget()) lines << QString::fromStdString(slot->File()) + ": " + slot->LoadError();
-    instrument.setToolTip(lines.join('\n'));
+    TLangText lines;
+    for (const TPictureSlot* slot : pictureSlots) {
+        if (!slot || !slot->OverBudget()) continue;
+        if (!lines.IsEmpty()) lines += "\n";
+        lines += TLangText::Plain(slot->File() + ": ") + slot->LoadError();
+    }
+    ShowLangToolTip(instrument, lines);
 }
 
 int FramedPictureSide(int pictureSide, int frameWidth) {

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
-#include <vector>
 #include <string>
+#include <vector>
 
 // One picture of an instrument: the picture file the user names, or a built-in picture
 // (instruments/uBuiltinPictures.h) while none is named. A relative name is looked for in the
@@ -33,7 +33,7 @@ public:
     int Width() const { return picture.width(); }
     int Height() const { return picture.height(); }
     // Empty after a load that succeeded.
-    const QString& LoadError() const { return loadError; }
+    const TLangText& LoadError() const { return loadError; }
     // The last load found the picture but the budget had no room for it.
     bool OverBudget() const { return overBudget; }
 
@@ -42,12 +42,12 @@ private:
     std::string builtinName;
     TPictureStore::TPicture held;
     QImage picture;
-    QString loadError;
+    TLangText loadError;
     bool overBudget = false;
 };
 
 // The tool tip of an instrument whose pictures the budget left out: one line per such file
-// with the reason; no tool tip while all are shown.
+// with the reason, in the language in force; no tool tip while all are shown.
 void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots);
 
 // A side of an instrument that takes a picture's side and the frame around it, within the

@@ -29,7 +29,7 @@ public:
     ~TComThread() override { Stop(); }
 
     // Opens and configures the device; the reason when that failed, else empty.
-    std::string Open(const TComPort& port) {
+    TLangText Open(const TComPort& port) {
         if (const int error = Serial.Connect(port.PortName))
             return OpenFailure(uovports::sfailopen, port.PortName, error);
         if (const int error = Serial.Config(port.BaudRate, port.DataBits, port.Parity, port.StopBits))
@@ -120,7 +120,7 @@ void TComPort::Connect() {
     FailReason = thread->Open(*this);
     ReceiveThread.Keep(std::move(thread));
     QThread::msleep(SettleMs);
-    Connected = FailReason.empty();
+    Connected = FailReason.IsEmpty();
     TOVPort::Connect();
 }
 

@@ -156,6 +156,7 @@ TPortBox::~TPortBox() {
 void TPortBox::LangUpdate() {
     CaptionLabel->setText(RS(caption));
     CaptionLabel->adjustSize();
+    ShowSummary(summary);
 }
 
 void TPortBox::SetColor(TColor color) {
@@ -182,13 +183,13 @@ void TPortBox::Select() {
 void TPortBox::ShowIndicator(TColor color) {
     SetWindowColor(Indicator, color);
     Indicator->show();
-    failReason = Port->Connected ? QString() : QString::fromStdString(Port->FailReason);
+    failReason = Port->Connected ? TLangText() : Port->FailReason;
     ShowSummary(summary);
 }
 
 void TPortBox::HideIndicator() {
     Indicator->hide();
-    failReason.clear();
+    failReason = {};
     ShowSummary(summary);
 }
 
@@ -202,13 +203,14 @@ void TPortBox::ShowSummary(const QString& text) {
     summary = text;
     // The disabled group keeps its grey, so a disabled port's summary greys like its other texts.
     QPalette palette = SummaryLabel->palette();
+    const QString reason = failReason.Text();
     const QColor color =
-        failReason.isEmpty() ? this->palette().color(QPalette::WindowText) : ToQColor(ReasonColor);
+        reason.isEmpty() ? this->palette().color(QPalette::WindowText) : ToQColor(ReasonColor);
     palette.setColor(QPalette::Active, QPalette::WindowText, color);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
     SummaryLabel->setPalette(palette);
-    SummaryLabel->setText(failReason.isEmpty() ? summary : failReason);
-    setToolTip(failReason.isEmpty() ? summary : summary + "\n" + failReason);
+    SummaryLabel->setText(reason.isEmpty() ? summary : reason);
+    setToolTip(reason.isEmpty() ? summary : summary + "\n" + reason);
 }
 
 void TPortBox::ShowRange() {

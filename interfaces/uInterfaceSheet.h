@@ -2,6 +2,7 @@
 
 #include "interfaces/uPortTile.h"
 #include "platform/uColors.h"
+#include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ public:
     // Each kind shows its port's device or addresses and, all but the web visualisation, its
     // filter range.
     virtual void UpdateSummary() {}
-    // The caption again, after a language switch.
+    // The caption and a shown reason again, after a language switch.
     void LangUpdate();
     // A click: marks the tile and, while disconnected, shows its port on the settings page.
     void Select();
@@ -71,7 +72,7 @@ private:
 
     const TResourceString& caption;
     QString summary;
-    QString failReason;
+    TLangText failReason;
 };
 
 // The interface page, the view of interface mode: the column of port tiles on the left and,

@@ -74,9 +74,8 @@ void TOVPort::CreateTile(TPortKind kind) {
     if (Tile) Tile->UpdateSummary();
 }
 
-std::string TOVPort::OpenFailure(const TResourceString& step, std::string_view target, int code) {
-    return RS(step).arg(QString::fromUtf8(target.data(), qsizetype(target.size()))).toStdString() + ": " +
-           ErrorCodeText(code);
+TLangText TOVPort::OpenFailure(const TResourceString& step, std::string_view target, int code) {
+    return TLangText(step).Arg(std::string(target)) + ": " + ErrorCodeText(code);
 }
 
 void TOVPort::DefineDisabledKey() {
@@ -98,7 +97,7 @@ bool TOVPort::ConnectAll() {
         if (port->ReadyToConnect()) {
             port->Connect();
         } else {
-            port->FailReason.clear();
+            port->FailReason = {};
             SetIndicator(port.get(), false);
         }
         const bool connected = port->Connected;

@@ -3,6 +3,7 @@
 #include "channels/uChannelFilter.h"
 #include "interfaces/uPortTile.h"
 #include "persistence/uPersistent.h"
+#include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 
 #include <atomic>
@@ -39,7 +40,7 @@ public:
     // Decides which channels the port sends and accepts.
     TChannelFilter Filter;
     // Why the last Connect failed, for the tile to show; set by the kind's Connect.
-    std::string FailReason;
+    TLangText FailReason;
 
     // The kind opens its device or socket, sets Connected, then calls this base part: a port
     // that failed is disconnected again and its tile shows the outcome.
@@ -102,7 +103,7 @@ protected:
     // The kind's constructor makes its tile with this.
     void CreateTile(TPortKind kind);
     // The reason of a failed step: the step on its target, then the error's words.
-    static std::string OpenFailure(const TResourceString& step, std::string_view target, int code);
+    static TLangText OpenFailure(const TResourceString& step, std::string_view target, int code);
     // The key every port section begins with, and the two it ends with.
     static void DefineDisabledKey();
     static void DefineFilterKeys();

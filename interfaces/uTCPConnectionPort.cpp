@@ -29,7 +29,7 @@ public:
 
     // Binds to the own address and connects to the peer; gives up early once terminated. The
     // reason when that failed, else empty.
-    std::string Open() {
+    TLangText Open() {
         const std::string own = ip + " /" + ownPort;
         if (const int error = Socket.CreateSocket()) return OpenFailure(uovports::sfailsocket, own, error);
         Socket.SetReuseAddress();
@@ -95,7 +95,7 @@ private:
         ok = false;
         if (!AcquireAsReceiver()) return;
         Socket.Abort();
-        ok = Open().empty();
+        ok = Open().IsEmpty();
         PortLock.Release();
     }
 
@@ -134,7 +134,7 @@ void TTCPConnection::Connect() {
     if (Connected) return;
     auto thread = std::make_unique<TTCPThread>(*this);
     FailReason = thread->Open();
-    const bool opened = FailReason.empty();
+    const bool opened = FailReason.IsEmpty();
     thread->Lost = !opened;
     ReceiveThread.Keep(std::move(thread));
     Connected = opened || autoReconnect;

@@ -27,7 +27,7 @@ public:
     ~TTCPScanner() override { Stop(); }
 
     // Binds and listens; the reason when the address or port cannot be had, else empty.
-    std::string Connect() {
+    TLangText Connect() {
         const std::string own = server.ip + " /" + server.port;
         if (const int error = Socket.CreateSocket()) return OpenFailure(uovports::sfailsocket, own, error);
         Socket.SetLinger(true, 0);
@@ -141,7 +141,7 @@ void TTCPServer::Connect() {
     if (Connected) return;
     Scanner = std::make_unique<TTCPScanner>(*this);
     FailReason = Scanner->Connect();
-    Connected = FailReason.empty();
+    Connected = FailReason.IsEmpty();
     TOVPort::Connect();
 }
 

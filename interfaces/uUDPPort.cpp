@@ -21,7 +21,7 @@ public:
     // Binds to the own address and records the peer. The socket is not connected, so datagrams
     // from any sender arrive, and receiving leaves the peer as it is.
     // The reason when that failed, else empty.
-    std::string Open(const TUDPPort& port) {
+    TLangText Open(const TUDPPort& port) {
         const std::string own = port.ip + " /" + port.port;
         if (const int error = Socket.CreateSocket()) return OpenFailure(uovports::sfailsocket, own, error);
         if (const int error = Socket.Bind(port.ip, port.port))
@@ -92,7 +92,7 @@ void TUDPPort::Connect() {
     auto thread = std::make_unique<TUDPThread>(*this);
     FailReason = thread->Open(*this);
     ReceiveThread.Keep(std::move(thread));
-    Connected = FailReason.empty();
+    Connected = FailReason.IsEmpty();
     TOVPort::Connect();
 }
 

@@ -98,9 +98,9 @@ public:
 
     // Main thread, before the thread starts: the reason when the address gave no response,
     // else empty.
-    std::string Probe() {
+    TLangText Probe() {
         if (Client.Get(url, ConnectTimeoutMs)) return {};
-        return RSUtf8(uurlport::snoanswer) + ": " + Client.ErrorText();
+        return TLangText(uurlport::snoanswer) + ": " + Client.ErrorText();
     }
 
     // Transmit thread.
@@ -189,14 +189,14 @@ void TURLPort::Connect() {
     if (Connected) return;
     url = Trimmed(url);
     if (url.empty()) {
-        FailReason = RSUtf8(uurlport::snourl);
+        FailReason = uurlport::snourl;
         TOVPort::Connect();
         return;
     }
     auto thread = std::make_unique<TURLThread>(*this);
     FailReason = thread->Probe();
     ReceiveThread.Keep(std::move(thread));
-    Connected = FailReason.empty();
+    Connected = FailReason.IsEmpty();
     TOVPort::Connect();
 }
 

@@ -65,7 +65,7 @@ bool TWebVisuPort::ReadyToConnect() {
 
 void TWebVisuPort::Connect() {
     if (Connected) return;
-    FailReason.clear();
+    FailReason = {};
     int error = 0;
     Connected = WebVisuServer().StartServing(*this, error);
     if (Connected)

@@ -8,12 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <set>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -37,8 +36,9 @@ std::set<std::string>& Consented() {
     return paths;
 }
 
-std::string SystemError() {
-    return std::strerror(errno);
+// The errno, not its words: they follow a later language switch.
+TLangText SystemError() {
+    return TLangText::SystemError(errno);
 }
 
 // Two names of one file: the same resolved path, or the same file on disk (a hard link).
@@ -51,17 +51,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Why the file may never be a record file: recording into it would destroy it.
-std::string ProtectedFile(const std::string& path) {
-    if (SameFile(path, TFileLoad::ProjectFile)) return RSUtf8(sprojektdatei);
-    if (SameFile(path, TSettingLoad::FileName())) return RSUtf8(seinstellungsdatei);
+TLangText ProtectedFile(const std::string& path) {
+    if (SameFile(path, TFileLoad::ProjectFile)) return sprojektdatei;
+    if (SameFile(path, TSettingLoad::FileName())) return seinstellungsdatei;
     return {};
 }
 
 } // namespace
 
-bool TRecordFile::Open(const std::string& path, bool rewrite, std::string& error) {
+bool TRecordFile::Open(const std::string& path, bool rewrite, TLangText& error) {
     Close();
-    writeError.clear();
+    writeError = {};
     // Not blocking, so that a pipe without a reader fails instead of hanging.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (rewrite ? 0 : O_APPEND);
     const int opened = ::open(path.c_str(), flags, 0666);
@@ -71,7 +71,7 @@ bool TRecordFile::Open(const std::string& path, bool rewrite, std::string& error
     }
     struct stat info {};
     if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = RSUtf8(skeinedatei);
+        error = skeinedatei;
         ::close(opened);
         return false;
     }
@@ -108,7 +108,7 @@ void TRecordFile::Close() {
     fd = -1;
 }
 
-std::string TRecordFile::TakeWriteError() {
+TLangText TRecordFile::TakeWriteError() {
     return std::exchange(writeError, {});
 }
 
@@ -141,16 +141,16 @@ void TRecordFile::Fail(std::size_t written) {
     pending.clear();
 }
 
-TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, std::string& error) {
-    error.clear();
+TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, TLangText& error) {
+    error = {};
     // What is no regular file is refused before anyone is asked about it.
     const QFileInfo info(QString::fromStdString(path));
     if (info.exists() && !info.isFile()) {
-        error = RSUtf8(skeinedatei);
+        error = skeinedatei;
         return TRecordOpen::Failed;
     }
     error = ProtectedFile(path);
-    if (!error.empty()) return TRecordOpen::Failed;
+    if (!error.IsEmpty()) return TRecordOpen::Failed;
     if (rewrite && OverwriteNeedsConsent(path) && !ConfirmOverwrite(path)) return TRecordOpen::Refused;
     return file.Open(path, rewrite, error) ? TRecordOpen::Opened : TRecordOpen::Failed;
 }

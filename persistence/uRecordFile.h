@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uLangText.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,7 @@ public:
     // Opens path for appending, or empties it first when rewrite is set; false (and error in
     // the system's words) when it cannot be opened or is not a regular file. Asks nobody:
     // OpenRecordFile applies the whole rule.
-    bool Open(const std::string& path, bool rewrite, std::string& error);
+    bool Open(const std::string& path, bool rewrite, TLangText& error);
     bool IsOpen() const { return fd >= 0; }
     // Text is gathered and handed to the system in whole lines once enough has come, at Flush
     // and at Close. A write that fails closes the file, cut back to its last whole line, and
@@ -37,7 +39,7 @@ public:
     void Close();
     // Why writing, flushing or closing failed since the last open or the last call; empty when
     // nothing failed.
-    std::string TakeWriteError();
+    TLangText TakeWriteError();
 
 private:
     void WriteOut();
@@ -45,14 +47,14 @@ private:
 
     int fd = -1;
     std::string pending;
-    std::string writeError;
+    TLangText writeError;
 };
 
 enum class TRecordOpen { Opened, Refused, Failed };
 
 // Opens the file for a new recording (rewrite) or to go on with one (append) by the rule above:
 // Refused when the user did not consent (error empty), Failed with the reason in error.
-TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, std::string& error);
+TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, TLangText& error);
 
 // The path as one file has it: symbolic links resolved where the file exists, else made
 // absolute and cleaned. Two names of one file give the same text.

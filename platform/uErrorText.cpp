@@ -2,9 +2,13 @@
 
 #include "platform/uBlockSerial.h"
 #include "platform/uBlockSocket.h"
+#include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 
+#include <atomic>
 #include <cstring>
+#include <locale.h>
+#include <mutex>
 
 namespace uerrortext {
 const TResourceString stimeout{"uerrortext.stimeout", "Zeitüberschreitung"};
@@ -13,22 +17,67 @@ const TResourceString snosocket{"uerrortext.snosocket", "Kein Socket geöffnet"}
 const TResourceString sbadaddress{"uerrortext.sbadaddress", "Adresse oder Port ungültig"};
 } // namespace uerrortext
 
-std::string ErrorCodeText(int code) {
+namespace {
+
+// The locales whose messages speak a language, best first. The C library finds its messages
+// by the language part ("de", "zh_CN"), so any German locale serves for German; Chinese needs
+// zh_CN, whose messages are the simplified characters of the program's catalogue.
+const char* const* LocaleNames(const std::string& code) {
+    static const char* const german[] = {"de_DE.UTF-8", "de_AT.UTF-8", "de_CH.UTF-8", nullptr};
+    static const char* const chinese[] = {"zh_CN.UTF-8", nullptr};
+    static const char* const english[] = {nullptr};
+    if (code == "en") return english;
+    if (code == "zh") return chinese;
+    return german;
+}
+
+// The locale of a language's messages; the C locale (English) when the system has none of its
+// locales. Made once per language and kept for the run: other threads may be reading with it.
+locale_t MessageLocale(const std::string& code) {
+    static std::mutex lock;
+    static locale_t made[3] = {};
+    const std::size_t slot = code == "en" ? 0 : code == "zh" ? 2 : 1;
+    const std::lock_guard guard(lock);
+    if (made[slot]) return made[slot];
+    for (const char* const* name = LocaleNames(code); *name && !made[slot]; ++name)
+        // All categories: the messages come in the character set of the locale's own, UTF-8.
+        made[slot] = newlocale(LC_ALL_MASK, *name, locale_t(nullptr));
+    if (!made[slot]) made[slot] = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return made[slot];
+}
+
+std::atomic<locale_t>& CurrentLocale() {
+    static std::atomic<locale_t> current{MessageLocale("de")};
+    return current;
+}
+
+} // namespace
+
+TLangText ErrorCodeText(int code) {
     using namespace uerrortext;
     switch (code) {
     case SockTimeout:
     case SerialTimeout:
-        return RSUtf8(stimeout);
+        return stimeout;
     case SockConnReset:
-        return RSUtf8(sconnreset);
+        return sconnreset;
     case SockNoSocket:
-        return RSUtf8(snosocket);
+        return snosocket;
     case SockBadAddress:
-        return RSUtf8(sbadaddress);
+        return sbadaddress;
     default:
-        break;
+        return TLangText::SystemError(code);
     }
+}
+
+std::string SystemErrorText(int code) {
+    const locale_t locale = CurrentLocale().load();
+    if (locale) return strerror_l(code, locale);
     char buffer[256] = {};
     // The GNU strerror_r returns its text, which need not lie in the buffer.
     return strerror_r(code, buffer, sizeof buffer);
+}
+
+void SetSystemTextLanguage(const std::string& code) {
+    CurrentLocale().store(MessageLocale(code));
 }

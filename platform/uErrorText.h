@@ -2,6 +2,16 @@
 
 #include <string>
 
+class TLangText;
+
 // The user's words for a result code of the sockets, the serial port or the system: the codes of
-// uBlockSocket.h and uBlockSerial.h by their meaning, any other code by the system's text for it.
-std::string ErrorCodeText(int code);
+// uBlockSocket.h and uBlockSerial.h by their meaning, any other code as an errno value.
+TLangText ErrorCodeText(int code);
+
+// The system's words for an errno value in the language set last: the C library's own
+// translation where the system has that language's locale and messages, else its English. Any
+// thread.
+std::string SystemErrorText(int code);
+// The language of the system's words: "de", "en" or "zh"; any other code (none chosen) is German,
+// the language the program is written in. German until the first call.
+void SetSystemTextLanguage(const std::string& code);

@@ -14,26 +14,26 @@ const TResourceString sfiletoolarge{"upicturefile.sfiletoolarge", "Datei zu groÃ
 const TResourceString spicturetoolarge{"upicturefile.spicturetoolarge", "Bild zu groÃŸ"};
 const TResourceString snopicture{"upicturefile.snopicture", "kein lesbares Bild"};
 
-QImage Refuse(QString* error, const QString& why) {
+QImage Refuse(TLangText* error, const TResourceString& why) {
     if (error) *error = why;
     return QImage();
 }
 
 } // namespace
 
-QImage ReadPictureFile(const QString& path, QString* error) {
-    if (error) error->clear();
+QImage ReadPictureFile(const QString& path, TLangText* error) {
+    if (error) *error = {};
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return Refuse(error, RS(snotfound));
-    if (!info.isFile()) return Refuse(error, RS(snofile));
-    if (info.size() > MaxPictureFileBytes) return Refuse(error, RS(sfiletoolarge));
+    if (path.isEmpty() || !info.exists()) return Refuse(error, snotfound);
+    if (!info.isFile()) return Refuse(error, snofile);
+    if (info.size() > MaxPictureFileBytes) return Refuse(error, sfiletoolarge);
     QImageReader reader(path);
     // The limit is in megabytes and covers the decoded picture.
     reader.setAllocationLimit(MaxPictureBytes / (1024 * 1024));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
-        return Refuse(error, RS(spicturetoolarge));
+        return Refuse(error, spicturetoolarge);
     QImage picture = reader.read();
-    if (picture.isNull()) return Refuse(error, RS(snopicture));
+    if (picture.isNull()) return Refuse(error, snopicture);
     return picture;
 }

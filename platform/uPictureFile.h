@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uLangText.h"
+
 #include <QImage>
 #include <QString>
 
@@ -11,5 +13,5 @@ constexpr qint64 MaxPictureFileBytes = 64LL * 1024 * 1024;
 constexpr int MaxPictureBytes = 256 * 1024 * 1024;
 
 // The picture, or a null image when the file is missing, not a regular file, too large or not
-// a picture; error (when given) then says why in the program's language.
-QImage ReadPictureFile(const QString& path, QString* error = nullptr);
+// a picture; error (when given) then says why.
+QImage ReadPictureFile(const QString& path, TLangText* error = nullptr);

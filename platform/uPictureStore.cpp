@@ -41,8 +41,8 @@ TPictureStore::TLoaded OverBudget() {
 
 } // namespace
 
-QString TPictureStore::OverBudgetText() {
-    return RS(sueberbudget);
+TLangText TPictureStore::OverBudgetText() {
+    return sueberbudget;
 }
 
 TPictureStore::TLoaded TPictureStore::Load(const QString& path) {

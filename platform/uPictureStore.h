@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uLangText.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -22,8 +24,8 @@ public:
 
     struct TLoaded {
         TPicture picture;
-        // Why there is no picture, in the reader's words; empty on success.
-        QString error;
+        // Why there is no picture; empty on success.
+        TLangText error;
         // The picture is readable but would go beyond the budget.
         bool overBudget = false;
     };
@@ -48,8 +50,8 @@ public:
         qint64 taken = 0;
     };
 
-    // The reason shown for a picture beyond the budget, in the current language.
-    static QString OverBudgetText();
+    // The reason shown for a picture beyond the budget.
+    static TLangText OverBudgetText();
 
 private:
     static inline qint64 bytes = 0;

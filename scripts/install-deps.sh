@@ -15,7 +15,12 @@ packages=(
   pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
   qt6-translations-l10n
+  libc-l10n locales
 )
+
+# The system's own messages (why a file or a socket failed) in the program's languages: the C
+# library's catalogues come with libc-l10n, and each language needs its locale generated.
+locales=(de_DE.UTF-8 zh_CN.UTF-8)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,14 +29,31 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# locale -a lists "de_DE.UTF-8" as "de_DE.utf8".
+generate=()
+for l in "${locales[@]}"; do
+  if ! locale -a 2>/dev/null | grep -qx "${l%%.*}.utf8"; then
+    generate+=("$l")
+  fi
+done
+if [ ${#generate[@]} -ne 0 ]; then
+  for l in "${generate[@]}"; do
+    if grep -qE "^# *${l} UTF-8\$" /etc/locale.gen; then
+      "${sudo_cmd[@]}" sed -i -E "s/^# *(${l} UTF-8)\$/\1/" /etc/locale.gen
+    elif ! grep -qE "^${l} UTF-8\$" /etc/locale.gen; then
+      echo "${l} UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo_cmd[@]}" locale-gen >/dev/null
+fi

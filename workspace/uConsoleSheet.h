@@ -128,7 +128,7 @@ private:
     // What this flush adds to the memo, in one insertion.
     void ShowPending();
     void ApplyMemoLook();
-    void ShowFileError(const TResourceString& what, const std::string& path, const std::string& reason);
+    void ShowFileError(const TResourceString& what, const std::string& path, const TLangText& reason);
     // A failed write of the record file is shown and ends the recording.
     void CheckRecordFile();
     // Opens the record file by the record-file rule and writes the header line.

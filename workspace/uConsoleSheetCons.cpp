@@ -213,7 +213,7 @@ void TCons::RecStart() {
 }
 
 void TCons::OpenRecording(const std::string& path) {
-    std::string error;
+    TLangText error;
     switch (OpenRecordFile(recordFile, path, !appendNext, error)) {
     case TRecordOpen::Opened:
         break;
@@ -240,18 +240,18 @@ void TCons::RecStop() {
 }
 
 void TCons::CheckRecordFile() {
-    const std::string error = recordFile.TakeWriteError();
-    if (error.empty()) return;
+    const TLangText error = recordFile.TakeWriteError();
+    if (error.IsEmpty()) return;
     ShowFileError(srecwriteerror, RecordFilePath(), error);
     // Nothing more is written: the recording is off, and its indicator says so.
     SetRecording(false);
 }
 
-void TCons::ShowFileError(const TResourceString& what, const std::string& path, const std::string& reason) {
+void TCons::ShowFileError(const TResourceString& what, const std::string& path, const TLangText& reason) {
+    TLangText text = TLangText(what) + "\n" + path;
+    if (!reason.IsEmpty()) text += TLangText::Plain("\n") + reason;
     // Shown after the caller (a connect, or the check box) has finished.
-    QString text = RS(what) + "\n" + QString::fromStdString(path);
-    if (!reason.empty()) text += "\n" + QString::fromStdString(reason);
-    QTimer::singleShot(0, &sheet, [text] { ShowMessageBox(RS(srecfiletitle), text); });
+    QTimer::singleShot(0, &sheet, [text] { ShowMessageBox(RS(srecfiletitle), text.Text()); });
 }
 
 void TCons::ApplyMemoLook() {

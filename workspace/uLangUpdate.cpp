@@ -5,7 +5,9 @@
 #include "interfaces/uInterfaceSheet.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uMessageSink.h"
+#include "platform/uErrorText.h"
 #include "platform/uFormTexts.h"
+#include "platform/uLangText.h"
 #include "platform/uPoCatalogue.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/EmbeddedModalForm.h"
@@ -89,6 +91,7 @@ void Refresh() {
     // The connection status shows its state's text, not the form's.
     if (Terminal) Terminal->SetStatus(Terminal->Status());
     if (MainForm) MainForm->update();
+    ShowLangToolTipsAnew();
     TSheet::LanguageUpdateAll();
     if (FormGlobalSettings) FormGlobalSettings->LangUpdate();
 }
@@ -113,6 +116,8 @@ void TLanguage::SetLanguage(const std::string& code) {
             if (state.restorePanel) state.restorePanel();
             return;
         }
+        // The system's words, as a failed file or socket gives them, in the same language.
+        SetSystemTextLanguage(wanted);
     }
     state.code = wanted;
     LoadQtTranslations(wanted);

@@ -7,10 +7,10 @@
 #include "platform/uDialogParent.h"
 #include "platform/uProgramClose.h"
 #include "platform/uResourceStrings.h"
+#include "workspace/uCmdArgs.h"
 #include "workspace/uFontHeight.h"
 #include "workspace/uGreyedPictures.h"
 #include "workspace/uIconButton.h"
-#include "workspace/uCmdArgs.h"
 #include "workspace/uMainWindowLink.h"
 #include "workspace/uSaveChanges.h"
 #include "workspace/uShape.h"
@@ -159,6 +159,7 @@ void TMainForm::PopupBelow(QWidget* button, QMenu* menu, bool alignRight) {
 }
 
 void TMainForm::ShowWebVisuServing(const QString& address) {
+    webVisuAddress = address;
     static const TResourceString sServing{"tmainform.labelwebvisu.caption", "WebVisu %1"};
     static const TResourceString sHint{"tmainform.labelwebvisu.hint",
                                        "Die Web-Visualisierung ist unter %1 erreichbar."};

@@ -108,7 +108,7 @@ public:
     void ButtonFWDisconnectClick();
     void ButtonFSCloseClick();
     // After a language switch: the ribbon's pages take their captions anew and their groups
-    // the widths the new texts need.
+    // the widths the new texts need; the web visualisation's marker takes its new words.
     void LangUpdate();
 
     // The ribbon.
@@ -239,6 +239,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The address the web visualisation's marker shows; empty while none is served.
+    QString webVisuAddress;
+
     void CreateRibbon();
     void CreateQuickAccess();
     void CreatePageRun();

@@ -533,6 +533,7 @@ void TMainForm::LangUpdate() {
     LayoutPageConsole();
     LayoutPageTerm();
     LayoutPageInterface();
+    ShowWebVisuServing(webVisuAddress);
 }
 
 void TMainForm::CreateWindowModeBars() {

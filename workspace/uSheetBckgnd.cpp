@@ -113,7 +113,7 @@ std::int32_t TSheetBckgnd::GetShownHeight() const {
 
 void TSheetBckgnd::LoadPicture() {
     ClearPictures();
-    loadError.clear();
+    loadError = {};
     overBudget = false;
     if (picFile.empty()) return;
     TPictureStore::TLoaded loaded = TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(picFile)));

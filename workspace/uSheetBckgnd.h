@@ -64,7 +64,7 @@ public:
     std::int32_t ScaledWidth() const { return scaledWidth; }
     std::int32_t ScaledHeight() const { return scaledHeight; }
     // Why the last load gave no picture; empty after one that succeeded.
-    const QString& LoadError() const { return loadError; }
+    const TLangText& LoadError() const { return loadError; }
     // The last load found the picture but the budget had no room for it.
     bool OverBudget() const { return overBudget; }
 
@@ -78,7 +78,7 @@ private:
     QImage scaledPicture;
     // Counts the scaled picture when it has pixels of its own.
     TPictureStore::TReservation scaledRoom;
-    QString loadError;
+    TLangText loadError;
     bool overBudget = false;
     TSheet* owner;
     std::int32_t scaledWidth = 0;

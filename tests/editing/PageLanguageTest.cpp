@@ -1,4 +1,6 @@
+#include "editing/uEEDialogRows.h"
 #include "instruments/uOVBMPButton.h"
+#include "instruments/uOVLUT.h"
 #include "tests/editing/EditingFixture.h"
 #include "tests/editing/HookFakes.h"
 #include "tests/workspace/CatalogueTexts.h"
@@ -168,6 +170,47 @@ TEST_F(PageLanguageTest, AnUnreadablePictureIsExplainedInTheProgramsLanguage) {
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(cattest::UntranslatedGerman({lines[0]}, c.code).join("|").toStdString(), "");
         EXPECT_EQ(lines[1].toStdString(), c.file + " (" + c.reason + ")");
+    }
+}
+
+// A table refused because a function of the formula language takes its name says which
+// function and that a rename helps, in every language; its value page shows the whole reason,
+// wrapped within the page's width, above the values.
+TEST_F(PageLanguageTest, ARefusedTablesWholeReasonIsReadOnItsValuePage) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("kennlinie.txt").toStdString();
+    std::ofstream(file) << "0 0\n10 100\n";
+    auto* lut = Create<TOVLUT>(20, 20);
+    lut->SetName("sin");
+    lut->SetFileName(file);
+    const struct {
+        const char* code;
+        const char* rename;
+    } cases[] = {{"de", "umbenennen"}, {"en", "rename"}, {"zh", "重命名"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TLanguage::SetLanguage(c.code);
+        ClickImage(lut);
+        TEEESubLister* opener = nullptr;
+        for (TEEEintrag* row : Page(TElementRecord::LUT)->Rows())
+            if (!opener) opener = dynamic_cast<TEEESubLister*>(row);
+        ASSERT_NE(opener, nullptr);
+        Click(opener->Button());
+        ASSERT_EQ(TPropertyEditor::CurrentSubListing(), opener->SubListing);
+        auto* viewer = dynamic_cast<TEEEArrayViewer*>(opener->SubListing->Rows().at(0));
+        ASSERT_NE(viewer, nullptr);
+        const QLabel* caption = viewer->CaptionLabel();
+        EXPECT_TRUE(caption->text().contains("\"sin\"")) << caption->text().toStdString();
+        EXPECT_TRUE(caption->text().contains(QString::fromUtf8(c.rename))) << caption->text().toStdString();
+        const QWidget* view = opener->SubListing->ScrollBox()->viewport();
+        const QRect shown(caption->mapTo(view, QPoint(0, 0)), caption->size());
+        EXPECT_TRUE(view->rect().contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in "
+            << view->width() << "x" << view->height();
+        EXPECT_TRUE(caption->wordWrap());
+        EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << "every line in sight";
+        EXPECT_GT(viewer->Grid()->y(), caption->geometry().bottom()) << "the values below it";
+        TPropertyEditor::BackClick();
     }
 }
 

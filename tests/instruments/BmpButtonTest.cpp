@@ -180,13 +180,13 @@ TEST_F(SheetTest, BitmapButtonTakesTheUsersPictures) {
         e->SetFileImageUp(bad);
         EXPECT_EQ(e->size(), QSize(132, 72));
         EXPECT_EQ(Seen(*e, 10, 10), clRed);
-        EXPECT_FALSE(e->UpPicture().Slot().LoadError().isEmpty());
+        EXPECT_FALSE(e->UpPicture().Slot().LoadError().IsEmpty());
     }
     // Cleared: the built-in picture and its size at once.
     e->SetFileImageUp("");
     EXPECT_EQ(e->size(), QSize(98, 40));
     EXPECT_TRUE(e->UseDown());
-    EXPECT_TRUE(e->UpPicture().Slot().LoadError().isEmpty());
+    EXPECT_TRUE(e->UpPicture().Slot().LoadError().IsEmpty());
 }
 
 // An up picture beyond the picture budget leaves the button at its size with its empty face and
@@ -205,7 +205,7 @@ TEST_F(SheetTest, BitmapButtonKeepsToThePictureBudgetAndTheSizeCap) {
     EXPECT_EQ(e->size(), QSize(98, 40));
     EXPECT_EQ(Seen(*e, 10, 10), TColor(0x707070));
     EXPECT_EQ(e->GetFileImageUp(), dir.filePath("big.png").toStdString());
-    EXPECT_TRUE(e->toolTip().contains(TPictureStore::OverBudgetText())) << e->toolTip().toStdString();
+    EXPECT_TRUE(e->toolTip().contains(TPictureStore::OverBudgetText().Text())) << e->toolTip().toStdString();
 
     e->SetFileImageUp(dir.filePath("wide.png").toStdString());
     EXPECT_EQ(e->size(), QSize(TOVElement::MaxCoordinate, 14));

@@ -3,11 +3,13 @@
 #include "instruments/uOVFileRec.h"
 #include "instruments/uPaintedLabel.h"
 #include "persistence/uSettingLoader.h"
+#include "platform/uErrorText.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
 #include <regex>
 #include <unistd.h>
@@ -61,8 +63,8 @@ protected:
     }
     static void ExpectFault(TOVFileRec& r, const std::string& reason) {
         EXPECT_FALSE(r.FileOpen());
-        EXPECT_NE(r.Fault().find(reason), std::string::npos) << r.Fault();
-        EXPECT_EQ(r.FileLabel().Caption(), r.Fault());
+        EXPECT_NE(r.Fault().Utf8().find(reason), std::string::npos) << r.Fault().Utf8();
+        EXPECT_EQ(r.FileLabel().Caption(), r.Fault().Utf8());
         EXPECT_EQ(PixelAt(r, 1, 30), ErrorFrameColor);
     }
 };
@@ -121,9 +123,9 @@ TEST_F(FileRecFaultTest, AFailedWriteShowsItsFaultAndStopsTheRecorder) {
     std::optional<testsupport::FileSizeLimit> limit(std::in_place, Limit);
     ConnectStation();
     int sent = 0;
-    for (; sent < 600 && direct->Fault().empty(); sent += 50)
+    for (; sent < 600 && direct->Fault().IsEmpty(); sent += 50)
         Feed(sent + 1, sent + 50, both);
-    ExpectFault(*direct, "File too large");
+    ExpectFault(*direct, SystemErrorText(EFBIG));
     const int directRows = WholeRows(Path("direct.txt"));
     EXPECT_GT(directRows, 100);
     EXPECT_LE(QFileInfo(QString::fromStdString(Path("direct.txt"))).size(), Limit);
@@ -139,7 +141,7 @@ TEST_F(FileRecFaultTest, AFailedWriteShowsItsFaultAndStopsTheRecorder) {
     limit.emplace(Limit);
     terminal->Disconnect();
     limit.reset();
-    ExpectFault(*buffered, "File too large");
+    ExpectFault(*buffered, SystemErrorText(EFBIG));
     EXPECT_GT(WholeRows(Path("buffered.txt")), 100);
     EXPECT_LE(QFileInfo(QString::fromStdString(Path("buffered.txt"))).size(), Limit);
 }

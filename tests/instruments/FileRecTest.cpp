@@ -4,11 +4,13 @@
 #include "channels/uVirtualTickCount64.h"
 #include "instruments/uOVFileRec.h"
 #include "instruments/uPaintedLabel.h"
+#include "platform/uErrorText.h"
 #include "platform/uFormatSettings.h"
 #include "tests/support/ScriptedConsent.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
@@ -282,16 +284,16 @@ TEST_F(FileRecTest, AskedBeforeEmptyingAFileOutsideTheProjectFolder) {
     ASSERT_EQ(consent.asked.size(), 1u);
     EXPECT_EQ(consent.asked[0], RecordFileIdentity(outside));
     EXPECT_FALSE(r->FileOpen());
-    EXPECT_FALSE(r->Fault().empty());
+    EXPECT_FALSE(r->Fault().IsEmpty());
     EXPECT_EQ(PixelAt(*r, 1, 30), ErrorFrameColor);
-    EXPECT_EQ(r->FileLabel().Caption(), r->Fault());
+    EXPECT_EQ(r->FileLabel().Caption(), r->Fault().Utf8());
     terminal->Disconnect();
     EXPECT_EQ(ReadFile(outside), "keep me\n");
 
     consent.answer = true;
     terminal->Connect();
     EXPECT_TRUE(r->FileOpen());
-    EXPECT_TRUE(r->Fault().empty());
+    EXPECT_TRUE(r->Fault().IsEmpty());
     Parse("#1F1;");
     terminal->Disconnect();
     ExpectLines(outside, {StartLine, "1 1"});
@@ -323,11 +325,14 @@ TEST_F(FileRecTest, TwoRecordersOfOneFileAndFilesThatCannotBeOpenedShowRed) {
     for (TOVFileRec* r : {second, folder, missing, pipe}) {
         SCOPED_TRACE(r->GetFile());
         EXPECT_FALSE(r->FileOpen());
-        EXPECT_FALSE(r->Fault().empty());
+        EXPECT_FALSE(r->Fault().IsEmpty());
         EXPECT_EQ(PixelAt(*r, 1, 30), ErrorFrameColor);
     }
-    EXPECT_NE(second->Fault().find(Path("sub/../same.txt")), std::string::npos) << second->Fault();
-    EXPECT_NE(missing->Fault().find("No such file"), std::string::npos) << missing->Fault();
+    EXPECT_NE(second->Fault().Utf8().find(Path("sub/../same.txt")), std::string::npos)
+        << second->Fault().Utf8();
+    // The system's reason, in the program's language.
+    EXPECT_NE(missing->Fault().Utf8().find(SystemErrorText(ENOENT)), std::string::npos)
+        << missing->Fault().Utf8();
     Parse("#1F1;");
     terminal->Disconnect();
     ExpectLines(Path("same.txt"), {StartLine, "1 1"});
@@ -336,7 +341,7 @@ TEST_F(FileRecTest, TwoRecordersOfOneFileAndFilesThatCannotBeOpenedShowRed) {
     delete first;
     terminal->Connect();
     EXPECT_TRUE(second->FileOpen());
-    EXPECT_TRUE(second->Fault().empty());
+    EXPECT_TRUE(second->Fault().IsEmpty());
     EXPECT_EQ(second->FileLabel().Caption(), second->GetFile());
     terminal->Disconnect();
 }
@@ -359,7 +364,7 @@ TEST_F(FileRecTest, RelativeNamesLieInTheProjectFolderOnly) {
     ExpectLines(Path("here.txt"), {StartLine, "1 4"});
     EXPECT_EQ(ReadFile(current.filePath("here.txt").toStdString()), "kept\n");
     EXPECT_EQ(nested->FullFileName(), Path("sub/rec.txt"));
-    EXPECT_FALSE(nested->Fault().empty()) << "the project folder has no sub folder";
+    EXPECT_FALSE(nested->Fault().IsEmpty()) << "the project folder has no sub folder";
     EXPECT_FALSE(QFile::exists(current.filePath("sub/rec.txt")));
 }
 
@@ -370,13 +375,13 @@ TEST_F(FileRecTest, TurningRedAndBackMarksTheWebPictureChanged) {
     TOVFileRec* r = Recorder({"#1"});
     r->WebIndex = 4;
     Connect();
-    ASSERT_FALSE(r->Fault().empty());
+    ASSERT_FALSE(r->Fault().IsEmpty());
     EXPECT_EQ(web.changed, std::vector<int>{4});
     terminal->Disconnect();
     ASSERT_TRUE(QDir(dir.path()).rmdir("rec.txt"));
     web.changed.clear();
     terminal->Connect();
-    EXPECT_TRUE(r->Fault().empty());
+    EXPECT_TRUE(r->Fault().IsEmpty());
     EXPECT_EQ(web.changed, std::vector<int>{4});
     terminal->Disconnect();
 }
@@ -392,7 +397,7 @@ TEST_F(FileRecTest, AFileThatCannotBeReopenedStopsTheRecording) {
     Parse("#1F2;");
     Heartbeat();
     EXPECT_FALSE(r->FileOpen());
-    EXPECT_NE(r->Fault().find(Path("rec.txt")), std::string::npos) << r->Fault();
+    EXPECT_NE(r->Fault().Utf8().find(Path("rec.txt")), std::string::npos) << r->Fault().Utf8();
     EXPECT_EQ(PixelAt(*r, 1, 30), ErrorFrameColor);
     Parse("#1F3;");
     Heartbeat();

@@ -72,7 +72,7 @@ TEST_F(LUTTest, LooksUpSteppedAndInterpolatedWithTheEndsHeld) {
         TOVLUT* smooth = Table("smooth", table.rows, true);
         ASSERT_TRUE(stepped->PrepareLUT());
         ASSERT_TRUE(smooth->PrepareLUT());
-        EXPECT_EQ(stepped->Status(), StatusOK);
+        EXPECT_EQ(stepped->Status().Utf8(), StatusOK);
         for (const LookupCase& c : table.cases) {
             EXPECT_DOUBLE_EQ(stepped->Lookup(c.x), c.stepped) << "x = " << c.x;
             EXPECT_NEAR(smooth->Lookup(c.x), c.interpolated, 1e-9) << "x = " << c.x;
@@ -139,7 +139,7 @@ TEST_F(LUTTest, FileProblemsShowThePartsStatusTexts) {
         TOVLUT* t = TOVLUT::ElemCreate();
         t->SetFileName(c.file);
         EXPECT_EQ(t->PrepareLUT(), std::string(c.status) == StatusOK);
-        EXPECT_EQ(t->Status(), c.status);
+        EXPECT_EQ(t->Status().Utf8(), c.status);
         EXPECT_EQ(t->XColumn().size(), c.rows);
         EXPECT_EQ(t->StatusLine(), std::string("Wertetabelle: ") + c.status);
         delete t;
@@ -149,7 +149,7 @@ TEST_F(LUTTest, FileProblemsShowThePartsStatusTexts) {
     ASSERT_TRUE(t->PrepareLUT());
     WriteFile("changing.txt", "");
     EXPECT_FALSE(t->PrepareLUT());
-    EXPECT_EQ(t->Status(), StatusLoad);
+    EXPECT_EQ(t->Status().Utf8(), StatusLoad);
 }
 
 // Only tables that loaded and whose names a source can tell apart are callable; the compiled
@@ -164,7 +164,7 @@ TEST_F(LUTTest, ARelativeNameIsReadFromTheProjectFolderOnly) {
     t->SetFileName("elsewhere.txt");
     EXPECT_FALSE(t->PrepareLUT());
     QDir::setCurrent(oldCurrent);
-    EXPECT_EQ(t->Status(), StatusOpen);
+    EXPECT_EQ(t->Status().Utf8(), StatusOpen);
 }
 
 TEST_F(LUTTest, PublishesUsableTablesWithNamesASourceCanTellApart) {
@@ -258,7 +258,7 @@ TEST_F(LUTTest, ANameASourceCannotCallIsRefusedWithTheReason) {
         const bool callable = cases[i].reason.empty();
         EXPECT_EQ(tables[i]->Compiled, callable);
         EXPECT_EQ(PixelAt(*tables[i], 1, 30), callable ? CompiledFrameColor : ErrorFrameColor);
-        EXPECT_EQ(tables[i]->Status(), callable ? StatusOK : cases[i].reason);
+        EXPECT_EQ(tables[i]->Status().Utf8(), callable ? StatusOK : cases[i].reason);
         EXPECT_EQ(tables[i]->StatusLine(), "Wertetabelle: " + (callable ? StatusOK : cases[i].reason));
     }
     TestInstrument* user = Add(skNumber, "si(#1) + kurve(#1)");

@@ -438,7 +438,7 @@ TEST_F(PictureTest, APictureBeyondTheBudgetShowsTheEmptyFaceAndSaysWhy) {
     EXPECT_EQ(e->PicFile(1), big);
     EXPECT_TRUE(e->PictureControl(1).OverBudget());
     EXPECT_TRUE(e->toolTip().contains(QString::fromStdString(big))) << e->toolTip().toStdString();
-    EXPECT_TRUE(e->toolTip().contains(TPictureStore::OverBudgetText())) << e->toolTip().toStdString();
+    EXPECT_TRUE(e->toolTip().contains(TPictureStore::OverBudgetText().Text())) << e->toolTip().toStdString();
     EXPECT_NE(Save({e}).find("picFile1 \"" + big + "\""), std::string::npos);
     SetFile(e, 1, small);
     EXPECT_EQ(Inside(*e, 50, 50), clBlue);

@@ -156,8 +156,9 @@ protected:
         EXPECT_FALSE(port->Connected);
         EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
         EXPECT_TRUE(window.connectionLostShown);
-        EXPECT_TRUE(port->FailReason.starts_with(step)) << port->FailReason;
-        EXPECT_GT(port->FailReason.size(), step.size()) << "and why it failed";
+        const std::string reason = port->FailReason.Utf8();
+        EXPECT_TRUE(reason.starts_with(step)) << reason;
+        EXPECT_GT(reason.size(), step.size()) << "and why it failed";
     }
 
     Evaluation evaluation;

@@ -200,7 +200,7 @@ TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) 
         // An empty address fails too, and says so.
         EXPECT_TRUE(TileOf(port).shown);
         EXPECT_EQ(TileOf(port).indicator, 0x0000FFu);
-        EXPECT_FALSE(port->FailReason.empty());
+        EXPECT_FALSE(port->FailReason.IsEmpty());
     }
     EXPECT_EQ(station.RequestCount(), 0u);
 }

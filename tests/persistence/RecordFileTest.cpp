@@ -24,7 +24,7 @@ protected:
     void TearDown() override { TFileLoad::ProjectPath.clear(); }
 
     // Opens by the rule, writes "new" and closes.
-    TRecordOpen Record(const std::string& path, bool rewrite, std::string& error) {
+    TRecordOpen Record(const std::string& path, bool rewrite, TLangText& error) {
         TRecordFile file;
         const TRecordOpen opened = OpenRecordFile(file, path, rewrite, error);
         if (opened == TRecordOpen::Opened) file.Write("new");
@@ -65,13 +65,13 @@ TEST_F(RecordFileTest, EmptyingAFileOutsideTheProjectFolderAsksFirst) {
         std::fclose(f);
         consent.asked.clear();
         consent.answer = c.answer;
-        std::string error = "stale";
+        TLangText error = TLangText::Plain("stale");
         EXPECT_EQ(Record(c.path, c.rewrite, error), c.result);
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(error.Utf8(), "");
         EXPECT_EQ(consent.asked.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(TTempFiles::ReadAll(c.path), c.content);
     }
-    std::string error;
+    TLangText error;
     EXPECT_EQ(Record(elsewhere.Path("new.txt"), true, error), TRecordOpen::Opened) << "a new file";
     EXPECT_TRUE(consent.asked.empty());
 }
@@ -95,12 +95,12 @@ TEST_F(RecordFileTest, OnlyRegularFilesAreOpened) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const auto start = std::chrono::steady_clock::now();
-        std::string error;
+        TLangText error;
         EXPECT_EQ(Record(c.path, c.rewrite, error), TRecordOpen::Failed);
         if (c.error.empty())
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(error.IsEmpty());
         else
-            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(error.Utf8(), c.error);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     EXPECT_TRUE(consent.asked.empty());

@@ -29,10 +29,10 @@ TEST(PictureFile, ReadsPicturesAndRefusesWhatIsNoPictureFile) {
     QImage picture(7, 5, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(png));
-    QString error;
+    TLangText error;
     const QImage read = ReadPictureFile(png, &error);
     EXPECT_EQ(read.size(), QSize(7, 5));
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(error.IsEmpty());
 
     const QString fifo = dir.filePath("fifo.png");
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
@@ -48,9 +48,9 @@ TEST(PictureFile, ReadsPicturesAndRefusesWhatIsNoPictureFile) {
     hugeFile.close();
 
     for (const QString& bad : {QString(), dir.filePath("missing.png"), dir.path(), fifo, text, huge}) {
-        error.clear();
+        error = {};
         EXPECT_TRUE(ReadPictureFile(bad, &error).isNull()) << bad.toStdString();
-        EXPECT_FALSE(error.isEmpty()) << bad.toStdString();
+        EXPECT_FALSE(error.IsEmpty()) << bad.toStdString();
     }
 }
 

@@ -185,8 +185,8 @@ TEST_F(WebVisuPortTest, APortInUseFailsRedWithItsReasonAndTheNotice) {
     EXPECT_FALSE(web->Connected);
     EXPECT_EQ(static_cast<ports::Tile&>(*web->Tile).indicator, 0x0000FFu);
     EXPECT_TRUE(window.connectionLostShown);
-    EXPECT_NE(web->FailReason.find("127.0.0.1 /" + std::to_string(taken)), std::string::npos)
-        << web->FailReason;
+    const std::string reason = web->FailReason.Utf8();
+    EXPECT_NE(reason.find("127.0.0.1 /" + std::to_string(taken)), std::string::npos) << reason;
     EXPECT_TRUE(ui.shown.empty());
     NotifyFlags.ConnLost = false;
 }

@@ -1,6 +1,7 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uProjectsettings.h"
 #include "persistence/uSettingLoader.h"
+#include "platform/uErrorText.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackServer.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <cerrno>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -352,7 +354,8 @@ TEST_F(ConsoleViewTest, AFailedWriteOfTheRecordFileIsShownAndEndsTheRecording) {
     ASSERT_TRUE(WaitFor([&] { return !catcher.texts.empty(); }));
     const std::string shown = catcher.texts[0].toStdString();
     EXPECT_NE(shown.find("Fehler beim Schreiben der Aufzeichnungsdatei"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("File too large"), std::string::npos) << shown;
+    // The system's reason, in the program's language.
+    EXPECT_NE(shown.find(SystemErrorText(EFBIG)), std::string::npos) << shown;
     EXPECT_NE(shown.find(Path("rec.txt")), std::string::npos) << shown;
     EXPECT_FALSE(Cons->FileOpen());
     EXPECT_FALSE(Cons->Recording());

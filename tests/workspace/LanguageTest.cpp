@@ -1,10 +1,15 @@
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVPicture.h"
+#include "instruments/uPaintedLabel.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uFramePortSettingsCOMPort.h"
 #include "interfaces/uInterfaceSheet.h"
 #include "interfaces/uSettingsFrame.h"
 #include "persistence/uGlobalSettings.h"
 #include "persistence/uSettingLoader.h"
+#include "platform/uPictureStore.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/workspace/CatalogueTexts.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "tests/workspace/MessageCatcher.h"
@@ -26,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 
+#include <locale.h>
 #include <map>
 
 namespace {
@@ -142,6 +148,17 @@ protected:
         // The about box starts with "OK"; every switch makes it "Schließen".
         FormAbout->Item->OKCaption = RS(ulangstrings::sok);
         MainWindowTest::TearDown();
+    }
+
+    // A serial port whose device is missing: connecting fails, and its tile turns red with the
+    // reason.
+    static TPortBox* FailedSerialTile(const std::string& device) {
+        PressModeTab(miInterface);
+        Click(MainForm->BitBtnCom);
+        static_cast<TComPort*>(PortList[PortList.Count() - 1])->PortName = device;
+        Terminal->Connect();
+        EXPECT_FALSE(Terminal->Connected());
+        return PortBoxList.back();
     }
 };
 
@@ -359,6 +376,100 @@ TEST_F(LanguageTest, TheChannelTableAndTheSettingsPagesTakeTheNewLanguageWhileSh
     TLanguage::SetLanguage("de");
     EXPECT_EQ(SettingsPageTexts(empty), germanPages);
     EXPECT_EQ(com->Parity, 'O') << "refilling the list stores nothing";
+}
+
+} // namespace
+
+namespace {
+
+// Texts kept to be shown later, built from the catalogue with a file name or a reason in them,
+// are shown anew in each language: a picture's tool tip, a recorder's fault on its face, a red
+// tile's reason, the web visualisation's marker.
+TEST_F(LanguageTest, KeptTextsWithNamesAndReasonsTakeTheNewLanguage) {
+    QTemporaryDir dir;
+    const std::string huge = dir.filePath("huge.png").toStdString();
+    QImage pixels(2000, 2000, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    ASSERT_TRUE(pixels.save(QString::fromStdString(huge)));
+    const qint64 budget = TPictureStore::Budget;
+    TPictureStore::Budget = TPictureStore::Bytes() + (1 << 20);
+    TOVPicture* picture = TOVPicture::ElemCreate();
+    TFileLoad::CurrentItemIndex = 1;
+    picture->SetPicFile(huge);
+    TPictureStore::Budget = budget;
+
+    // A full disk: the recorder's start line cannot be written.
+    const std::string record = dir.filePath("rec.txt").toStdString();
+    TOVFileRec* recorder = TOVFileRec::ElemCreate();
+    recorder->SetFile(record);
+    recorder->SetWriteBuffered(false);
+    {
+        testsupport::FileSizeLimit full(10);
+        Terminal->Connect();
+        ASSERT_TRUE(Terminal->Connected());
+        Terminal->Disconnect();
+    }
+    ASSERT_FALSE(recorder->Fault().IsEmpty());
+
+    const std::string device = dir.filePath("ttyOrvelan").toStdString();
+    TPortBox* tile = FailedSerialTile(device);
+    // The marker of a web visualisation being served.
+    MainForm->ShowWebVisuServing("127.0.0.1:8080");
+
+    const auto expectShown = [&](const QString& tip, const QString& fault, const QString& reason) {
+        EXPECT_EQ(picture->toolTip(), tip);
+        EXPECT_EQ(QString::fromStdString(recorder->FileLabel().Caption()), fault);
+        EXPECT_EQ(recorder->toolTip(), fault);
+        EXPECT_EQ(tile->SummaryLabel->text(), reason);
+        EXPECT_TRUE(tile->toolTip().endsWith("\n" + reason)) << tile->toolTip().toStdString();
+    };
+    const QString file = QString::fromStdString(huge);
+    const QString path = QString::fromStdString(record);
+    const QString port = QString::fromStdString(device);
+    TLanguage::SetLanguage("en");
+    // English is the system's own language: every word is known here.
+    expectShown(file + ": over the memory budget for pictures",
+                "Recording stopped: the file cannot be written (File too large): " + path,
+                "Opening " + port + ": No such file or directory");
+    EXPECT_EQ(MainForm->LabelWebVisu->toolTip(), "The web visualisation can be reached at 127.0.0.1:8080.");
+    // The system's words in the other languages are the system's business; the program's are
+    // checked, with the names kept.
+    TLanguage::SetLanguage("zh");
+    EXPECT_EQ(picture->toolTip(), file + QString::fromUtf8(": 超出图片内存预算"));
+    EXPECT_EQ(MainForm->LabelWebVisu->toolTip(), QString::fromUtf8("可通过 127.0.0.1:8080 访问网页可视化。"));
+    EXPECT_TRUE(recorder->toolTip().startsWith(QString::fromUtf8("记录已停止：无法写入文件 (")))
+        << recorder->toolTip().toStdString();
+    EXPECT_TRUE(recorder->toolTip().endsWith("): " + path));
+    EXPECT_TRUE(tile->SummaryLabel->text().startsWith(QString::fromUtf8("打开 ") + port + ": "));
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(picture->toolTip(), file + QString::fromUtf8(": übersteigt den Speicherrahmen für Bilder"));
+    EXPECT_TRUE(recorder->toolTip().startsWith("Datei kann nicht geschrieben werden, Aufzeichnung beendet ("))
+        << recorder->toolTip().toStdString();
+    EXPECT_TRUE(tile->SummaryLabel->text().startsWith(QString::fromUtf8("Öffnen von ") + port + ": "));
+    MainForm->ShowWebVisuServing({});
+    TSheet::DeleteElements(CurrentSheet);
+}
+
+// The system's reasons come in the program's language where the system has them (the project's
+// scripts generate the German and Chinese locales), and follow a later switch.
+TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
+    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
+        const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+        if (!locale)
+            GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
+        freelocale(locale);
+    }
+    QTemporaryDir dir;
+    const QString device = dir.filePath("ttyOrvelan");
+    TLanguage::SetLanguage("de");
+    TPortBox* tile = FailedSerialTile(device.toStdString());
+    EXPECT_EQ(tile->SummaryLabel->text(),
+              QString::fromUtf8("Öffnen von ") + device + ": Datei oder Verzeichnis nicht gefunden");
+    TLanguage::SetLanguage("zh");
+    EXPECT_EQ(tile->SummaryLabel->text(),
+              QString::fromUtf8("打开 ") + device + QString::fromUtf8(": 没有那个文件或目录"));
+    TLanguage::SetLanguage("en");
+    EXPECT_EQ(tile->SummaryLabel->text(), "Opening " + device + ": No such file or directory");
 }
 
 } // namespace
