@@ -10,7 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth python3 procps
-  trayer xdotool x11-utils
+  trayer xdotool x11-utils openbox
   chromium
   pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk

@@ -1,9 +1,9 @@
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/NameServer.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 
 #include <QProcess>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Frames = std::vector<std::string>;
+using testsupport::TProgram;
 
 // The clocked output's channel: its frames come on their own time and are kept apart.
 constexpr std::string_view ClockFrame = "#6F42;";
@@ -95,58 +96,10 @@ std::string Project(int port) {
            "OVBEEP\r\nsource \"#1\"\r\nmode pulsed\r\nonTime 0,1\r\n";
 }
 
-// The built program started as a user starts it: a project, run mode and connect; through the
-// launcher's command line when one is given.
-class Program {
-public:
-    explicit Program(const std::string& projectText, const QStringList& options = {"-runmode", "-connect"},
-                     const QStringList& launcher = {}) {
-        const QString project = home.filePath("plant.visu");
-        std::ofstream(project.toStdString(), std::ios::binary) << projectText;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("PULSE_SERVER", "unix:" + home.filePath("no-sound-server"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(home.path());
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
-        if (launcher.isEmpty())
-            process.start(program, QStringList{project} + options);
-        else
-            process.start(launcher.front(), launcher.mid(1) + QStringList{program, project} + options);
-    }
-    ~Program() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-
-    // True once the program catches SIGTERM (its handler is installed).
-    bool CatchesTerminate() const {
-        std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0)
-                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return false;
-    }
-
-    // SIGTERM; true when the program then ended normally with exit code 0 within the time.
-    bool Terminate(int timeoutMs) {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        return process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-    QTemporaryDir home;
-    QProcess process;
-};
-
 // A station on the project's TCP server port sends frames and gets the forwarded ones back.
 TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     const int port = loopback::FreePort();
-    Program program(Project(port));
+    TProgram program(Project(port));
     ASSERT_TRUE(program.process.waitForStarted(5000));
 
     Station station;
@@ -189,7 +142,7 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     EXPECT_LT(period, ClockInterval * 2.5);
     EXPECT_LT(std::chrono::duration<double>(t[0] - connectedAt).count(), ClockInterval * 3);
 
-    ASSERT_TRUE(program.Terminate(10000));
+    ASSERT_TRUE(program.EndsOn(SIGTERM, 10000));
     EXPECT_EQ(station.Next(1, 1000), Frames{}) << "nothing more, and the connection ends";
 }
 
@@ -198,12 +151,12 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
 // output, which it drives, keeps its beat) and the program ends promptly on SIGTERM.
 TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
     const int port = loopback::FreePort();
-    Program program("OVGENERAL\r\nversion \"V1.8\"\r\n"
-                    "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
-                    std::to_string(port) +
-                    "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n"
-                    "OVINOUT\r\ninSource \"#1\"\r\noutSource \"#2\"\r\nshowAnim true\r\n"
-                    "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n");
+    TProgram program("OVGENERAL\r\nversion \"V1.8\"\r\n"
+                     "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                     std::to_string(port) +
+                     "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n"
+                     "OVINOUT\r\ninSource \"#1\"\r\noutSource \"#2\"\r\nshowAnim true\r\n"
+                     "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n");
     ASSERT_TRUE(program.process.waitForStarted(5000));
     Station station;
     ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
@@ -226,7 +179,7 @@ TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
     const std::size_t before = station.clockTimes.size();
     EXPECT_TRUE(station.ClockFrames(before + 3, 2000)) << "the main thread did not go on";
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.Terminate(2000));
+    EXPECT_TRUE(program.EndsOn(SIGTERM, 2000));
     EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
 }
 
@@ -236,12 +189,12 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
     std::string project = "OVSHEET\r\nname \"Blatt 1\"\r\n";
     for (int i = 0; i <= 2000; ++i)
         project += "OVLED\r\nsource \"#1\"\r\n";
-    Program program(project, {"-runmode"});
+    TProgram program(project, {.options = {"-runmode"}});
     ASSERT_TRUE(program.process.waitForStarted(5000));
     // At once: the signal is taken up by the first pass of the event loop, which the load makes.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return program.CatchesTerminate(); }, 10000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return program.Catches(SIGTERM); }, 10000));
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.Terminate(5000)) << "the program did not end";
+    EXPECT_TRUE(program.EndsOn(SIGTERM, 5000)) << "the program did not end";
     EXPECT_LT(Clock::now() - stop, std::chrono::seconds(3));
 }
 
@@ -263,13 +216,12 @@ TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
     std::ofstream(resolver.toStdString()) << "nameserver " << ip << "\n";
 
     const int port = loopback::FreePort();
-    Program program(
-        "OVGENERAL\r\nversion \"V1.8\"\r\n"
-        "OVURLPORT\r\ndisabled false\r\nurl \"http://station.test/io\"\r\n"
-        "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
-            std::to_string(port) + "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n",
-        {"-runmode", "-connect"},
-        {"unshare", "-m", "sh", "-c", "mount --bind \"$0\" /etc/resolv.conf && exec \"$@\"", resolver});
+    TProgram program("OVGENERAL\r\nversion \"V1.8\"\r\n"
+                     "OVURLPORT\r\ndisabled false\r\nurl \"http://station.test/io\"\r\n"
+                     "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                         std::to_string(port) + "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n",
+                     {.launcher = {"unshare", "-m", "sh", "-c",
+                                   "mount --bind \"$0\" /etc/resolv.conf && exec \"$@\"", resolver}});
     ASSERT_TRUE(program.process.waitForStarted(5000));
     ASSERT_TRUE(testsupport::WaitFor([&] { return names.Queries() > 0; }, 15000))
         << "the program asked no name";
@@ -277,7 +229,7 @@ TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
     Station station;
     ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 5000));
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.Terminate(5000)) << "the program did not end";
+    EXPECT_TRUE(program.EndsOn(SIGTERM, 5000)) << "the program did not end";
     EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
 }
 

@@ -1,5 +1,5 @@
 #include "tests/support/TestWait.h"
-#include "tests/tray/XSession.h"
+#include "tests/support/XSession.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-    traytest::TXSession session;
+    testsupport::TXSession session;
     std::string error;
-    const bool withTray = traytest::TrayHostWanted();
+    const bool withTray = testsupport::TrayHostWanted();
     if (!session.StartServer(error) || (withTray && !session.StartTrayHost(error))) {
         std::fprintf(stderr, "no X session for the tray tests: %s\n", error.c_str());
         return 1;

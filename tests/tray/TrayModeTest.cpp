@@ -10,7 +10,7 @@
 #include "platform/uProgramClose.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/tray/XSession.h"
+#include "tests/support/XSession.h"
 #include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "workspace/uCmdArgs.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using traytest::RunTool;
+using testsupport::RunTool;
 
 class RecordingMessages : public TMessageSink {
 public:
@@ -167,7 +167,7 @@ protected:
         ADD_FAILURE() << "no window of the tray host took the focus";
     }
 
-    const bool withTray = traytest::TrayHostWanted();
+    const bool withTray = testsupport::TrayHostWanted();
     RecordingMessages messages;
     TMessageSink* savedSink = nullptr;
     std::vector<QPointer<TOVTrayIcon>> icons;

@@ -1,4 +1,6 @@
-#include "tests/tray/XSession.h"
+#include "tests/support/XSession.h"
+
+#include "tests/support/TestWait.h"
 
 #include <QProcess>
 
@@ -12,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace traytest {
+namespace testsupport {
 
 namespace {
 
@@ -38,6 +40,7 @@ void Stop(pid_t& pid) {
 } // namespace
 
 TXSession::~TXSession() {
+    Stop(windowManager);
     Stop(trayHost);
     Stop(server);
 }
@@ -96,6 +99,27 @@ bool TXSession::StartTrayHost(std::string& error) {
     return true;
 }
 
+bool TXSession::StartWindowManager(std::string& error) {
+    windowManager = ::fork();
+    if (windowManager == 0) {
+        PrepareChild();
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (windowManager < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // A window manager names itself on the root window once it manages the screen.
+    const bool managing = WaitFor(
+        [] {
+            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        },
+        StartTimeoutMs);
+    if (!managing) error = "openbox did not take the screen (scripts/install-deps.sh installs it)";
+    return managing;
+}
+
 bool TrayHostWanted() {
     const char* host = std::getenv("ORVELAN_TRAY_HOST");
     return !host || std::strcmp(host, "none") != 0;
@@ -109,4 +133,4 @@ QString RunTool(const QString& program, const QStringList& args, bool* ok) {
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-} // namespace traytest
+} // namespace testsupport

@@ -1,0 +1,64 @@
+#include "tests/support/ProgramProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <fstream>
+#include <signal.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+// A hard link costs nothing; a copy serves where none can be made.
+QString LinkProgram(const QDir& folder) {
+    const QString built = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
+    const QString linked = folder.filePath(QStringLiteral("orvelan"));
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(linked).constData()) != 0)
+        QFile::copy(built, linked);
+    return linked;
+}
+
+} // namespace
+
+TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
+    const QDir folder(home.path());
+    const QString project = folder.filePath("plant.visu");
+    std::ofstream(project.toStdString(), std::ios::binary) << projectText;
+    if (!setup.settingsWritable) folder.mkdir(QStringLiteral("orvelan.settings"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", setup.platform);
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    env.insert("PULSE_SERVER", "unix:" + folder.filePath("no-sound-server"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home.path());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList arguments = QStringList{LinkProgram(folder), project} + setup.options;
+    if (setup.launcher.isEmpty())
+        process.start(arguments.front(), arguments.mid(1));
+    else
+        process.start(setup.launcher.front(), setup.launcher.mid(1) + arguments);
+}
+
+TProgram::~TProgram() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+bool TProgram::Catches(int signal) const {
+    std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+bool TProgram::EndsOn(int signal, int timeoutMs) {
+    ::kill(pid_t(process.processId()), signal);
+    return process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace testsupport
