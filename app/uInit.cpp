@@ -182,9 +182,7 @@ void TGlobal::SecondInit() {
     FocusCurrentSheet();
     FormAbout->FillVersionTexts();
     TSettingLoad::LoadSettings();
-    // Said when the start has run its course: a box now would hold up the command line.
-    if (!TSettingLoad::CanWrite())
-        QTimer::singleShot(0, MainForm, [] { TSettingLoad::ReportNotSaved(true); });
+    if (!TSettingLoad::CanWrite()) TSettingLoad::ReportNotSaved();
     GlobalSettings()->ApplyStartOptions();
     TCmdArgs::Proceed();
     // The stacking on screen follows the sheet's element list; the edit panel stays on top.
@@ -201,7 +199,7 @@ int TGlobal::SecondInitRuns() {
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
-    if (!TSettingLoad::SaveSettings()) TSettingLoad::ReportNotSaved(false);
+    if (!TSettingLoad::SaveSettings()) TSettingLoad::ReportNotSaved();
 }
 
 int RunOrvelan(int argc, char** argv) {

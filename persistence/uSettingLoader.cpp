@@ -1,7 +1,6 @@
 #include "persistence/uSettingLoader.h"
 
 #include "persistence/uLineFile.h"
-#include "persistence/uMessageSink.h"
 #include "platform/uResourceStrings.h"
 
 #include <QCoreApplication>
@@ -137,12 +136,11 @@ bool TSettingLoad::CanWrite() {
     return !file.exists() || (file.isFile() && file.isWritable());
 }
 
-void TSettingLoad::ReportNotSaved(bool toUser) {
+void TSettingLoad::ReportNotSaved() {
     if (notSavedReported) return;
     notSavedReported = true;
     const std::string text = RSUtf8(ssettingsnotsaved) + "\n" + FileName();
     std::fprintf(stderr, "%s\n", text.c_str());
-    if (toUser) MessageSink().ShowMessage(text);
 }
 
 void TSettingLoad::LoadSettings() {

@@ -38,9 +38,9 @@ public:
     // Whether SaveSettings can write the file: no folder in its place, and the right to write it
     // and its folder.
     static bool CanWrite();
-    // Tells, once for a settings file, that the settings are not saved: on standard error, and
-    // to the user unless the program is closing (a box then would hold up the close).
-    static void ReportNotSaved(bool toUser);
+    // Names, once for a settings file, on standard error that the settings are not saved. No box:
+    // a failing save is silent to the user, and an unattended start must not wait for a click.
+    static void ReportNotSaved();
     // Reads the file; a missing or unreadable file changes nothing.
     static void LoadSettings();
 

@@ -157,32 +157,24 @@ TEST_F(GlobalSettingsTest, KeysOfTheSettingsFileApply) {
     }
 }
 
-// A settings file that cannot be written (a folder in its place) is no longer skipped in silence:
-// it is told once, to the user unless the program is closing, and always on standard error.
-TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
+// A settings file that cannot be written (a folder in its place) shows no box: a failing save is
+// silent to the user. It is named once on standard error, a file set anew once more.
+TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErrorOnly) {
     const std::string blocked = Path("blocked.settings");
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(blocked)));
-    TSettingLoad::SetFileName(blocked);
-    EXPECT_FALSE(TSettingLoad::CanWrite());
-    EXPECT_FALSE(TSettingLoad::SaveSettings());
     const std::string text =
         "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben werden:\n" +
-        blocked;
-
-    testing::internal::CaptureStderr();
-    TSettingLoad::ReportNotSaved(true);
-    TSettingLoad::ReportNotSaved(true);
-    EXPECT_FALSE(TSettingLoad::SaveSettings());
-    ApplicationClose();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
-    EXPECT_EQ(messages.shown, std::vector<std::string>{text});
-
-    // Closing is the first to find out: standard error only.
-    TSettingLoad::SetFileName(blocked);
-    messages.shown.clear();
-    testing::internal::CaptureStderr();
-    ApplicationClose();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+        blocked + "\n";
+    for (const char* round : {"first", "set anew"}) {
+        SCOPED_TRACE(round);
+        TSettingLoad::SetFileName(blocked);
+        EXPECT_FALSE(TSettingLoad::CanWrite());
+        testing::internal::CaptureStderr();
+        TSettingLoad::ReportNotSaved();
+        EXPECT_FALSE(TSettingLoad::SaveSettings());
+        ApplicationClose();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), text);
+    }
     EXPECT_TRUE(messages.shown.empty());
 
     TSettingLoad::SetFileName(Path("orvelan.settings"));

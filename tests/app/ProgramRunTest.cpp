@@ -146,6 +146,20 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     EXPECT_EQ(station.Next(1, 1000), Frames{}) << "nothing more, and the connection ends";
 }
 
+// An unattended start (a project with "-runmode -connect") whose settings file cannot be written,
+// a folder lying in its place: nothing waits for a click, the project's port opens and frames flow.
+TEST(ProgramRun, AnUnattendedStartConnectsThoughItsSettingsCannotBeSaved) {
+    const int port = loopback::FreePort();
+    TProgram program(Project(port), {.settingsWritable = false});
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    Station station;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
+        << "the project's TCP server did not open";
+    station.Send("#1F10;");
+    EXPECT_EQ(station.Next(1), Frames{"#2F10;"});
+    EXPECT_TRUE(program.EndsOn(SIGTERM, 5000));
+}
+
 // A forwarding element with its animation on, and a peer that streams at it: the window keeps
 // one bar for it however fast frames come, so the main thread goes on at once (the clocked
 // output, which it drives, keeps its beat) and the program ends promptly on SIGTERM.

@@ -524,23 +524,25 @@ TEST_F(MainWindowTest, TheSmallestWindowKeepsTheRibbonFromOverlapping) {
     EXPECT_GE(MainForm->Panel1->height(), 200) << "room for instruments below the ribbon";
 }
 
-// A settings file that cannot be written is told once at start, in a box that comes only after
-// the command line has had its way.
-TEST_F(MainWindowTest, AtStartASettingsFileThatCannotBeWrittenIsToldOnce) {
+// A settings file that cannot be written holds up nothing: no box at start, where it would stop
+// an unattended start, nor at close. Standard error names it once.
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenShowsNoBox) {
     const std::string kept = TSettingLoad::FileName();
     QTemporaryDir dir;
     const QString blocked = dir.filePath("orvelan.settings");
     ASSERT_TRUE(QDir().mkdir(blocked));
     TSettingLoad::SetFileName(blocked.toStdString());
     MessageCatcher catcher;
+    testing::internal::CaptureStderr();
     TGlobal::SecondInit();
-    EXPECT_TRUE(catcher.texts.empty()) << "not while the start runs";
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !catcher.texts.empty(); }));
-    EXPECT_TRUE(catcher.texts[0].startsWith(QString::fromUtf8("Die Einstellungen können nicht gespeichert")));
-    EXPECT_TRUE(catcher.texts[0].endsWith(blocked));
     ApplicationClose();
-    testsupport::WaitFor([] { return false; }, 50);
-    EXPECT_EQ(catcher.texts.size(), 1u);
+    // Whatever would come later has its chance.
+    testsupport::WaitFor([] { return false; }, 100);
+    const QString errors = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(catcher.texts.empty());
+    EXPECT_EQ(errors.count(QString::fromUtf8("Die Einstellungen können nicht gespeichert")), 1)
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(blocked));
     TSettingLoad::SetFileName(kept);
 }
 
