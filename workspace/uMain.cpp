@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QWindow>
 #include <algorithm>
 
 TMainForm* MainForm = nullptr;
@@ -209,6 +210,13 @@ void TMainForm::LayoutForm() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Close) {
+        // Closing again while the close asks (the close box, the tray menu, a signal) must not
+        // close the native window under the question; the question answers it.
+        if (!askingToClose) return false;
+        event->ignore();
+        return true;
+    }
     if (watched == form && event->type() == QEvent::Resize) {
         LayoutForm();
     } else if (watched == PanelProperties && event->type() == QEvent::Resize) {
@@ -226,9 +234,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool TMainForm::AskToClose() {
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
+    askingToClose = true;
+    const bool goOn = AskSaveChanges();
+    askingToClose = false;
+    // A signal's close that came meanwhile ended the question; it goes ahead as it would have.
+    return goOn || ProgramClosing();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     // Only the user's close asks about unsaved changes; a signal or an unattended run ends as is.
-    if (!ProgramClosing() && !TCmdArgs::Unattended() && !AskSaveChanges()) {
+    if (!ProgramClosing() && !TCmdArgs::Unattended() && !AskToClose()) {
         event->ignore();
         return;
     }

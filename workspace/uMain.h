@@ -235,6 +235,7 @@ public:
 protected:
     // The close query: unsaved changes are asked about (not on a signal's close, nor in an
     // unattended run); then the program disconnects and saves its settings, and the window closes.
+    // A close by signal that comes while the question is open goes ahead whatever it returns.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -262,10 +263,14 @@ private:
     // Keeps the controls anchored to the right and bottom edges in place.
     void LayoutForm();
     void StartAnim(QWidget* panel, int kind);
+    // The unsaved-changes question of the close; true when the close may go ahead.
+    bool AskToClose();
 
     QWidget* form = nullptr;
     std::array<QWidget*, 4> views{};
     std::unique_ptr<TMainWindowHooks> windowHooks;
+    // The close's question is open.
+    bool askingToClose = false;
 };
 
 // The main window, created by the entry point before GlobalInit.

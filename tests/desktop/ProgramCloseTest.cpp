@@ -1,0 +1,97 @@
+#include "tests/desktop/DesktopTools.h"
+#include "tests/support/ProgramProcess.h"
+#include "workspace/EmbeddedModalForm.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+namespace {
+
+using desktoptest::RunTool;
+using testsupport::TProgram;
+using testsupport::WaitFor;
+
+// One LED at 20, 20 of the first sheet, which lies 121 pixels down in the window.
+const std::string Project = "OVSHEET\r\nname \"Blatt 1\"\r\nOVLED\r\nsource \"#1\"\r\nposition x=20 y=20\r\n";
+constexpr QPoint OnTheLed(30, 151);
+// The ribbon's dark line; an embedded dialog (also the progress of loading) shows it lightened.
+constexpr QPoint OnTheRibbonLine(5, 29);
+constexpr QRgb RibbonLine = 0xFF8F8F8F;
+
+void Xdotool(const QStringList& args) {
+    bool ok = false;
+    RunTool("xdotool", args, &ok);
+    ASSERT_TRUE(ok) << "xdotool " << args.join(' ').toStdString();
+}
+
+// The program's window, once it is on the screen; 0 when it does not come.
+WId ProgramWindow() {
+    WId window = 0;
+    WaitFor(
+        [&] {
+            const QString found =
+                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^plant - Orvelan$"});
+            window = found.section('\n', 0, 0).toULong();
+            return window != 0;
+        },
+        15000);
+    return window;
+}
+
+QRgb PixelOf(WId window, QPoint at) {
+    return QGuiApplication::primaryScreen()->grabWindow(window, at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+}
+
+bool Viewable(WId window) {
+    return RunTool("xwininfo", {"-id", QString::number(window)}).contains("IsViewable");
+}
+
+// The window's close asks about the unsaved change; a signal then ends the program within about
+// 2 s, whatever the question would have answered. Closing again while it asks leaves the window
+// and its question on the screen.
+TEST(ProgramClose, ASignalWhileTheCloseAsksEndsTheProgramPromptly) {
+    const struct {
+        const char* what;
+        int signal;
+        bool closeAgain;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"closed again, then SIGTERM", SIGTERM, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProgram program(Project, {.options = {}, .platform = "xcb"});
+        const WId window = ProgramWindow();
+        ASSERT_NE(window, 0u) << "the window did not show";
+        const QString id = QString::number(window);
+        Xdotool({"windowactivate", "--sync", id});
+        ASSERT_TRUE(WaitFor([&] { return PixelOf(window, OnTheRibbonLine) == RibbonLine; }))
+            << "still loading";
+        QImage line(1, 1, QImage::Format_RGB32);
+        line.setPixel(0, 0, RibbonLine);
+        const QRgb dimmed = TEmbeddedModalFormManager::Lighten(line).pixel(0, 0);
+
+        // The change: the LED selected and moved by a key; then the window's close box.
+        Xdotool({"mousemove", "--window", id, QString::number(OnTheLed.x()), QString::number(OnTheLed.y()),
+                 "click", "1"});
+        Xdotool({"key", "Right"});
+        Xdotool({"key", "alt+F4"});
+        ASSERT_TRUE(WaitFor([&] { return PixelOf(window, OnTheRibbonLine) == dimmed; })) << "no question";
+        if (c.closeAgain) {
+            Xdotool({"key", "alt+F4"});
+            EXPECT_FALSE(WaitFor([&] { return !Viewable(window); }, 1000)) << "the window went";
+            EXPECT_EQ(PixelOf(window, OnTheRibbonLine), dimmed) << "the question went";
+        }
+        const auto stop = std::chrono::steady_clock::now();
+        EXPECT_TRUE(program.EndsOn(c.signal, 2000)) << "the program did not end";
+        EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::milliseconds(2500));
+    }
+}
+
+} // namespace
