@@ -263,11 +263,9 @@ bool TEmbeddedModalFormManager::ShowQuestionBox(const QString& title, const QStr
     return Ask(title, text, yes, QString(), no) == TChoice::First;
 }
 
-TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::ShowChoiceBox(const QString& title,
-                                                                            const QString& text,
-                                                                            const QString& first,
-                                                                            const QString& second,
-                                                                            const QString& third) {
+TEmbeddedModalFormManager::TChoice
+TEmbeddedModalFormManager::ShowChoiceBox(const QString& title, const QString& text, const QString& first,
+                                         const QString& second, const QString& third) {
     return Ask(title, text, first, second, third);
 }
 
@@ -283,7 +281,9 @@ TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::Ask(const QString&
     layer.No = no;
     Present();
     RunModal(layer);
-    const TChoice choice = layer.Result ? TChoice::First : layer.OtherChosen ? TChoice::Second : TChoice::Third;
+    const TChoice choice = layer.Result        ? TChoice::First
+                           : layer.OtherChosen ? TChoice::Second
+                                               : TChoice::Third;
     Remove(&layer);
     messageItem->ShowTitleBar = false;
     return choice;
@@ -311,16 +311,19 @@ void TEmbeddedModalFormManager::CloseCurrent() {
 }
 
 void TEmbeddedModalFormManager::RunModal(TLayer& layer) {
-    const bool frozen = owner && owner->isWindow();
+    const bool ownerIsWindow = owner && owner->isWindow();
+    if (!ownerIsWindow) ShowError(OwnerNoForm);
+    // The window keeps its size while the dialog runs. A maximised or full-screen window keeps it
+    // through the window manager, which would drop that state on limits equal to its size.
+    constexpr Qt::WindowStates heldByManager =
+        Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    const bool frozen = ownerIsWindow && !(owner->windowState() & heldByManager);
     QSize minSize, maxSize;
     if (frozen) {
-        // The window keeps its size while the dialog runs.
         minSize = owner->minimumSize();
         maxSize = owner->maximumSize();
         owner->setMinimumSize(owner->size());
         owner->setMaximumSize(owner->size());
-    } else {
-        ShowError(OwnerNoForm);
     }
     layer.Done = false;
     layer.Result = false;
