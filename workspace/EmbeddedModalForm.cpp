@@ -2,6 +2,7 @@
 
 #include "platform/uDialogParent.h"
 #include "platform/uProgramClose.h"
+#include "platform/uWindowFront.h"
 #include "workspace/uShape.h"
 
 #include <QApplication>
@@ -246,6 +247,7 @@ void TEmbeddedModalFormManager::Show(TEmbeddedModalFormItem* item) {
 
 bool TEmbeddedModalFormManager::ShowModal(TEmbeddedModalFormItem* item) {
     if (ProgramClosing()) return false;
+    BringOwnerBack();
     TLayer& layer = Push(item, true);
     Present();
     RunModal(layer);
@@ -273,6 +275,7 @@ TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::Ask(const QString&
                                                                   const QString& yes, const QString& other,
                                                                   const QString& no) {
     if (ProgramClosing()) return TChoice::Third;
+    BringOwnerBack();
     TLayer& layer = Push(messageItem.get(), true);
     layer.Title = title;
     layer.Text = text;
@@ -287,6 +290,11 @@ TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::Ask(const QString&
     Remove(&layer);
     messageItem->ShowTitleBar = false;
     return choice;
+}
+
+void TEmbeddedModalFormManager::BringOwnerBack() {
+    // A question in a window that is in the tray or minimised waits unseen.
+    if (owner && owner->isWindow() && (owner->isHidden() || owner->isMinimized())) BringToFront(owner);
 }
 
 void TEmbeddedModalFormManager::Close(TEmbeddedModalFormItem* item) {

@@ -59,7 +59,7 @@ private:
 // on. A dialog opened while another is shown lies above it; each modal dialog keeps its own result,
 // and the one below comes back when the upper one ends. Closing the main window ends every modal
 // dialog with false and then closes as usual; once the program closes, no modal dialog waits any
-// more. Main thread only.
+// more. A modal dialog first brings a hidden (tray) or minimised main window back. Main thread only.
 class TEmbeddedModalFormManager : public QWidget {
 public:
     // Covers the owner, the main window, which must be a top-level window.
@@ -77,8 +77,8 @@ public:
     // The same with three buttons, the third the careful answer (Enter, Escape, a click beside
     // the box and the window's close give it).
     enum class TChoice { First, Second, Third };
-    TChoice ShowChoiceBox(const QString& title, const QString& text, const QString& first, const QString& second,
-                          const QString& third);
+    TChoice ShowChoiceBox(const QString& title, const QString& text, const QString& first,
+                          const QString& second, const QString& third);
 
     // Ends the uppermost dialog: a modal one with false (its caller takes it away), a shown one at once.
     void CloseCurrent();
@@ -137,6 +137,8 @@ private:
     TLayer& Push(TEmbeddedModalFormItem* item, bool modal);
     void Remove(const TLayer* layer);
     void RunModal(TLayer& layer);
+    // The main window back on the screen before a modal dialog shows in it.
+    void BringOwnerBack();
     QImage TakeSnapshot();
     // Puts the uppermost layer on the screen, or hides everything when there is none.
     void Present();

@@ -7,6 +7,7 @@
 #include "platform/uDialogParent.h"
 #include "platform/uProgramClose.h"
 #include "platform/uResourceStrings.h"
+#include "platform/uWindowFront.h"
 #include "workspace/uCmdArgs.h"
 #include "workspace/uFontHeight.h"
 #include "workspace/uGreyedPictures.h"
@@ -214,6 +215,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // Closing again while the close asks (the close box, the tray menu, a signal) must not
         // close the native window under the question; the question answers it.
         if (!askingToClose) return false;
+        // A window gone to the tray meanwhile shows its question again.
+        if (!ProgramClosing() && (isHidden() || isMinimized())) BringToFront(this);
         event->ignore();
         return true;
     }

@@ -3,6 +3,7 @@
 #include "instruments/uTrayHooks.h"
 #include "persistence/uMessageSink.h"
 #include "platform/uResourceStrings.h"
+#include "platform/uWindowFront.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
@@ -230,12 +231,7 @@ void SendToTray() {
 }
 
 void RestoreFromTray() {
-    if (!WindowModeState.Tray) return;
-    TMainForm* form = MainForm;
-    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    if (WindowModeState.Tray) BringToFront(MainForm);
 }
 
 void AppDeactivate() {

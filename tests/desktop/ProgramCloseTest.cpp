@@ -1,9 +1,8 @@
 #include "tests/desktop/DesktopTools.h"
 #include "tests/support/ProgramProcess.h"
-#include "workspace/EmbeddedModalForm.h"
+#include "tests/workspace/DialogTestTools.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -13,15 +12,15 @@
 namespace {
 
 using desktoptest::RunTool;
+using mwtest::BehindDialog;
+using mwtest::OnTheRibbonLine;
+using mwtest::RibbonLine;
 using testsupport::TProgram;
 using testsupport::WaitFor;
 
 // One LED at 20, 20 of the first sheet, which lies 121 pixels down in the window.
 const std::string Project = "OVSHEET\r\nname \"Blatt 1\"\r\nOVLED\r\nsource \"#1\"\r\nposition x=20 y=20\r\n";
 constexpr QPoint OnTheLed(30, 151);
-// The ribbon's dark line; an embedded dialog (also the progress of loading) shows it lightened.
-constexpr QPoint OnTheRibbonLine(5, 29);
-constexpr QRgb RibbonLine = 0xFF8F8F8F;
 
 void Xdotool(const QStringList& args) {
     bool ok = false;

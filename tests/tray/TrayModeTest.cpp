@@ -1,6 +1,6 @@
-#include "editing/uEditMode.h"
 #include "editing/uEEDialogRows.h"
 #include "editing/uEERows.h"
+#include "editing/uEditMode.h"
 #include "editing/uPropertyEditor.h"
 #include "instruments/uBuiltinPictures.h"
 #include "instruments/uOVTrayIcon.h"
@@ -283,6 +283,48 @@ TEST_F(TrayTest, MenuClosesTheProgram) {
     EXPECT_FALSE(Terminal->Connected()) << "the close path disconnects";
 }
 
+// With unsaved changes and the window in the tray, "Schließen" in the icon's menu brings the
+// window back and asks there; a second "Schließen" while it asks keeps the question. Cancelling
+// keeps the program.
+TEST_F(TrayTest, TheCloseFromTheTrayAsksInTheWindowBroughtBack) {
+    TOVTrayIcon* e = AddTrayIcon("", "");
+    ASSERT_TRUE(Activate());
+    e->SetTrayMode(true);
+    if (withTray) {
+        testsupport::WaitFor([] { return !TrayWindowSettling(); });
+        MainForm->showMinimized();
+        ASSERT_TRUE(testsupport::WaitFor([] { return MainForm->isHidden(); }));
+    }
+    ASSERT_TRUE(TFileLoad::ProjectChanged()) << "the new icon is a change";
+    const auto chooseClose = [&] {
+        if (!withTray) {
+            e->Menu().actions().front()->trigger();
+            return;
+        }
+        ClickOnScreen(Embedded().center(), 3);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return e->Menu().isVisible(); }));
+        QAction* close = e->Menu().actions().front();
+        QTest::mouseClick(&e->Menu(), Qt::LeftButton, {}, e->Menu().actionGeometry(close).center());
+    };
+    bool asked = false;
+    mwtest::DuringDialog answer([&] {
+        // The window shows on the screen, lightened behind the question.
+        const QPoint line = MainForm->centralWidget()->mapToGlobal(mwtest::OnTheRibbonLine);
+        const QRgb dimmed = mwtest::BehindDialog(mwtest::RibbonLine);
+        asked =
+            mwtest::Manager().CurrentItem() == mwtest::Manager().MessageItem() && ScreenShows(line, dimmed);
+        if (withTray) {
+            chooseClose();
+            EXPECT_TRUE(ScreenShows(line, dimmed)) << "the second close took the question away";
+        }
+        mwtest::Manager().CancelButton->click();
+    });
+    chooseClose();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return asked; })) << "no question in the window";
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(ProgramClosing());
+}
+
 // The row of the shown property page with the caption.
 template <class Row> Row* PageRow(const QString& caption) {
     for (TEEEintrag* row : TPropertyEditor::CurrentListing()->Rows())
@@ -331,8 +373,7 @@ TEST_F(TrayTest, ClosingAFileDialogOfThePageKeepsTheProgramRunning) {
         constexpr int StillRunning = 7;
         QTimer::singleShot(0, [&] {
             escape.start();
-            QTest::mouseClick(offline->Button(), Qt::LeftButton, {},
-                              offline->Button()->rect().center());
+            QTest::mouseClick(offline->Button(), Qt::LeftButton, {}, offline->Button()->rect().center());
             QTimer::singleShot(500, [] { QApplication::exit(StillRunning); });
         });
         EXPECT_EQ(QApplication::exec(), StillRunning) << "the program ended with the dialog";

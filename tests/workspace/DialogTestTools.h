@@ -2,6 +2,8 @@
 
 #include "workspace/EmbeddedModalForm.h"
 
+#include <QImage>
+#include <QPoint>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,16 @@ inline TEmbeddedModalFormManager& Manager() {
 // The item's dialog is the one on the screen.
 inline bool Shown(const TEmbeddedModalFormItem& item) {
     return Manager().isVisible() && Manager().CurrentItem() == &item && item.Form()->isVisible();
+}
+
+// The ribbon's dark line in the main window, and its colour; behind an embedded dialog it shows
+// lightened.
+constexpr QPoint OnTheRibbonLine(5, 29);
+constexpr QRgb RibbonLine = 0xFF8F8F8F;
+inline QRgb BehindDialog(QRgb color) {
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.setPixel(0, 0, color);
+    return TEmbeddedModalFormManager::Lighten(pixel).pixel(0, 0);
 }
 
 // Runs the action once the next modal dialog is on the screen (a caller may process events
