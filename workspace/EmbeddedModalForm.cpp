@@ -216,7 +216,9 @@ TEmbeddedModalFormManager::TLayer& TEmbeddedModalFormManager::Push(TEmbeddedModa
     layer->Item = item;
     layer->Modal = modal;
     layer->Done = !modal;
-    layer->FocusBefore = QApplication::focusWidget();
+    // The window's own focus, also while another window is active (at start, before the window
+    // is): that is where the keys go back to.
+    layer->FocusBefore = owner ? owner->focusWidget() : QApplication::focusWidget();
     layer->Picture = TakeSnapshot();
     layers.push_back(std::move(layer));
     return *layers.back();
@@ -230,8 +232,10 @@ void TEmbeddedModalFormManager::Remove(const TLayer* layer) {
     QPointer<QWidget> focus = (*it)->FocusBefore;
     layers.erase(it);
     if (!wasTop) return;
-    Present();
+    // Before the dialog's control with the keys hides, or they would pass to the next control
+    // along the tab chain, a ribbon button.
     if (layers.empty() && focus) focus->setFocus();
+    Present();
 }
 
 void TEmbeddedModalFormManager::Show(TEmbeddedModalFormItem* item) {

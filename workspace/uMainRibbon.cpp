@@ -37,6 +37,9 @@ constexpr int Row2 = 52;
 constexpr int RowHeight = 30;
 constexpr int TallHeight = 64;
 constexpr int FrameWidth = 158;
+// The ribbon's buttons and check boxes are reached with Tab; a click leaves the keys with the
+// shown view, so that the sheet's keys (Ctrl+S, edit mode's keys) go on working.
+constexpr Qt::FocusPolicy RibbonFocus = Qt::TabFocus;
 
 // A child of the parent by its name, made by the factory the first time.
 template <class T, class Make> T* Reuse(QWidget* parent, const char* name, Make make) {
@@ -97,6 +100,7 @@ public:
                           int width, int height = RowHeight) {
         auto* button = Reuse<TRibbonButton>(group, name, [&] {
             auto* made = new TRibbonButton(group);
+            made->setFocusPolicy(RibbonFocus);
             made->SetCustomColor(RibbonButtonColor);
             made->SetAlpha(clSilver);
             if (height == TallHeight) {
@@ -132,7 +136,11 @@ public:
                               TColor fill = FrameFill) {
         frame = Reuse<TShape>(group, frameName, [&] { return new TShape(group, fill, FrameOutline); });
         frame->setGeometry(left, top, width, RowHeight);
-        auto* box = Reuse<QCheckBox>(group, name, [&] { return new QCheckBox(group); });
+        auto* box = Reuse<QCheckBox>(group, name, [&] {
+            auto* made = new QCheckBox(group);
+            made->setFocusPolicy(RibbonFocus);
+            return made;
+        });
         box->setText(RS(caption));
         box->setGeometry(left + 8, top + 4, width - 12, RowHeight - 8);
         return box;

@@ -115,7 +115,7 @@ void TRibbonButton::MouseLeave() {
 }
 
 void TRibbonButton::Click() {
-    setFocus(Qt::OtherFocusReason);
+    if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::OtherFocusReason);
     emit OnClick();
 }
 
@@ -141,7 +141,7 @@ void TRibbonButton::mouseMoveEvent(QMouseEvent* event) {
 void TRibbonButton::mousePressEvent(QMouseEvent*) {
     pressed = true;
     current = pressedSet;
-    setFocus(Qt::MouseFocusReason);
+    if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
     update();
 }
 

@@ -1,12 +1,17 @@
 #include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
+#include "workspace/EmbeddedModalForm.h"
 #include "workspace/uCmdArgs.h"
 
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -96,7 +101,9 @@ TEST_F(EditModeTest, ImagesShowWhatTheirInstrumentsShowNow) {
     TOVNumericDisp* a = Display("a", 20, 20);
     TOVNumericDisp* b = Display("b", 20, 100);
     const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
-    const auto shows = [&](TOVElement* e) { return opaque(Image(e)->Picture()) == opaque(e->grab().toImage()); };
+    const auto shows = [&](TOVElement* e) {
+        return opaque(Image(e)->Picture()) == opaque(e->grab().toImage());
+    };
     EXPECT_TRUE(shows(a));
     EXPECT_TRUE(shows(b));
 
@@ -393,12 +400,17 @@ TEST_F(EditModeTest, ABackgroundChangeShowsOnTheEditPanelAtOnce) {
     } cases[] = {{"colour", 2, "$00336699", 0x336699}, {"picture", 6, file, 0x332211}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(testsupport::WaitFor([] { return ShownOnPanel({10, 10}) == TColor(0xE9DCD1) ||
-                                                     ShownOnPanel({10, 10}) == TColor(0x336699); }));
+        ASSERT_TRUE(testsupport::WaitFor([] {
+            return ShownOnPanel({10, 10}) == TColor(0xE9DCD1) || ShownOnPanel({10, 10}) == TColor(0x336699);
+        }));
         QLineEdit* edit = page->Rows().at(c.row)->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         Enter(edit, c.typed);
-        EXPECT_TRUE(testsupport::WaitFor([&] { return ShownOnPanel({10, 10}) == c.shown; }, 1000))
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                return ShownOnPanel({10, 10}) == c.shown;
+            },
+            1000))
             << std::hex << ShownOnPanel({10, 10});
     }
 }
@@ -464,6 +476,71 @@ TEST_F(EditModeTest, TheSheetHasTheKeysAfterATabClickAndAfterAnOpen) {
         InstallProjectCommandHooks(nullptr);
     }
     InstallFileChooser(nullptr);
+}
+
+// However the keys were left (a project opened from the command line while the window was not
+// active, as at start) and whatever of the ribbon is clicked then, the shown sheet has the keys:
+// the arrows move the selected instrument, Delete deletes it, Ctrl+S saves.
+TEST_F(EditModeTest, TheSheetKeepsTheKeysAfterAClickOnTheRibbon) {
+    QTemporaryDir dir;
+    const std::string project = dir.filePath("drei.visu").toStdString();
+    std::ofstream(project, std::ios::binary) << "OVSHEET\r\nname \"Halle\"\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> click;
+        bool editMode;
+    } clicks[] = {
+        {"the Bearbeiten tab", [] { PressModeTab(miEdit); }, true},
+        {"an empty ribbon area",
+         [] {
+             QWidget* page = MainForm->MenueBar->currentWidget();
+             QTest::mouseClick(page, Qt::LeftButton, {}, {page->width() - 10, page->height() - 10});
+         },
+         true},
+        {"the Entfernen button", [] { Click(MainForm->ButtonDelete); }, true},
+        {"the Kompilierstatus box in run mode",
+         [] {
+             PressModeTab(miRun);
+             Check(MainForm->CheckBoxCompileState);
+             Check(MainForm->CheckBoxCompileState);
+         },
+         false},
+    };
+    const auto key = [](int k, Qt::KeyboardModifiers m = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : MainForm, Qt::Key(k), m);
+    };
+    CountingCommands commands;
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        {
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            TCmdArgs::Proceed({project});
+            // The progress of the load holds its full bar a moment.
+            ASSERT_TRUE(testsupport::WaitFor([] { return !EmbeddedModalFormManager->isVisible(); }));
+        }
+        MainForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        c.click();
+        if (c.editMode) {
+            TOVNumericDisp* d = Display("d", 20, 20);
+            SelectElement(d);
+            key(Qt::Key_Right);
+            EXPECT_EQ(d->pos(), QPoint(30, 20));
+            const QPointer<TOVNumericDisp> deleted(d);
+            key(Qt::Key_Delete);
+            EXPECT_TRUE(deleted.isNull());
+        }
+        InstallProjectCommandHooks(&commands);
+        const int saves = commands.saves;
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(commands.saves, saves + 1);
+        InstallProjectCommandHooks(nullptr);
+        PressModeTab(miEdit);
+    }
 }
 
 TEST_F(EditModeTest, TheTabRenameFieldTakesKeysWhileAnInstrumentIsSelected) {
