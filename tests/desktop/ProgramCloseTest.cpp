@@ -3,6 +3,7 @@
 #include "tests/workspace/DialogTestTools.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -42,8 +43,10 @@ WId ProgramWindow() {
     return window;
 }
 
+// 0 once the window is gone.
 QRgb PixelOf(WId window, QPoint at) {
-    return QGuiApplication::primaryScreen()->grabWindow(window, at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+    const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(window, at.x(), at.y(), 1, 1).toImage();
+    return pixel.isNull() ? 0 : pixel.pixel(0, 0);
 }
 
 bool Viewable(WId window) {
