@@ -21,6 +21,9 @@ const TResourceString skeinedatei{"urecordfile.skeinedatei", "keine reguläre Da
 const TResourceString sueberschreiben{"urecordfile.sueberschreiben",
                                       "Die Datei liegt außerhalb des Projektordners und wird beim "
                                       "Verbinden überschrieben:"};
+const TResourceString sueberschreibenunbenannt{
+    "urecordfile.sueberschreibenunbenannt", "Das Projekt ist nicht gespeichert und hat keinen Projektordner. "
+                                            "Die Datei wird beim Verbinden überschrieben:"};
 const TResourceString sfrage{"urecordfile.sfrage", "Überschreiben?"};
 
 const TResourceString sprojektdatei{"urecordfile.sprojektdatei", "die offene Projektdatei"};
@@ -167,6 +170,8 @@ bool OverwriteNeedsConsent(const std::string& path) {
     if (!info.exists()) return false;
     const std::string identity = RecordFileIdentity(path);
     if (Consented().contains(identity)) return false;
+    // An untitled project has no folder whose files are its own.
+    if (TFileLoad::ProjectFile.empty()) return true;
     const QString folder =
         TFileLoad::ProjectPath.empty() ? QDir::currentPath() : QString::fromStdString(TFileLoad::ProjectPath);
     QString inside = QFileInfo(folder).canonicalFilePath();
@@ -175,7 +180,8 @@ bool OverwriteNeedsConsent(const std::string& path) {
 }
 
 bool TOverwriteConsent::Confirm(const std::string& path) {
-    return MessageSink().Confirm(RSUtf8(sueberschreiben) + "\n" + path + "\n\n" + RSUtf8(sfrage));
+    const TResourceString& why = TFileLoad::ProjectFile.empty() ? sueberschreibenunbenannt : sueberschreiben;
+    return MessageSink().Confirm(RSUtf8(why) + "\n" + path + "\n\n" + RSUtf8(sfrage));
 }
 
 void InstallOverwriteConsent(TOverwriteConsent* consent) {

@@ -68,7 +68,9 @@ class ConsoleViewTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // A saved project, whose folder holds its own files.
         TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+        TFileLoad::ProjectFile = TFileLoad::ProjectPath + "project.visu";
         InstallConsoleDialogs(&dialogs);
     }
     void TearDown() override {
@@ -81,6 +83,7 @@ protected:
         ConsoleSettings().SetFont(defaults.GetFont());
         ConsoleSettings().SetBackColor(defaults.GetBackColor());
         InstallConsoleDialogs(nullptr);
+        TFileLoad::ProjectFile.clear();
         TFileLoad::ProjectPath.clear();
     }
 
