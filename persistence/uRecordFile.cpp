@@ -60,6 +60,13 @@ std::string ProtectedFile(const std::string& path) {
     return {};
 }
 
+// Why the file is refused before anyone is asked about it; empty when it is not.
+std::string RefusedWithoutAsking(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (info.exists() && !info.isFile()) return RSUtf8(skeinedatei);
+    return ProtectedFile(path);
+}
+
 } // namespace
 
 bool TRecordFile::Open(const std::string& path, bool rewrite, std::string& error) {
@@ -145,17 +152,14 @@ void TRecordFile::Fail(std::size_t written) {
 }
 
 TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, std::string& error) {
-    error.clear();
-    // What is no regular file is refused before anyone is asked about it.
-    const QFileInfo info(QString::fromStdString(path));
-    if (info.exists() && !info.isFile()) {
-        error = RSUtf8(skeinedatei);
-        return TRecordOpen::Failed;
-    }
-    error = ProtectedFile(path);
+    error = RefusedWithoutAsking(path);
     if (!error.empty()) return TRecordOpen::Failed;
     if (rewrite && OverwriteNeedsConsent(path) && !ConfirmOverwrite(path)) return TRecordOpen::Refused;
     return file.Open(path, rewrite, error) ? TRecordOpen::Opened : TRecordOpen::Failed;
+}
+
+bool ConsentBeforeRewrite(const std::string& path) {
+    return !RefusedWithoutAsking(path).empty() || !OverwriteNeedsConsent(path) || ConfirmOverwrite(path);
 }
 
 std::string RecordFileIdentity(const std::string& path) {

@@ -63,6 +63,9 @@ std::string RecordFileIdentity(const std::string& path);
 // Whether emptying path needs the user's consent: it is an existing file outside the project
 // folder, or any existing file of an untitled project, not yet consented to in this run.
 bool OverwriteNeedsConsent(const std::string& path);
+// Asks now what OpenRecordFile would ask when it rewrites path, so that a connect asks before its
+// first port opens: false when the user refused. A yes is remembered, so the open asks nothing.
+bool ConsentBeforeRewrite(const std::string& path);
 
 // Asks the user whether the file may be emptied; the path is shown as resolved. The default
 // asks through the message sink (the program's embedded question box); tests install their own.
