@@ -33,6 +33,8 @@ class TInstrumentHooks {
 public:
     virtual ~TInstrumentHooks() = default;
     virtual void HideCompileStateAll() {}
+    // The questions of the instruments' run hooks, asked before a connect opens its first port.
+    virtual void AskBeforeStreamStartAll() {}
     virtual void StreamStartAll() {}
     virtual void StreamStopAll() {}
     // Redraws every instrument whose value changed.
@@ -77,6 +79,8 @@ public:
     virtual void AddText(std::string_view, bool& taken) { taken = false; }
     virtual bool ActiveOrRecording() { return false; }
     virtual void Flush() {}
+    // The question of the recording's start, asked before a connect opens its first port.
+    virtual void AskBeforeStart() {}
     // Starts the recording when it is switched on; Stop ends it.
     virtual void Start() {}
     virtual void Stop() {}

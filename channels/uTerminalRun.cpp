@@ -19,6 +19,10 @@ void TTerminal::Connect() {
     InstrumentHooks().HideCompileStateAll();
     SetStatus(1);
     MainWindowHooks().ProcessPendingEvents();
+    // Every question of a connect is answered before the first port opens (the ports' own ones
+    // in ConnectAll): an open port's data would pile up unread while a dialog waits.
+    ConsoleHooks().AskBeforeStart();
+    InstrumentHooks().AskBeforeStreamStartAll();
 
     SendQueue.Clear();
     transmitThread = std::make_unique<TTransmitThread>(SendQueue);
@@ -54,8 +58,10 @@ void TTerminal::StartRun() {
     TermViewHooks().UpdateIndicator();
     ConsoleHooks().Start();
     transmitThread->start();
-    PortHooks().StartAll();
+    // The instruments start before the first value arrives, so that none is missed or stamped
+    // with a start not yet set.
     InstrumentHooks().StreamStartAll();
+    PortHooks().StartAll();
     heartbeat.start();
     monitor.start();
 }

@@ -36,6 +36,22 @@ TChartCommand ParseChartCommand(std::string_view text) {
     return TChartCommand::None;
 }
 
+bool TChartRange::SetMin(double v) {
+    return Set(v, Max <= v ? v + Width : Max);
+}
+
+bool TChartRange::SetMax(double v) {
+    return Set(Min >= v ? v - Width : Min, v);
+}
+
+bool TChartRange::Set(double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo) || hi - lo <= 0) return false;
+    Min = lo;
+    Max = hi;
+    Width = hi - lo;
+    return true;
+}
+
 std::int32_t SpacingArgument(double argument) {
     if (std::isnan(argument)) return 1;
     return std::int32_t(std::trunc(std::clamp(argument, 1.0, double(TOVChart::MaxSpacing))));
@@ -77,9 +93,8 @@ TOVChart::TOVChart(QWidget* owner, TChartKeys& keys) : TOVElement(owner), keys(k
         a.Marks = [&source](double lo, double hi) { return source.ValuesInRange(lo, hi); };
         decimals[g] = MaxDecimals;
         fixedDecimals[g] = false;
-        yMin[g] = 0;
-        yMax[g] = 10;
-        yWidth[g] = 10;
+        yRange[g] = userYRange[g] = {0, 10, 10};
+        userSpacing[g] = source.IntervalCount;
     }
 
     control = new TAttachedOVElement(this);
@@ -107,10 +122,6 @@ int TOVChart::CurveItem() {
 int TOVChart::AxisItemIndex() {
     const int n = TFileLoad::CurrentItemIndex;
     return n >= 1 && n <= AxisCount ? n : 0;
-}
-
-bool TOVChart::UsableRange(double lo, double hi) {
-    return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo) && hi - lo > 0;
 }
 
 void TOVChart::resizeEvent(QResizeEvent*) {
@@ -330,15 +341,19 @@ void TOVChart::SetShowXAxisTitle(bool on) {
 }
 
 std::int32_t TOVChart::GetSpacingX() const {
-    return markSources[0].IntervalCount;
+    return userSpacing[0];
 }
 
 void TOVChart::SetSpacingX(std::int32_t n) {
-    n = std::clamp(n, 1, MaxSpacing);
+    userSpacing[0] = std::clamp(n, 1, MaxSpacing);
+    ShowSpacingX(userSpacing[0]);
+    ElementChanged(this);
+}
+
+void TOVChart::ShowSpacingX(std::int32_t n) {
     markSources[0].IntervalCount = n;
     SpacingXChanged(n);
     plot->update();
-    ElementChanged(this);
 }
 
 TColor TOVChart::GetXAxisColor() const {
@@ -442,9 +457,9 @@ void TOVChart::ApplyAxisTransforms() {
     }
     for (int n = 1; n <= AxisCount; ++n) {
         TPlotAxis& a = plot->Axis(n);
-        const double width = yMax[n] - yMin[n];
+        const double width = yRange[n].Max - yRange[n].Min;
         a.Scale = 1 / width;
-        a.Offset = -yMin[n] / width;
+        a.Offset = -yRange[n].Min / width;
     }
     plot->update();
 }
@@ -486,7 +501,7 @@ void TOVChart::SetAxisLeft(bool on) {
 }
 
 double TOVChart::GetAxisYMin() const {
-    return yMin[AxisItem(TFileLoad::CurrentItemIndex)];
+    return userYRange[AxisItem(TFileLoad::CurrentItemIndex)].Min;
 }
 
 void TOVChart::SetAxisYMin(double v) {
@@ -494,7 +509,7 @@ void TOVChart::SetAxisYMin(double v) {
 }
 
 double TOVChart::GetAxisYMax() const {
-    return yMax[AxisItem(TFileLoad::CurrentItemIndex)];
+    return userYRange[AxisItem(TFileLoad::CurrentItemIndex)].Max;
 }
 
 void TOVChart::SetAxisYMax(double v) {
@@ -502,7 +517,7 @@ void TOVChart::SetAxisYMax(double v) {
 }
 
 std::int32_t TOVChart::GetAxisYSpacing() const {
-    return markSources[AxisItem(TFileLoad::CurrentItemIndex)].IntervalCount;
+    return userSpacing[AxisItem(TFileLoad::CurrentItemIndex)];
 }
 
 void TOVChart::SetAxisYSpacing(std::int32_t n) {
@@ -546,38 +561,30 @@ void TOVChart::SetAxisTitleFont(const TFontData& f) {
 }
 
 void TOVChart::SetYMin(int n, double v) {
-    if (n < 1 || n > AxisCount) return;
-    const double hi = yMax[n] <= v ? v + yWidth[n] : yMax[n];
-    if (!UsableRange(v, hi)) return;
-    yMin[n] = v;
-    yMax[n] = hi;
-    yWidth[n] = hi - v;
-    if (YMarksFollowRange()) {
-        markSources[n].DefaultExtentMin = yMin[n];
-        markSources[n].DefaultExtentMax = yMax[n];
-    }
-    ApplyAxisTransforms();
+    if (n < 1 || n > AxisCount || !userYRange[n].SetMin(v)) return;
+    yRange[n] = userYRange[n];
+    ShowYRange(n);
     ElementChanged(this);
 }
 
 void TOVChart::SetYMax(int n, double v) {
-    if (n < 1 || n > AxisCount) return;
-    const double lo = yMin[n] >= v ? v - yWidth[n] : yMin[n];
-    if (!UsableRange(lo, v)) return;
-    yMin[n] = lo;
-    yMax[n] = v;
-    yWidth[n] = v - lo;
+    if (n < 1 || n > AxisCount || !userYRange[n].SetMax(v)) return;
+    yRange[n] = userYRange[n];
+    ShowYRange(n);
+    ElementChanged(this);
+}
+
+void TOVChart::ShowYRange(int n) {
     if (YMarksFollowRange()) {
-        markSources[n].DefaultExtentMin = yMin[n];
-        markSources[n].DefaultExtentMax = yMax[n];
+        markSources[n].DefaultExtentMin = yRange[n].Min;
+        markSources[n].DefaultExtentMax = yRange[n].Max;
     }
     ApplyAxisTransforms();
-    ElementChanged(this);
 }
 
 void TOVChart::SetYSpacing(int n, std::int32_t count) {
     if (n < 1 || n > axisQty) return;
-    markSources[n].IntervalCount = std::clamp(count, 1, MaxSpacing);
+    userSpacing[n] = markSources[n].IntervalCount = std::clamp(count, 1, MaxSpacing);
     plot->update();
     ElementChanged(this);
 }
@@ -613,26 +620,29 @@ void TOVChart::RunCommand(TChartCommand command, double argument) {
     if (!std::isfinite(argument)) return;
     switch (command) {
     case TChartCommand::XMin:
-        SetRangeMin(argument);
+        CommandRangeMin(argument);
         break;
     case TChartCommand::XMax:
-        SetRangeMax(argument);
+        CommandRangeMax(argument);
         break;
     case TChartCommand::YMin:
-        SetYMin(1, argument);
+        if (yRange[1].SetMin(argument)) ShowYRange(1);
         break;
     case TChartCommand::YMax:
-        SetYMax(1, argument);
+        if (yRange[1].SetMax(argument)) ShowYRange(1);
         break;
     case TChartCommand::XSpacing:
-        SetSpacingX(SpacingArgument(argument));
+        ShowSpacingX(SpacingArgument(argument));
         break;
     case TChartCommand::YSpacing:
-        SetYSpacing(1, SpacingArgument(argument));
+        markSources[1].IntervalCount = SpacingArgument(argument);
+        plot->update();
         break;
     default:
         break;
     }
+    // Edit mode shows the chart as it looks.
+    ElementChanged(this);
 }
 
 // Section declarations.

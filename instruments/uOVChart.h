@@ -21,6 +21,21 @@ TChartCommand ParseChartCommand(std::string_view text);
 // The argument of "xspacing" and "yspacing": kept within 1..MaxSpacing, then cut toward zero.
 std::int32_t SpacingArgument(double argument);
 
+// The range of an axis: Min..Max, and the width its setters keep when one end is set past the other.
+struct TChartRange {
+    double Min;
+    double Max;
+    double Width;
+    // The other end moves by the width when it would be passed; a range of no, negative or
+    // non-finite width is refused (false, nothing changed).
+    bool SetMin(double v);
+    bool SetMax(double v);
+    bool operator==(const TChartRange&) const = default;
+
+private:
+    bool Set(double lo, double hi);
+};
+
 // The section keys of a chart kind whose write flags follow the chart's curve and axis counts:
 // the four keys of each curve and the eleven keys of each Y axis, by item number.
 struct TChartKeys {
@@ -37,6 +52,12 @@ struct TChartKeys {
 // and every axis maps its range onto it. Accessors of a curve or an axis act on item
 // TFileLoad::CurrentItemIndex (curves 1..10, Y axes 1..6, mark decimals 0..6 with 0 for the X
 // axis); other items are ignored.
+//
+// The axis ranges and mark spacings exist twice: as the user set them, which the section keys and
+// the property rows read and write and the project saves, and as in force, which the plot shows.
+// A user's setting puts its range or spacing in force again; the control channel's commands
+// change only what is in force, so a station's commands are not saved with the project and do
+// not count as a change of it.
 //
 // Threads: the control element's texts arrive on the delivering thread under the channel
 // store's ValuesLock; a recognised command is posted to the main thread with the control
@@ -139,18 +160,17 @@ public:
     TFontData GetAxisTitleFont() const;
     void SetAxisTitleFont(const TFontData& f);
 
-    // The range rules of Y axis n (also the ymin and ymax commands): the other end moves by the
-    // axis' width when it would be passed; a range of no, negative or non-finite width is refused.
+    // The user's range of Y axis n by the rules of TChartRange, put in force.
     void SetYMin(int n, double v);
     void SetYMax(int n, double v);
     // Below 1 counts as 1; ignored for an axis not in use.
     void SetYSpacing(int n, std::int32_t count);
 
-    // Read-only state.
+    // Read-only state; the ranges and spacings in force.
     int CurveQty() const { return curveQty; }
     int AxisQty() const { return axisQty; }
-    double YMin(int n) const { return yMin[AxisItem(n)]; }
-    double YMax(int n) const { return yMax[AxisItem(n)]; }
+    double YMin(int n) const { return yRange[AxisItem(n)].Min; }
+    double YMax(int n) const { return yRange[AxisItem(n)].Max; }
     int Decimals(int g) const { return decimals[MarkItem(g)]; }
     bool FixedDecimals(int g) const { return fixedDecimals[MarkItem(g)]; }
     const TFixedIntervalChartSource& MarkSource(int g) const { return markSources[MarkItem(g)]; }
@@ -171,22 +191,21 @@ public:
     void ApplyAxisTransforms();
 
 protected:
-    // A range of positive, finite width.
-    static bool UsableRange(double lo, double hi);
     static int AxisItem(int n) { return n < 1 ? 1 : n > AxisCount ? AxisCount : n; }
     static int MarkItem(int g) { return g < 0 ? 0 : g > AxisCount ? AxisCount : g; }
 
     // Curves 1..curveQty active; descendants resize their sample rows.
     virtual void ApplyCurveQty();
-    // A control command, on the main thread.
+    // A control command, on the main thread: what it changes is put in force only.
     virtual void RunCommand(TChartCommand command, double argument);
     // A clear or reset command has just arrived, on the delivering thread under the channel
     // store's ValuesLock: descendants note which samples came before it.
     virtual void NoteClearCommand() {}
     virtual void ClearCommand() { ClearCurves(); }
     virtual void ResetCommand() = 0;
-    virtual void SetRangeMin(double v) = 0;
-    virtual void SetRangeMax(double v) = 0;
+    // The xmin and xmax commands: the X range in force.
+    virtual void CommandRangeMin(double v) = 0;
+    virtual void CommandRangeMax(double v) = 0;
     // Whether Y axis marks are laid on the grid of the axis' own range (time chart) or keep the
     // default grid 0..10 (XY chart).
     virtual bool YMarksFollowRange() const = 0;
@@ -220,6 +239,10 @@ private:
     void BuildTitle();
     void UpdateCurveKeys();
     void ApplyAxisQty();
+    // The in-force range of Y axis n onto its marks and the plot.
+    void ShowYRange(int n);
+    // The in-force X mark spacing onto the marks.
+    void ShowSpacingX(std::int32_t n);
     void ControlText(const std::string& text);
     static int CurveItem();
     static int AxisItemIndex();
@@ -230,9 +253,11 @@ private:
     bool showUnit = false;
     int titleHeight = 0;
     int axisQty = 1;
-    double yMin[AxisCount + 1];
-    double yMax[AxisCount + 1];
-    double yWidth[AxisCount + 1];
+    // Y axes 1..6, in force and as the user set them.
+    TChartRange yRange[AxisCount + 1];
+    TChartRange userYRange[AxisCount + 1];
+    // The user's mark spacing of the X axis (0) and Y axes 1..6; the mark sources hold those in force.
+    std::int32_t userSpacing[AxisCount + 1];
     int decimals[AxisCount + 1];
     bool fixedDecimals[AxisCount + 1];
 };

@@ -54,6 +54,7 @@ void SpinUnlock(std::atomic<int>& lock) {
 class TInstrumentBaseHooks final : public TInstrumentHooks {
 public:
     void HideCompileStateAll() override { TOVElement::HideCompileStateAll(); }
+    void AskBeforeStreamStartAll() override { TOVElement::AskBeforeStreamStartAll(); }
     void StreamStartAll() override { TOVElement::StreamStartAll(); }
     void StreamStopAll() override { TOVElement::StreamStopAll(); }
     void RefreshAll() override { TOVElement::RefreshAll(); }
@@ -327,6 +328,11 @@ void TOVElement::RefreshAll() {
         TOVElement* e = list[i];
         if (e->changed.exchange(false, std::memory_order_acq_rel)) e->UpdateDisplay();
     }
+}
+
+void TOVElement::AskBeforeStreamStartAll() {
+    for (TOVElement* e : SheetHooks().Elements())
+        if (!e->Disabled && e->StreamFlag) e->AskBeforeStreamStart();
 }
 
 void TOVElement::StreamStartAll() {

@@ -145,6 +145,9 @@ public:
     // Its number only shows on the next refresh, so of a burst of values only the latest need
     // reach it; true only where SetValue (number) merely stores.
     virtual bool ShowsLatestValueOnly() const { return false; }
+    // Before a connect opens its first port: the questions StreamStart would ask, whose answers
+    // StreamStart then takes.
+    virtual void AskBeforeStreamStart() {}
 
     double Value() const { return value.load(std::memory_order_acquire); }
     bool ValueIsNumber() const { return valueIsNumber.load(std::memory_order_acquire); }
@@ -222,6 +225,7 @@ public:
     static void RebuildRefreshList();
     // The heartbeat: UpdateDisplay on every element of the refresh list whose value changed.
     static void RefreshAll();
+    static void AskBeforeStreamStartAll();
     static void StreamStartAll();
     static void StreamStopAll();
     static void ShowCompileStateAll();

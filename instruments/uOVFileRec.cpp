@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -118,9 +119,10 @@ void TOVFileRec::SetValue(const std::string& s) {
 
 void TOVFileRec::CaptureRow() {
     if (!Compiled) return;
+    rows.BeginRow();
+    // Timed under the buffer's lock: a row kept past a start's clear is timed from that start.
     const double time =
         timestamp ? TimeStampValue(TTimeMode(timeMode), startTick.load(std::memory_order_acquire)) : 0;
-    rows.BeginRow();
     rows.SetCellValue(time, 0);
     for (int n = 1; n <= channelQty; ++n) {
         const TOVElement& channel = Channel(n);
@@ -173,11 +175,25 @@ void TOVFileRec::ResetValue() {
     started = false;
 }
 
+std::string TOVFileRec::FileToRecord() const {
+    return fileName.empty() ? TFileLoad::ProjectPath + DefaultFile : TFileHandling::InProjectFolder(fileName);
+}
+
+void TOVFileRec::AskBeforeStreamStart() {
+    refusedFile.clear();
+    // Appending needs no consent.
+    if (started) return;
+    const std::string path = FileToRecord();
+    if (!ConsentBeforeRewrite(path)) refusedFile = path;
+}
+
 void TOVFileRec::StreamStart() {
+    const std::string refused = std::exchange(refusedFile, std::string());
+    // The start is set before the rows taken so far are dropped: every row kept is timed from it.
+    startTick.store(Now() - (started ? elapsed : 0), std::memory_order_release);
     rows.Clear();
     ClearFault();
-    fullFileName =
-        fileName.empty() ? TFileLoad::ProjectPath + DefaultFile : TFileHandling::InProjectFolder(fileName);
+    fullFileName = FileToRecord();
     const std::string wanted = RecordFileIdentity(fullFileName);
     for (TOVElement* e : SheetHooks().Elements()) {
         const auto* other = dynamic_cast<const TOVFileRec*>(e);
@@ -188,13 +204,15 @@ void TOVFileRec::StreamStart() {
     }
     if (started) {
         OpenFile(false);
-        startTick.store(Now() - elapsed, std::memory_order_release);
     } else {
+        if (!refused.empty() && refused == fullFileName) {
+            ShowRefused();
+            return;
+        }
         if (OpenFile(true) == TRecordOpen::Refused) return;
         started = true;
         runningNumber = 0;
         elapsed = 0;
-        startTick.store(Now(), std::memory_order_release);
         if (csvFile) file.WriteLine("sep=;");
     }
     if (!file.IsOpen()) return;
@@ -219,7 +237,7 @@ TRecordOpen TOVFileRec::OpenFile(bool rewrite) {
     if (opened == TRecordOpen::Opened) return opened;
     identity.clear();
     if (opened == TRecordOpen::Refused)
-        ShowFault(TLangText(srecabgelehnt) + ": " + fullFileName);
+        ShowRefused();
     else
         ShowFault(TLangText(srecoeffnen) + " (" + error + "): " + fullFileName);
     return opened;
@@ -231,6 +249,10 @@ bool TOVFileRec::CheckWrite() {
     identity.clear();
     ShowFault(TLangText(srecschreiben) + " (" + error + "): " + fullFileName);
     return false;
+}
+
+void TOVFileRec::ShowRefused() {
+    ShowFault(TLangText(srecabgelehnt) + ": " + fullFileName);
 }
 
 void TOVFileRec::ShowFault(const TLangText& reason) {

@@ -43,6 +43,8 @@ public:
     void UpdateDisplay() override;
     // The next connect rewrites the file.
     void ResetValue() override;
+    // Asks before the rewrite of an existing file that needs the user's consent.
+    void AskBeforeStreamStart() override;
     void StreamStart() override;
     void StreamStop() override;
     void UpdateTitle() override;
@@ -96,6 +98,8 @@ protected:
 private:
     void CaptureRow();
     void WriteRows();
+    // The file the recorder writes: a relative name taken in the project folder.
+    std::string FileToRecord() const;
     // Opens the file by the record-file rule, trying twice; records the fault when both fail
     // or the user did not consent to emptying it.
     TRecordOpen OpenFile(bool rewrite);
@@ -104,6 +108,8 @@ private:
     void ShowFault(const TLangText& reason);
     // The fault in place of the file name, and as the tool tip.
     void ShowFaultText();
+    // The user did not consent to emptying the file: nothing is recorded until the next start.
+    void ShowRefused();
     void ClearFault();
     void CloseFile();
 
@@ -128,6 +134,8 @@ private:
     TRecordFile file;
     std::string identity; // of the open file
     TLangText fault;
+    // The file whose rewrite the user refused before this connect's ports opened.
+    std::string refusedFile;
     bool started = false;
     std::int32_t runningNumber = 0;
     std::atomic<std::uint64_t> startTick{0};

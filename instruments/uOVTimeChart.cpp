@@ -59,7 +59,7 @@ TOVTimeChart::TOVTimeChart(QWidget* owner) : TOVChart(owner, keys) {
     sampleTimer = std::make_unique<TThreadedTimer>();
     sampleTimer->SetInterval(int(std::nearbyint(dutyCycle * 1000)));
     sampleTimer->OnTimer = [this](std::int64_t runTimeMs) { SampleTick(runTimeMs); };
-    SetXWindow(scaleTMin, scaleTMax);
+    SetXWindow(scaleT.Min, scaleT.Max);
     MakeEditImage();
     RefreshFlag = true;
     MarkChanged();
@@ -149,14 +149,15 @@ void TOVTimeChart::UpdateDisplay() {
 // for when the view is restored.
 void TOVTimeChart::MoveWindow() {
     const double now = TimeNow();
-    auto pagesBehind = [&](double end) { return now > end ? std::ceil((now - end) / windowWidth) : 0.0; };
+    const double width = scaleT.Width;
+    auto pagesBehind = [&](double end) { return now > end ? std::ceil((now - end) / width) : 0.0; };
     if (plot->IsZoomed()) {
-        pendingShift += pagesBehind(windowEnd + pendingShift) * windowWidth;
+        pendingShift += pagesBehind(windowEnd + pendingShift) * width;
         return;
     }
     double shift = pendingShift;
     pendingShift = 0;
-    shift += pagesBehind(windowEnd + shift) * windowWidth;
+    shift += pagesBehind(windowEnd + shift) * width;
     if (shift > 0) SetXWindow(windowStart + shift, windowEnd + shift);
 }
 
@@ -179,7 +180,7 @@ void TOVTimeChart::RestartTime() {
     startDateTime.store(NowUtcSeconds(), std::memory_order_release);
     timeNow.store(0, std::memory_order_release);
     pendingShift = 0;
-    SetXWindow(scaleTMin, scaleTMax);
+    SetXWindow(scaleT.Min, scaleT.Max);
 }
 
 void TOVTimeChart::RestartChart() {
@@ -231,29 +232,32 @@ void TOVTimeChart::SetUseTimeDate(bool on) {
 }
 
 void TOVTimeChart::SetScaleTMin(double v) {
-    const double hi = scaleTMax <= v ? v + windowWidth : scaleTMax;
-    if (!UsableRange(v, hi)) return;
-    scaleTMin = v;
-    scaleTMax = hi;
-    windowWidth = hi - v;
-    if (GetUseTimeDate())
-        RestartTime();
-    else
-        SetXWindow(scaleTMin, scaleTMax);
+    if (!userScaleT.SetMin(v)) return;
+    scaleT = userScaleT;
+    ShowScaleT();
     ElementChanged(this);
 }
 
 void TOVTimeChart::SetScaleTMax(double v) {
-    const double lo = scaleTMin >= v ? v - windowWidth : scaleTMin;
-    if (!UsableRange(lo, v)) return;
-    scaleTMin = lo;
-    scaleTMax = v;
-    windowWidth = v - lo;
+    if (!userScaleT.SetMax(v)) return;
+    scaleT = userScaleT;
+    ShowScaleT();
+    ElementChanged(this);
+}
+
+void TOVTimeChart::CommandRangeMin(double v) {
+    if (scaleT.SetMin(v)) ShowScaleT();
+}
+
+void TOVTimeChart::CommandRangeMax(double v) {
+    if (scaleT.SetMax(v)) ShowScaleT();
+}
+
+void TOVTimeChart::ShowScaleT() {
     if (GetUseTimeDate())
         RestartTime();
     else
-        SetXWindow(scaleTMin, scaleTMax);
-    ElementChanged(this);
+        SetXWindow(scaleT.Min, scaleT.Max);
 }
 
 void TOVTimeChart::SpacingXChanged(std::int32_t n) {

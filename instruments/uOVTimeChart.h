@@ -50,9 +50,10 @@ public:
     void SetDutyCycle(double seconds);
     bool GetUseTimeDate() const { return dateMode.load(std::memory_order_relaxed); }
     void SetUseTimeDate(bool on);
-    double GetScaleTMin() const { return scaleTMin; }
+    // The user's time window after a (re)start, put in force.
+    double GetScaleTMin() const { return userScaleT.Min; }
     void SetScaleTMin(double v);
-    double GetScaleTMax() const { return scaleTMax; }
+    double GetScaleTMax() const { return userScaleT.Max; }
     void SetScaleTMax(double v);
 
     // The sampling timer's callback: one row of all curves.
@@ -63,10 +64,12 @@ public:
     void SetXWindow(double a, double b);
 
     // Read-only state.
+    // The time window after a (re)start in force.
+    const TChartRange& ScaleT() const { return scaleT; }
     double TimeNow() const { return timeNow.load(std::memory_order_acquire); }
     double WindowStart() const { return windowStart; }
     double WindowEnd() const { return windowEnd; }
-    double WindowWidth() const { return windowWidth; }
+    double WindowWidth() const { return scaleT.Width; }
     double PendingShift() const { return pendingShift; }
     double StartDateTime() const { return startDateTime.load(std::memory_order_acquire); }
     const TThreadedTimer& SampleTimer() const { return *sampleTimer; }
@@ -76,8 +79,8 @@ public:
 protected:
     void ApplyCurveQty() override;
     void ResetCommand() override;
-    void SetRangeMin(double v) override { SetScaleTMin(v); }
-    void SetRangeMax(double v) override { SetScaleTMax(v); }
+    void CommandRangeMin(double v) override;
+    void CommandRangeMax(double v) override;
     bool YMarksFollowRange() const override { return true; }
     void SpacingXChanged(std::int32_t n) override;
 
@@ -86,6 +89,8 @@ private:
     // pauses meanwhile, so no sample of the old time follows.
     void RestartChart();
     void MoveWindow();
+    // The window of the time range in force.
+    void ShowScaleT();
     // Runs change with sampling paused (it goes on afterwards if it ran before).
     template <class Change> void WhileSamplingPaused(Change change);
 
@@ -99,9 +104,9 @@ private:
     TOVElement* curveElements[CurveCount + 1] = {};
     std::unique_ptr<TThreadedTimer> sampleTimer;
     double dutyCycle = 0.2;
-    double scaleTMin = 0;
-    double scaleTMax = 20;
-    double windowWidth = 20;
+    // scaleTMin..scaleTMax and the window width: in force, and as the user set them.
+    TChartRange scaleT{0, 20, 20};
+    TChartRange userScaleT{0, 20, 20};
     double windowStart = 0;
     double windowEnd = 20;
     double pendingShift = 0;

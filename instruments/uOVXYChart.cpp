@@ -142,29 +142,31 @@ void TOVXYChart::ResetCommand() {
 }
 
 void TOVXYChart::SetXRange() {
-    plot->SetExtent({scaleXMin, scaleXMax}, {0, 1});
-    markSources[0].DefaultExtentMin = scaleXMin;
-    markSources[0].DefaultExtentMax = scaleXMax;
+    plot->SetExtent({scaleX.Min, scaleX.Max}, {0, 1});
+    markSources[0].DefaultExtentMin = scaleX.Min;
+    markSources[0].DefaultExtentMax = scaleX.Max;
 }
 
 void TOVXYChart::SetScaleXMin(double v) {
-    const double hi = scaleXMax <= v ? v + xWidth : scaleXMax;
-    if (!UsableRange(v, hi)) return;
-    scaleXMin = v;
-    scaleXMax = hi;
-    xWidth = hi - v;
+    if (!userScaleX.SetMin(v)) return;
+    scaleX = userScaleX;
     SetXRange();
     ElementChanged(this);
 }
 
 void TOVXYChart::SetScaleXMax(double v) {
-    const double lo = scaleXMin >= v ? v - xWidth : scaleXMin;
-    if (!UsableRange(lo, v)) return;
-    scaleXMin = lo;
-    scaleXMax = v;
-    xWidth = v - lo;
+    if (!userScaleX.SetMax(v)) return;
+    scaleX = userScaleX;
     SetXRange();
     ElementChanged(this);
+}
+
+void TOVXYChart::CommandRangeMin(double v) {
+    if (scaleX.SetMin(v)) SetXRange();
+}
+
+void TOVXYChart::CommandRangeMax(double v) {
+    if (scaleX.SetMax(v)) SetXRange();
 }
 
 bool TOVXYChart::GetLineVisible() const {

@@ -39,15 +39,18 @@ public:
     TOVElement& CurveElement(int n) const override;
     TEEListing* EditorListing() override { return EditingHooks().EditorListing(TElementRecord::XYChart); }
 
-    double GetScaleXMin() const { return scaleXMin; }
+    // The user's X range, put in force.
+    double GetScaleXMin() const { return userScaleX.Min; }
     void SetScaleXMin(double v);
-    double GetScaleXMax() const { return scaleXMax; }
+    double GetScaleXMax() const { return userScaleX.Max; }
     void SetScaleXMax(double v);
     bool GetLineVisible() const;
     void SetLineVisible(bool on);
 
-    // The X extent back to scaleXMin..scaleXMax.
+    // The X extent back to scaleXMin..scaleXMax in force.
     void SetXRange();
+    // The X range in force.
+    const TChartRange& ScaleX() const { return scaleX; }
     const TRealArrayBuffer& SampleBuffer() const { return sampleBuffer; }
 
 protected:
@@ -55,8 +58,8 @@ protected:
     void NoteClearCommand() override;
     void ClearCommand() override;
     void ResetCommand() override;
-    void SetRangeMin(double v) override { SetScaleXMin(v); }
-    void SetRangeMax(double v) override { SetScaleXMax(v); }
+    void CommandRangeMin(double v) override;
+    void CommandRangeMax(double v) override;
     bool YMarksFollowRange() const override { return false; }
 
 private:
@@ -81,7 +84,7 @@ private:
     std::mutex marksLock;
     std::deque<std::uint64_t> clearMarks;
     TOVElement* yElements[CurveCount + 1] = {};
-    double scaleXMin = 0;
-    double scaleXMax = 20;
-    double xWidth = 20;
+    // scaleXMin..scaleXMax and the X width: in force, and as the user set them.
+    TChartRange scaleX{0, 20, 20};
+    TChartRange userScaleX{0, 20, 20};
 };

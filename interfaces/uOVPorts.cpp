@@ -89,12 +89,17 @@ void TOVPort::DefineFilterKeys() {
 }
 
 bool TOVPort::ConnectAll() {
+    // Every question is answered before the first port opens: an open port's data would pile up
+    // unread while a dialog waits.
+    std::vector<TOVPort*> ready;
+    for (const auto& port : PortList)
+        if (!port->Disabled && port->ReadyToConnect()) ready.push_back(port.get());
     bool any = false;
     bool all = true;
     for (const auto& port : PortList) {
         if (port->Disabled) continue;
         // An enabled port that may not open (the user declined it) has failed like one that could not.
-        if (port->ReadyToConnect()) {
+        if (std::find(ready.begin(), ready.end(), port.get()) != ready.end()) {
             port->Connect();
         } else {
             port->FailReason = {};

@@ -54,8 +54,8 @@ public:
     virtual void Send(std::string_view) {}
     // One line naming the port.
     virtual std::string GetDescription() const { return {}; }
-    // Asked by ConnectAll before Connect of an enabled port: false keeps the port closed in this
-    // connect, which counts as a failed port.
+    // Asked by ConnectAll of every enabled port before the first port opens: false keeps the port
+    // closed in this connect, which counts as a failed port.
     virtual bool ReadyToConnect() { return !Disabled; }
     // Whether the port writes frames; one that does not counts for no channel when sending.
     virtual bool CarriesFrames() const { return true; }

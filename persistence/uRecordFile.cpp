@@ -20,6 +20,9 @@ const TResourceString skeinedatei{"urecordfile.skeinedatei", "keine reguläre Da
 const TResourceString sueberschreiben{"urecordfile.sueberschreiben",
                                       "Die Datei liegt außerhalb des Projektordners und wird beim "
                                       "Verbinden überschrieben:"};
+const TResourceString sueberschreibenunbenannt{
+    "urecordfile.sueberschreibenunbenannt", "Das Projekt ist nicht gespeichert und hat keinen Projektordner. "
+                                            "Die Datei wird beim Verbinden überschrieben:"};
 const TResourceString sfrage{"urecordfile.sfrage", "Überschreiben?"};
 
 const TResourceString sprojektdatei{"urecordfile.sprojektdatei", "die offene Projektdatei"};
@@ -55,6 +58,13 @@ TLangText ProtectedFile(const std::string& path) {
     if (SameFile(path, TFileLoad::ProjectFile)) return sprojektdatei;
     if (SameFile(path, TSettingLoad::FileName())) return seinstellungsdatei;
     return {};
+}
+
+// Why the file is refused before anyone is asked about it; empty when it is not.
+TLangText RefusedWithoutAsking(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (info.exists() && !info.isFile()) return skeinedatei;
+    return ProtectedFile(path);
 }
 
 } // namespace
@@ -142,17 +152,14 @@ void TRecordFile::Fail(std::size_t written) {
 }
 
 TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewrite, TLangText& error) {
-    error = {};
-    // What is no regular file is refused before anyone is asked about it.
-    const QFileInfo info(QString::fromStdString(path));
-    if (info.exists() && !info.isFile()) {
-        error = skeinedatei;
-        return TRecordOpen::Failed;
-    }
-    error = ProtectedFile(path);
+    error = RefusedWithoutAsking(path);
     if (!error.IsEmpty()) return TRecordOpen::Failed;
     if (rewrite && OverwriteNeedsConsent(path) && !ConfirmOverwrite(path)) return TRecordOpen::Refused;
     return file.Open(path, rewrite, error) ? TRecordOpen::Opened : TRecordOpen::Failed;
+}
+
+bool ConsentBeforeRewrite(const std::string& path) {
+    return !RefusedWithoutAsking(path).IsEmpty() || !OverwriteNeedsConsent(path) || ConfirmOverwrite(path);
 }
 
 std::string RecordFileIdentity(const std::string& path) {
@@ -167,6 +174,8 @@ bool OverwriteNeedsConsent(const std::string& path) {
     if (!info.exists()) return false;
     const std::string identity = RecordFileIdentity(path);
     if (Consented().contains(identity)) return false;
+    // An untitled project has no folder whose files are its own.
+    if (TFileLoad::ProjectFile.empty()) return true;
     const QString folder =
         TFileLoad::ProjectPath.empty() ? QDir::currentPath() : QString::fromStdString(TFileLoad::ProjectPath);
     QString inside = QFileInfo(folder).canonicalFilePath();
@@ -175,7 +184,8 @@ bool OverwriteNeedsConsent(const std::string& path) {
 }
 
 bool TOverwriteConsent::Confirm(const std::string& path) {
-    return MessageSink().Confirm(RSUtf8(sueberschreiben) + "\n" + path + "\n\n" + RSUtf8(sfrage));
+    const TResourceString& why = TFileLoad::ProjectFile.empty() ? sueberschreibenunbenannt : sueberschreiben;
+    return MessageSink().Confirm(RSUtf8(why) + "\n" + path + "\n\n" + RSUtf8(sfrage));
 }
 
 void InstallOverwriteConsent(TOverwriteConsent* consent) {

@@ -10,9 +10,11 @@
 // - only a regular file is written, or a new one created: a FIFO would block the program, and a
 //   device or a folder is no record file;
 // - the open project file and the settings file are never record files, under any name;
-// - emptying an existing file outside the project folder (or the current folder for an untitled
-//   project) needs the user's consent, asked once per file and run; the project's own files, new
-//   files and appending need none.
+// - emptying an existing file outside the project folder needs the user's consent, asked once per
+//   file and run; so does emptying any existing file while the project is untitled: it has no
+//   folder of its own, and the folder its relative names resolve against (the last project's,
+//   kept in the settings) holds other projects' files. The project's own files, new files and
+//   appending need no consent.
 // Main thread only.
 
 // An open record file.
@@ -61,8 +63,11 @@ TRecordOpen OpenRecordFile(TRecordFile& file, const std::string& path, bool rewr
 std::string RecordFileIdentity(const std::string& path);
 
 // Whether emptying path needs the user's consent: it is an existing file outside the project
-// folder (or the current folder for an untitled project), not yet consented to in this run.
+// folder, or any existing file of an untitled project, not yet consented to in this run.
 bool OverwriteNeedsConsent(const std::string& path);
+// Asks now what OpenRecordFile would ask when it rewrites path, so that a connect asks before its
+// first port opens: false when the user refused. A yes is remembered, so the open asks nothing.
+bool ConsentBeforeRewrite(const std::string& path);
 
 // Asks the user whether the file may be emptied; the path is shown as resolved. The default
 // asks through the message sink (the program's embedded question box); tests install their own.

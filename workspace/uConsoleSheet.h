@@ -85,6 +85,9 @@ public:
     bool ActiveOrRecording() override { return active || recording; }
     // Every queued text through ProcessText.
     void Flush() override;
+    // A connect asks before its first port opens whether the recording may empty its file; a no
+    // switches the recording off.
+    void AskBeforeStart() override;
     // Connecting and disconnecting start and end the recording.
     void Start() override;
     void Stop() override;
@@ -106,8 +109,8 @@ public:
     void UpdateIndicators();
     // Opens the record file (created anew at the first start of the run, appended to later) and
     // writes the header line; a file that cannot be opened is shown to the user and stays closed.
-    // Rewriting an existing file outside the project folder waits for the user's yes, asked once
-    // the caller (a connect) is done; a no switches the recording off.
+    // Rewriting an existing file that needs the user's consent (a connect asked for it before) waits
+    // for the user's yes, asked once the caller is done; a no switches the recording off.
     void RecStart();
     // Writes what is still queued and closes the file.
     void RecStop();

@@ -175,6 +175,11 @@ void TCons::SetRecording(bool on) {
     UpdateIndicators();
 }
 
+void TCons::AskBeforeStart() {
+    if (recording && !FileOpen() && !appendNext && !ConsentBeforeRewrite(RecordFilePath()))
+        SetRecording(false);
+}
+
 void TCons::Start() {
     if (recording) RecStart();
     UpdateIndicators();

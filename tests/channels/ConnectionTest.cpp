@@ -19,9 +19,17 @@ Log Concat(std::initializer_list<Log> parts) {
     return all;
 }
 
-const Log connectingSteps = {"SendLoss off",        "RecvLoss off",          "ConnLost off",
-                             "HideCompileStateAll", "StatusColor $0000FFFF", "StatusCaption Verbinden...",
-                             "AliveHidden",         "ProcessPendingEvents",  "ConnectAll"};
+const Log connectingSteps = {"SendLoss off",
+                             "RecvLoss off",
+                             "ConnLost off",
+                             "HideCompileStateAll",
+                             "StatusColor $0000FFFF",
+                             "StatusCaption Verbinden...",
+                             "AliveHidden",
+                             "ProcessPendingEvents",
+                             "ConsoleAskBeforeStart",
+                             "AskBeforeStreamStartAll",
+                             "ConnectAll"};
 const Log disconnectedStatus = {"StatusColor $00C0C0C0", "StatusCaption Getrennt", "AliveHidden"};
 
 TEST_F(TerminalTest, ConnectAndDisconnectRunTheirStepsInOrder) {
@@ -29,7 +37,7 @@ TEST_F(TerminalTest, ConnectAndDisconnectRunTheirStepsInOrder) {
     EXPECT_TRUE(terminal->Connected());
     EXPECT_EQ(log,
               Concat({connectingSteps,
-                      {"HideIndicators", "TermUpdateIndicator", "ConsoleStart", "StartAll", "StreamStartAll",
+                      {"HideIndicators", "TermUpdateIndicator", "ConsoleStart", "StreamStartAll", "StartAll",
                        "StatusColor $0000FF00", "StatusCaption Verbunden", "AliveShown", "EditTab off"}}));
     log.clear();
     terminal->Disconnect();

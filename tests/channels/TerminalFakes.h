@@ -52,6 +52,7 @@ class Instruments : public TInstrumentHooks {
 public:
     explicit Instruments(Log& log) : log(log) {}
     void HideCompileStateAll() override { log.push_back("HideCompileStateAll"); }
+    void AskBeforeStreamStartAll() override { log.push_back("AskBeforeStreamStartAll"); }
     void StreamStartAll() override { log.push_back("StreamStartAll"); }
     void StreamStopAll() override { log.push_back("StreamStopAll"); }
     void RefreshAll() override { log.push_back("RefreshAll"); }
@@ -150,6 +151,7 @@ public:
         return active;
     }
     void Flush() override { ++flushes; }
+    void AskBeforeStart() override { log.push_back("ConsoleAskBeforeStart"); }
     void Start() override { log.push_back("ConsoleStart"); }
     void Stop() override { log.push_back("ConsoleStop"); }
 

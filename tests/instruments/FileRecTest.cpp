@@ -311,6 +311,44 @@ TEST_F(FileRecTest, AskedBeforeEmptyingAFileOutsideTheProjectFolder) {
     EXPECT_EQ(consent.asked.size(), 2u);
 }
 
+// An untitled project has no project folder: its relative names resolve against the folder the
+// settings file kept from the last project (or, without one, the current folder), which holds
+// that project's files. Every existing file is asked about before it is emptied; new files are not.
+TEST_F(FileRecTest, AnUntitledProjectAsksBeforeEmptyingAnyExistingFile) {
+    QTemporaryDir current;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    const struct {
+        const char* folder;
+        std::string projectPath;
+        const char* name;
+        std::string recordDat;
+    } cases[] = {
+        {"the settings' folder", TFileLoad::ProjectPath, "record.dat", Path("record.dat")},
+        {"no folder at all", "", "", current.filePath("record.dat").toStdString()},
+    };
+    TFileLoad::ProjectFile.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TFileLoad::ProjectPath = c.projectPath;
+        std::ofstream(c.recordDat) << "last project's data\n";
+        ScriptedConsent consent;
+        TOVFileRec* r = Recorder({"#1"}, c.name);
+        TOVFileRec* fresh = Recorder({"#1"}, "fresh.txt");
+        Connect();
+        EXPECT_EQ(RecordFileIdentity(r->FullFileName()), RecordFileIdentity(c.recordDat));
+        EXPECT_EQ(consent.asked, std::vector<std::string>{RecordFileIdentity(c.recordDat)});
+        EXPECT_FALSE(r->FileOpen());
+        EXPECT_FALSE(r->Fault().IsEmpty());
+        EXPECT_TRUE(fresh->FileOpen());
+        terminal->Disconnect();
+        EXPECT_EQ(ReadFile(c.recordDat), "last project's data\n");
+        delete r;
+        delete fresh;
+    }
+    QDir::setCurrent(oldCurrent);
+}
+
 TEST_F(FileRecTest, TwoRecordersOfOneFileAndFilesThatCannotBeOpenedShowRed) {
     QDir(dir.path()).mkdir("folder");
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);

@@ -139,33 +139,35 @@ TEST_F(TimeChartTest, ScaleSettersMoveTheWindowAndRefuseEmptyRanges) {
 }
 
 // The control channel over TCP: the number first, then the word; case does not matter, the text
-// must begin with the word.
+// must begin with the word. The commands change what the chart shows, not the user's settings
+// that the project saves.
 TEST_F(TimeChartTest, ControlCommandsFromTheStation) {
     TOVTimeChart* c = Add({"#1"});
     c->SetControlSource("#12");
+    const std::string saved = Save({c});
     ConnectStation();
+    const auto spacingX = [&] { return c->MarkSource(0).IntervalCount; };
     const struct {
         const char* frames;
         std::function<bool()> done;
     } steps[] = {
-        {"#12F100;#12Sxmax;", [&] { return c->GetScaleTMax() == 100; }},
-        {"#12F30;#12SXMIN;", [&] { return c->GetScaleTMin() == 30 && c->WindowStart() == 30; }},
-        {"#12F7;#12Sx min;#12F9;#12SxSpacing;",
-         [&] { return c->GetSpacingX() == 9 && c->GetScaleTMin() == 30; }},
-        {"#12F7;#12Sxminimum;", [&] { return c->GetScaleTMin() == 7; }},
+        {"#12F100;#12Sxmax;", [&] { return c->ScaleT().Max == 100; }},
+        {"#12F30;#12SXMIN;", [&] { return c->ScaleT().Min == 30 && c->WindowStart() == 30; }},
+        {"#12F7;#12Sx min;#12F9;#12SxSpacing;", [&] { return spacingX() == 9 && c->ScaleT().Min == 30; }},
+        {"#12F7;#12Sxminimum;", [&] { return c->ScaleT().Min == 7; }},
         {"#12F20;#12SyMin;", [&] { return c->YMin(1) == 20 && c->YMax(1) == 30; }},
         {"#12F50;#12SYMAX;", [&] { return c->YMin(1) == 20 && c->YMax(1) == 50; }},
         {"#12F2.9;#12Syspacing;", [&] { return c->MarkSource(1).IntervalCount == 2; }},
         {"#12F0;#12Syspacing;", [&] { return c->MarkSource(1).IntervalCount == 1; }},
-        {"#12F5000;#12Sxspacing;", [&] { return c->GetSpacingX() == TOVChart::MaxSpacing; }},
-        {"#12F-1e308;#12Symin;#12F4;#12Sxspacing;",
-         [&] { return c->GetSpacingX() == 4 && c->YMin(1) == -1e308; }},
-        {"#12F1e308;#12Symax;#12F5;#12Sxspacing;", [&] { return c->GetSpacingX() == 5 && c->YMax(1) == 50; }},
+        {"#12F5000;#12Sxspacing;", [&] { return spacingX() == TOVChart::MaxSpacing; }},
+        {"#12F-1e308;#12Symin;#12F4;#12Sxspacing;", [&] { return spacingX() == 4 && c->YMin(1) == -1e308; }},
+        {"#12F1e308;#12Symax;#12F5;#12Sxspacing;", [&] { return spacingX() == 5 && c->YMax(1) == 50; }},
     };
     for (const auto& s : steps) {
         Send(s.frames);
         EXPECT_TRUE(WaitFor(s.done, 3000)) << s.frames;
     }
+    EXPECT_EQ(Save({c}), saved);
 
     // clear empties the curves and the time goes on; reset starts the time again.
     ASSERT_TRUE(WaitFor([&] { return !Xs(*c, 1).empty() && Xs(*c, 1).back() > 1; }));
@@ -191,13 +193,13 @@ TEST_F(TimeChartTest, NonFiniteArgumentsAreIgnored) {
         control.SetValue(std::nan(""));
         control.SetValue(std::string(word));
     }
-    const auto spacingBefore = c->GetSpacingX();
+    const auto spacingBefore = c->MarkSource(0).IntervalCount;
     control.SetValue(3.0);
     control.SetValue(std::string("xspacing"));
-    EXPECT_EQ(c->GetSpacingX(), spacingBefore) << "the command waits for the main thread's event loop";
-    ASSERT_TRUE(WaitFor([&] { return c->GetSpacingX() == 3; }));
-    EXPECT_EQ(c->GetScaleTMin(), 0);
-    EXPECT_EQ(c->GetScaleTMax(), 20);
+    EXPECT_EQ(c->MarkSource(0).IntervalCount, spacingBefore)
+        << "the command waits for the main thread's event loop";
+    ASSERT_TRUE(WaitFor([&] { return c->MarkSource(0).IntervalCount == 3; }));
+    EXPECT_EQ(c->ScaleT(), (TChartRange{0, 20, 20}));
     EXPECT_EQ(c->YMin(1), 0);
     EXPECT_EQ(c->YMax(1), 10);
     EXPECT_EQ(c->MarkSource(1).IntervalCount, 5);

@@ -19,9 +19,14 @@ class RecordFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QDir().mkpath(QString::fromStdString(project.Path("logs")));
+        // A saved project, whose folder holds its own files.
         TFileLoad::ProjectPath = project.Path("");
+        TFileLoad::ProjectFile = project.Path("project.visu");
     }
-    void TearDown() override { TFileLoad::ProjectPath.clear(); }
+    void TearDown() override {
+        TFileLoad::ProjectFile.clear();
+        TFileLoad::ProjectPath.clear();
+    }
 
     // Opens by the rule, writes "new" and closes.
     TRecordOpen Record(const std::string& path, bool rewrite, TLangText& error) {

@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -70,7 +71,9 @@ class ConsoleViewTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // A saved project, whose folder holds its own files.
         TFileLoad::ProjectPath = dir.path().toStdString() + "/";
+        TFileLoad::ProjectFile = TFileLoad::ProjectPath + "project.visu";
         InstallConsoleDialogs(&dialogs);
     }
     void TearDown() override {
@@ -83,6 +86,7 @@ protected:
         ConsoleSettings().SetFont(defaults.GetFont());
         ConsoleSettings().SetBackColor(defaults.GetBackColor());
         InstallConsoleDialogs(nullptr);
+        TFileLoad::ProjectFile.clear();
         TFileLoad::ProjectPath.clear();
     }
 
@@ -246,27 +250,32 @@ TEST_F(ConsoleViewTest, ARecordFileThatCannotBeOpenedIsShownAndTheConnectionGoes
     ASSERT_TRUE(WaitFor([&] { return catcher.texts.size() == 2; }));
 }
 
-// Answers every embedded question with its first or second button and keeps the texts.
+// Answers every embedded question with its first or second button and keeps the texts; onQuestion
+// runs while the question waits.
 struct QuestionAnswerer {
     explicit QuestionAnswerer(bool yes) {
         QObject::connect(&timer, &QTimer::timeout, [this, yes] {
             TEmbeddedModalFormManager* manager = EmbeddedModalFormManager;
             if (!manager || manager->CurrentItem() != manager->MessageItem()) return;
             texts.push_back(manager->MessageMemo->toPlainText());
+            if (onQuestion) onQuestion();
             (yes || !manager->CancelButton->isVisible() ? manager->OKButton : manager->CancelButton)->click();
         });
         timer.start(10);
     }
     std::vector<QString> texts;
+    std::function<void()> onQuestion;
     QTimer timer;
 };
 
 // A project's record file elsewhere is rewritten on connect only when the user says yes, asked
-// once the connect is done; a no leaves the file and switches the recording off. A FIFO named as
-// record file does not block the window.
+// before the connect opens its first port (a station cannot connect yet); a no leaves the file and
+// switches the recording off. A FIFO named as record file does not block the window.
 TEST_F(ConsoleViewTest, ARecordFileOutsideTheProjectIsRewrittenOnlyAfterAYes) {
     QTemporaryDir elsewhere;
     const std::string other = elsewhere.filePath("station.log").toStdString();
+    const int port = loopback::FreePort();
+    testsupport::LoopbackServer(port);
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         WriteFile(other, "keep me");
@@ -275,10 +284,12 @@ TEST_F(ConsoleViewTest, ARecordFileOutsideTheProjectIsRewrittenOnlyAfterAYes) {
         Click(MainForm->ButtonConsFile);
         ConsoleSettings().SetRecording(true);
         QuestionAnswerer answer(yes);
+        bool portOpen = true;
+        answer.onQuestion = [&] { portOpen = loopback::TPeer().Connect(port); };
         Click(MainForm->ButtonConnect2);
         EXPECT_TRUE(Terminal->Connected());
-        EXPECT_FALSE(Cons->FileOpen()) << "nothing rewritten before the answer";
-        ASSERT_TRUE(WaitFor([&] { return !answer.texts.empty(); }));
+        ASSERT_EQ(answer.texts.size(), 1u);
+        EXPECT_FALSE(portOpen) << "asked while a port was open";
         EXPECT_TRUE(answer.texts[0].contains(QString::fromStdString(other)));
         EXPECT_EQ(Cons->FileOpen(), yes);
         EXPECT_EQ(Cons->Recording(), yes);

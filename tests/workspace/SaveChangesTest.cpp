@@ -1,8 +1,12 @@
 #include "instruments/uOVLED.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
+#include "instruments/uPlotWidget.h"
 #include "interfaces/uUDPPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
 #include "platform/uProgramClose.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/ScriptedChooser.h"
 #include "tests/workspace/DialogTestTools.h"
 #include "tests/workspace/MainWindowFixture.h"
@@ -200,6 +204,66 @@ TEST_F(SaveChangesTest, NothingIsAskedWithoutChangesOrOnASignal) {
     BeginProgramClose();
     EXPECT_FALSE(Answer(CloseWindow, "").shown);
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+// What a station does to the project by frames alone is no change of the user's: values and texts
+// on every kind of instrument, and the charts' control commands that set their ranges. Closing
+// asks nothing; after a user's edit it asks, and saving writes the user's ranges, not the station's.
+TEST_F(SaveChangesTest, AStationsFramesAreNoChangeOfTheProject) {
+    const int port = loopback::FreePort();
+    std::string project = "OVTCPSERVER\r\nip \"127.0.0.1\"\r\nport \"" + std::to_string(port) +
+                          "\"\r\nOVSHEET\r\nname \"Halle\"\r\n";
+    const char* kinds[] = {"OVNUMERICDISP", "OVREMOTELABEL", "OVANALOGDISP", "OVBarGraph",   "OVLED",
+                           "OVBLINKLED",    "OVMultiLED",    "OVPICTURE",    "OVTIMECHART",  "OVXYCHART",
+                           "OVCONSOLE",     "OVFILEREC",     "OVINOUT",      "OVCLOCK",      "OVLUT",
+                           "OVBEEP",        "OVSWITCH",      "OVBUTTON",     "OVSTRINGSEND", "OVNUMERICOUT",
+                           "OVBMPBUTTON",   "OVBmpSwitch",   "OVBmpSlider",  "OVTrayIcon"};
+    int at = 0;
+    for (const char* kind : kinds) {
+        project += std::string(kind) + "\r\nsource \"#1\"\r\ninSource \"#1\"\r\nsourceX \"#1\"\r\n" +
+                   "sourceY1 \"#2\"\r\noutSource \"#30\"\r\ncontrolSource \"#12\"\r\nfile \"rec.dat\"\r\n" +
+                   "position x=" + std::to_string(at % 4 * 320) + " y=" + std::to_string(at / 4 * 220) +
+                   "\r\n";
+        ++at;
+    }
+    const std::string file = Path("station.visu");
+    std::ofstream(file, std::ios::binary) << project;
+    chooser.Answer(file);
+    Click(MainForm->IconButtonOeffnen);
+    ASSERT_EQ(TFileLoad::ProjectFile, file);
+    TOVTimeChart* time = nullptr;
+    TOVXYChart* xy = nullptr;
+    for (TOVElement* e : CurrentSheet->Elements().Items) {
+        if (auto* t = dynamic_cast<TOVTimeChart*>(e)) time = t;
+        if (auto* x = dynamic_cast<TOVXYChart*>(e)) xy = x;
+    }
+    ASSERT_TRUE(time && xy);
+    MainForm->TabBar->SelectTab(miRun);
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    loopback::TPeer station;
+    ASSERT_TRUE(station.Connect(port));
+    ASSERT_TRUE(station.Send("#1F5;#2F7;#1F0.5;#1STeil;#2SText;#1F-3;#1F1;#12F100;#12Sxmax;#12F30;#12Sxmin;"
+                             "#12F20;#12Symin;#12F50;#12Symax;#12F3;#12Sxspacing;#12F2;#12Syspacing;#12F1;"));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return time->ScaleT().Min == 30 && time->ScaleT().Max == 100 && xy->ScaleX().Min == 30 &&
+               time->YMax(1) == 50 && xy->MarkSource(1).IntervalCount == 2 &&
+               time->Plot().Series(0).X.size() >= 3;
+    }));
+    EXPECT_FALSE(TFileLoad::ProjectChanged());
+    EXPECT_FALSE(Answer(CloseWindow, "").shown);
+    EXPECT_FALSE(MainForm->isVisible());
+    EndProgramClose();
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+
+    time->SetScaleTMax(40);
+    EXPECT_TRUE(Answer(CloseWindow, "Speichern").shown);
+    const std::string saved = Read(file);
+    for (const char* line :
+         {"scaleTMin 0\r\nscaleTMax 40\r\nspacingX 5\r\n", "scaleXMin 0\r\nscaleXMax 20\r\n",
+          "axis1YMin 0\r\naxis1YMax 10\r\naxis1YSpacing 5\r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 
 // The question in the other two languages.

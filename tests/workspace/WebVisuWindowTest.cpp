@@ -1,5 +1,7 @@
 #include "channels/uNotifyFlags.h"
+#include "instruments/uOVFileRec.h"
 #include "interfaces/uInterfaceSheet.h"
+#include "interfaces/uTCPConnectionPort.h"
 #include "interfaces/uWebVisuPort.h"
 #include "persistence/uFileHandling.h"
 #include "tests/support/LoopbackPeer.h"
@@ -12,7 +14,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <regex>
+#include <thread>
 
 namespace {
 
@@ -159,6 +167,75 @@ TEST_F(WebVisuWindowTest, ALoadedInterfaceAsksAtItsFirstServingAndTheStatusShows
     NoDialog none;
     Click(MainForm->ButtonConnect);
     EXPECT_TRUE(web->Connected) << "the notice is asked once a run";
+}
+
+// A TCP client port before a web visualisation port, and a recorder: the notice at connect comes
+// before any port opens, so nothing piles up while it waits. The station, which sends as soon as
+// it is connected, is let in only after OK; the recorder then has every row, timed from its start.
+TEST_F(WebVisuWindowTest, TheNoticeComesBeforeAnyPortOpensAndTheRecorderMissesNothing) {
+    constexpr int Rows = 100;
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("rec.txt").toStdString();
+    const int port = loopback::FreePort();
+    loopback::TListener listener;
+    ASSERT_TRUE(listener.Listen(port));
+    TTCPConnection* client = TTCPConnection::PortCreate();
+    client->port = std::to_string(loopback::FreePort());
+    client->clientPort = std::to_string(port);
+    LoadedWebPort();
+    TOVFileRec* recorder = TOVFileRec::ElemCreate();
+    recorder->SetSource("#1");
+    recorder->SetTimestamp(true);
+    recorder->SetFile(file);
+
+    std::atomic<bool> stationIn{false};
+    loopback::TPeer station;
+    std::jthread stationThread([&] {
+        loopback::TPeer peer = listener.Accept(10000);
+        if (!peer.IsOpen()) return;
+        stationIn = true;
+        for (int v = 1; v <= Rows; ++v) {
+            peer.Send("#1F" + std::to_string(v) + ";");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        station = std::move(peer);
+    });
+    DuringDialog ok([&] {
+        EXPECT_TRUE(Shown(*DlgWebvisuWarning->Item));
+        // The user reads the notice a while.
+        QTest::qWait(500);
+        EXPECT_FALSE(stationIn) << "a port opened before the notice was answered";
+        Click(Manager().OKButton);
+    });
+    MainForm->TabBar->SelectTab(miRun);
+    const auto connectedAt = std::chrono::steady_clock::now();
+    Click(MainForm->ButtonConnect);
+    ASSERT_TRUE(Terminal->Connected());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return recorder->Value() == Rows; }, 10000));
+    stationThread.join();
+    Click(MainForm->ButtonDisconnect);
+    const double sinceConnect =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - connectedAt).count();
+    EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_TRUE(line.starts_with("--- ")) << line;
+    std::vector<double> times;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, std::regex(R"((\d+) (\d+)[.,](\d\d) (\d+))"))) << line;
+        EXPECT_EQ(m[1].str(), std::to_string(n));
+        EXPECT_EQ(m[4].str(), std::to_string(n)) << "a row lost";
+        times.push_back(std::stod(m[2].str() + "." + m[3].str()));
+    }
+    ASSERT_EQ(times.size(), std::size_t(Rows));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_LT(times.front(), 1) << "the first value came at the recorder's start";
+    EXPECT_GE(times.back() - times.front(), 0.9) << "the station took a second";
+    EXPECT_LE(times.back(), sinceConnect);
+    TFileHandling::New();
 }
 
 TEST_F(WebVisuWindowTest, StartingWithConnectCountsAsConsent) {
