@@ -60,7 +60,7 @@ TEST_F(WebVisuBrowserTest, ABrowserShowsTheChangedInstrumentWithinTwoRefreshPeri
     ASSERT_TRUE(station.Connect(stationPort));
     const Clock::time_point sent = Clock::now();
     station.Send("#1F150;");
-    ASSERT_TRUE(WaitFor([] { return ShowsBar(GUIServer->ElementStore.ElementImage(1), {0, 0}); }));
+    ASSERT_TRUE(WaitFor([] { return ShowsBar(GUIServer->ElementStore.ElementPicture(1), {0, 0}); }));
     const Clock::time_point drawn = Clock::now();
 
     Clock::time_point asked;
