@@ -1,7 +1,7 @@
 #include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
-#include "tests/support/HeapBytes.h"
+#include "tests/support/MemoryUse.h"
 #include "workspace/uCmdArgs.h"
 
 #include <QFile>

@@ -2,10 +2,14 @@
 
 #include "instruments/uOVAnalogDisp.h"
 #include "instruments/uOVBargraph.h"
+#include "instruments/uOVButton.h"
 #include "instruments/uOVMultiLED.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uPushButton.h"
+#include "instruments/uSendButton.h"
 #include "instruments/uSwitch.h"
-#include "tests/support/HeapBytes.h"
+#include "tests/support/MemoryUse.h"
 
 #include <functional>
 
@@ -13,8 +17,9 @@ namespace {
 
 using insttest::SheetTest;
 
-// The instruments that draw their faces pixel by pixel, each set up so that every part of its
-// drawing shows: glow beside lit and dark steps, needle and slider, lit and dark LEDs, a caption.
+// The parts of instruments that draw faces of their own size, each set up so that every part of
+// its drawing shows: glow beside lit and dark steps, needle and slider, lit and dark LEDs,
+// captions; and the push buttons, which the style draws.
 struct TPainted {
     const char* name;
     std::function<QWidget*()> make;
@@ -70,6 +75,17 @@ const TPainted Painted[] = {
          e->Switch(0).SetCaption("Pumpe");
          return &e->Switch(0);
      }},
+    {"push button",
+     [] {
+         TOVButton* e = TOVButton::ElemCreate();
+         e->Button().setText("Start");
+         return &e->Button();
+     }},
+    {"send button",
+     [] {
+         TOVNumericOut* e = TOVNumericOut::ElemCreate();
+         return static_cast<QWidget*>(&e->SendButton());
+     }},
 };
 
 // A paint of any part shows that part as a paint of the whole does, though only the part keeps
@@ -91,16 +107,55 @@ TEST_F(SheetTest, PartsArePaintedAsTheWhole) {
     }
 }
 
-// However large an instrument is, a paint keeps nothing of its size.
-TEST_F(SheetTest, LargeInstrumentsKeepNoPictureOfTheirSize) {
+// However large an instrument is, painting a part of it takes memory for the part, and keeps
+// nothing.
+TEST_F(SheetTest, PaintingAPartOfALargeInstrumentTakesMemoryForThePartOnly) {
     for (const TPainted& kind : Painted) {
         SCOPED_TRACE(kind.name);
         QWidget* painter = kind.make();
         painter->resize(4000, 4000); // 64 MB a picture
-        const std::int64_t before = testsupport::HeapBytes();
+        const std::int64_t kept = testsupport::HeapBytes();
+        const testsupport::PeakResident peak;
         const QImage part = painter->grab(QRect(1800, 1800, 400, 300)).toImage();
-        EXPECT_LT(testsupport::HeapBytes() - before, std::int64_t(8) << 20);
+        EXPECT_LT(peak.Growth(), std::int64_t(16) << 20);
+        EXPECT_LT(testsupport::HeapBytes() - kept, std::int64_t(4) << 20);
         EXPECT_EQ(part.size(), QSize(400, 300));
+    }
+}
+
+// The instruments' push buttons look as the style draws any push button, at rest and pressed;
+// a large one but for the shades of its gradient, which are stretched from a smaller bevel.
+TEST_F(SheetTest, PushButtonsLookAsTheStyleDrawsThem) {
+    QWidget window;
+    TPushButton ours(&window);
+    QPushButton plain(&window);
+    const auto near = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                    std::abs(qBlue(p) - qBlue(q)) > 2)
+                    return false;
+            }
+        return true;
+    };
+    for (const QSize size : {QSize(120, 40), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        for (QPushButton* button : {static_cast<QPushButton*>(&ours), &plain}) {
+            button->setText("Los");
+            button->resize(size);
+            button->setDown(false);
+        }
+        const bool large = size.width() > TPushButton::MaxBevelSide;
+        const QImage atRest = ours.grab().toImage();
+        EXPECT_TRUE(large ? near(atRest, plain.grab().toImage()) : atRest == plain.grab().toImage());
+        ours.setDown(true);
+        plain.setDown(true);
+        const QImage pressed = ours.grab().toImage();
+        EXPECT_TRUE(large ? near(pressed, plain.grab().toImage()) : pressed == plain.grab().toImage());
+        EXPECT_NE(pressed, atRest);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "WebVisuFixture.h"
 #include "channels/uNotifyFlags.h"
-#include "tests/support/HeapBytes.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
