@@ -11,6 +11,7 @@
 #include "instruments/uSwitch.h"
 #include "tests/support/MemoryUse.h"
 
+#include <QLineEdit>
 #include <functional>
 
 namespace {
@@ -19,7 +20,7 @@ using insttest::SheetTest;
 
 // The parts of instruments that draw faces of their own size, each set up so that every part of
 // its drawing shows: glow beside lit and dark steps, needle and slider, lit and dark LEDs,
-// captions; and the push buttons, which the style draws.
+// captions; and the push buttons and entry fields, which the style draws.
 struct TPainted {
     const char* name;
     std::function<QWidget*()> make;
@@ -85,6 +86,11 @@ const TPainted Painted[] = {
      [] {
          TOVNumericOut* e = TOVNumericOut::ElemCreate();
          return static_cast<QWidget*>(&e->SendButton());
+     }},
+    {"entry field",
+     [] {
+         TOVNumericOut* e = TOVNumericOut::ElemCreate();
+         return static_cast<QWidget*>(&e->Edit());
      }},
 };
 
