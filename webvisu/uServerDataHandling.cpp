@@ -4,7 +4,6 @@
 #include "platform/uPngWriter.h"
 #include "platform/uWidgetPicture.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <ctime>
 #include <utility>
@@ -200,12 +199,6 @@ void TElementStore::SetElementPicture(int index, QSize size, const TDraw& draw) 
             encodeQueue.push_back(index);
     }
     encodeWanted.notify_one();
-}
-
-void TElementStore::SetElementImage(int index, const QImage& image) {
-    SetElementPicture(index, image.size(), [&image](QImage& band, QPoint from) {
-        QPainter(&band).drawImage(QPoint(0, 0), image, QRect(from, band.size()));
-    });
 }
 
 bool TElementStore::ElementChanged(int index) const {

@@ -136,7 +136,6 @@ public:
     // the encoder thread when small, else drawn and encoded here band by band. An empty size
     // empties the element's picture and keeps its size.
     void SetElementPicture(int index, QSize size, const TDraw& draw);
-    void SetElementImage(int index, const QImage& image);
     bool ElementChanged(int index) const;
     void SetElementChanged(int index, bool changed);
     // Every page lays itself out anew at its next poll.
