@@ -1,15 +1,14 @@
+#include "bench/BenchProcess.h"
 #include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <string>
 #include <thread>
 
@@ -58,42 +57,10 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// The program's peak resident memory so far, in MB; 0 when it is gone.
-double PeakMegabytes(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    return 0;
-}
-
-class Program {
+// The program with the project, in run mode and connected.
+class Program : public bench::ProgramProcess {
 public:
-    explicit Program(const QString& project) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", Folder().path());
-        env.insert("XDG_CONFIG_HOME", Folder().filePath("config"));
-        env.insert("PULSE_SERVER", "unix:" + Folder().filePath("no-sound-server"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(Folder().path());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan"), {project, "-runmode", "-connect"});
-        process.waitForStarted(5000);
-    }
-    ~Program() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    // Seconds from SIGTERM to the program's end; a negative number when it did not end in 30 s.
-    double Close() {
-        const auto start = Clock::now();
-        ::kill(pid_t(process.processId()), SIGTERM);
-        return process.waitForFinished(30000) ? Seconds(start) : -1;
-    }
-
-    QProcess process;
+    explicit Program(const QString& project) : ProgramProcess(Folder(), {project, "-runmode", "-connect"}) {}
 };
 
 // Argument 1: the instruments take the picture's size (orig); 0: they keep theirs (fit).
@@ -112,7 +79,7 @@ void BM_PictureProjectToListening(benchmark::State& state) {
         if (!station.Connect(port)) state.SkipWithError("the port did not listen");
         // The window paints its pictures after the load; the peak includes that.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        peak = std::max(peak, PeakMegabytes(program.process.processId()));
+        peak = std::max(peak, program.PeakMegabytes());
         close += program.Close();
     }
     const double n = double(state.iterations());

@@ -283,9 +283,7 @@ int main(int argc, char** argv) {
     std::vector<double> beats;
     for (std::size_t i = 1; i < heartbeat.beats.size(); ++i)
         beats.push_back(Ms(heartbeat.beats[i] - heartbeat.beats[i - 1]));
-    long imageBytes = 0;
-    for (int i = 0; i < GUIServer->ElementStore.ElementCount(); ++i)
-        imageBytes += long(GUIServer->ElementStore.ElementImage(i).sizeInBytes());
+    const qint64 imageBytes = GUIServer->ElementStore.HeldBytes();
     const Summary beat = Summarise(beats), late = Summarise(timerLateMs);
     std::printf("web visualisation load: %d browsers polling every %lld ms for %.1f s; %d numeric displays; "
                 "station %ld frames (%.0f/s)\n",
@@ -300,8 +298,7 @@ int main(int argc, char** argv) {
     std::printf("program memory MiB  start %.1f", memoryAtStart);
     for (const auto& [at, mib] : memory)
         if (at == 5 || at == seconds / 2 || at == seconds - 1) std::printf("  at %d s %.1f", at, mib);
-    std::printf("  end %.1f;  store pictures %.2f MiB\n", ResidentMiB(),
-                double(imageBytes) / (1024.0 * 1024.0));
+    std::printf("  end %.1f;  store PNGs %.2f MiB\n", ResidentMiB(), double(imageBytes) / (1024.0 * 1024.0));
 
     core.terminal->Disconnect();
     TOVPort::FreeAllPorts();

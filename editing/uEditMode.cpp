@@ -252,7 +252,7 @@ TEditPanel* TEditPanel::Of(TSheet* sheet) {
 
 void TEditPanel::RefreshImages() {
     for (TEditComp* image : Images)
-        image->FitElement();
+        image->UpdateImage();
     lower();
     raise();
     RaiseFrames();
@@ -289,8 +289,9 @@ void TEditPanel::mouseReleaseEvent(QMouseEvent* event) {
 // Edit images.
 
 TEditComp::TEditComp(TEditPanel* panel, TOVElement* element) : QWidget(panel), Element(element) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
     panel->Images.push_back(this);
-    UpdateImage();
+    FitElement();
     show();
     panel->raise();
     RaiseFrames();
@@ -314,28 +315,21 @@ void TEditComp::FitElement() {
 
 void TEditComp::UpdateImage() {
     FitElement();
-    if (drawPending) return;
-    drawPending = true;
     update();
 }
 
-void TEditComp::DrawImage() {
-    drawPending = false;
-    // The picture keeps its memory while the size stays.
-    if (picture.size() != size()) picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    PaintWidgetInto(Element, picture);
-}
-
-const QImage& TEditComp::Picture() {
-    if (drawPending) DrawImage();
-    return picture;
-}
-
-void TEditComp::paintEvent(QPaintEvent*) {
-    if (drawPending) DrawImage();
+void TEditComp::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.drawImage(0, 0, picture);
+    // Where an instrument leaves a pixel unpainted, the sheet's colour shows.
+    const auto* panel = dynamic_cast<const TEditPanel*>(parentWidget());
+    const QColor fill = panel ? ToQColor(panel->Sheet->Background().GetColorCopy()) : QColor(Qt::white);
+    PaintInBands(
+        event->rect(), [this](QImage& band, QPoint at) { PaintWidgetInto(Element, band, at); },
+        [&p](const QImage& band, QPoint at) {
+            p.drawImage(at, band);
+            return true;
+        },
+        fill);
 }
 
 void TEditComp::mousePressEvent(QMouseEvent* event) {

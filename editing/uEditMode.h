@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -24,8 +23,8 @@ public:
     // The panel of the sheet, made on first use (shown when edit mode is on).
     static TEditPanel* Of(TSheet* sheet);
 
-    // Every image takes its instrument's bounds (those whose instrument changed are drawn anew
-    // when painted), then the panel goes to the front.
+    // Every image takes its instrument's bounds and is drawn anew, then the panel goes to the
+    // front.
     void RefreshImages();
 
     TSheet* Sheet;
@@ -40,19 +39,20 @@ private:
     explicit TEditPanel(TSheet* sheet);
 };
 
-// The picture of one instrument on the edit panel of the sheet it was created on.
+// The picture of one instrument on the edit panel of the sheet it was created on. It keeps no
+// pixels of its own: each paint draws the instrument for the part of the image being painted,
+// so its memory follows what the view shows, however large the instrument. Every instrument
+// fills its rectangle, so an image is opaque: what images above it hide is not drawn at all.
 class TEditComp : public QWidget {
 public:
     TEditComp(TEditPanel* panel, TOVElement* element);
     ~TEditComp() override;
 
-    // Takes the instrument's bounds; the picture is drawn again when it is next painted (only
-    // edit mode shows it) or asked for, so many changes in a row, as a project load makes them,
-    // draw once and only what is seen draws at all.
+    // Takes the instrument's bounds and is drawn anew when next painted; many changes in a row,
+    // as a project load makes them, draw once, and only what shows draws at all.
     void UpdateImage();
-    // Takes the instrument's bounds, keeping the picture.
+    // Takes the instrument's bounds.
     void FitElement();
-    const QImage& Picture();
 
     TOVElement* Element;
 
@@ -61,12 +61,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void DrawImage();
-
-    QImage picture;
-    bool drawPending = false;
 };
 
 // The image menu ("Nach Vorne", "Nach Hinten", "Kopieren", "Einfügen", "Löschen") and the

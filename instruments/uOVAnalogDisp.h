@@ -51,8 +51,6 @@ public:
     int ScaleEnd = 0;
     TAnalogScale Scale;
 
-    const QImage& Picture() const { return canvas.Image(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

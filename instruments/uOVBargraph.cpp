@@ -33,13 +33,19 @@ void TBargraph::SetPosition(double x) {
     TOVElement::NotifyWebVisu(&bar);
 }
 
-void TBargraph::paintEvent(QPaintEvent*) {
-    canvas.SetSize(width(), height());
-    if (canvas.Width() == 0 || canvas.Height() == 0) return;
-    canvas.Fill(Steps.backColor);
-    PaintSteps();
-    QPainter p(this);
-    p.drawImage(0, 0, canvas.Image());
+void TBargraph::paintEvent(QPaintEvent* event) {
+    ComputeArea();
+    // The glow blends with what lies beside the bar, across from its first pixels.
+    const QRect read = Steps.orientation == orVert ? QRect(acrossStart - 2, 0, 3, height())
+                                                   : QRect(0, acrossStart - 2, width(), 3);
+    canvas.Begin(width(), height(), event->rect(), {read});
+    if (!canvas.Image().isNull()) {
+        canvas.Fill(Steps.backColor);
+        PaintSteps();
+        QPainter p(this);
+        p.drawImage(canvas.Painted().topLeft(), canvas.Image());
+    }
+    canvas.End();
 }
 
 void TBargraph::ComputeArea() {

@@ -48,8 +48,6 @@ public:
 
     TBarSteps Steps;
 
-    const QImage& Picture() const { return canvas.Image(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "instruments/uOVButton.h"
 
 #include "instruments/uElementHooks.h"
+#include "instruments/uPushButton.h"
 #include "platform/uResourceStrings.h"
 
 #include <QEvent>
@@ -18,9 +19,9 @@ constexpr TColor ButtonFrameFill = 0x707070;
 // The push button control. It reports press and release of any mouse button, and a release
 // that never comes because the button lost the mouse (hidden, disabled, its window
 // deactivated) is reported all the same, so a press is always followed by one release.
-class TButtonControl final : public QPushButton {
+class TButtonControl final : public TPushButton {
 public:
-    explicit TButtonControl(TOVButton& owner) : QPushButton(&owner), owner(owner) {
+    explicit TButtonControl(TOVButton& owner) : TPushButton(&owner), owner(owner) {
         connect(this, &QPushButton::clicked, this, [this] { this->owner.ButtonClick(); });
     }
 

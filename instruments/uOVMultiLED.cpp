@@ -4,6 +4,7 @@
 #include "instruments/uGraphicsHelper.h"
 #include "instruments/uPaintedLabel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -38,11 +39,11 @@ void TLEDBar::SetBits(std::uint64_t bits) {
     update();
 }
 
-void TLEDBar::paintEvent(QPaintEvent*) {
-    canvas.SetSize(width(), height());
+void TLEDBar::paintEvent(QPaintEvent* event) {
+    canvas.Begin(width(), height(), event->rect());
     const int w = canvas.Width();
     const int h = canvas.Height();
-    if (w == 0 || h == 0) return;
+    if (canvas.Image().isNull()) return canvas.End();
     canvas.Fill(GapColor);
     const int n = std::clamp(BitCount, MinBits, MaxBits);
     const int room = w - 2 * (n - 1);
@@ -65,7 +66,8 @@ void TLEDBar::paintEvent(QPaintEvent*) {
     }
     canvas.FillRect(w - 4, h - 4, w, h, GapColor);
     QPainter p(this);
-    p.drawImage(0, 0, canvas.Image());
+    p.drawImage(canvas.Painted().topLeft(), canvas.Image());
+    canvas.End();
 }
 
 // --- LED row ---

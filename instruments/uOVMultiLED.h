@@ -31,8 +31,6 @@ public:
     TColor LedOffColor = 0x064B5F;
     std::int32_t BitCount = 8;
 
-    const QImage& Picture() const { return canvas.Image(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -268,6 +268,8 @@ void TOVTimeChart::LanguageUpdate() {
     for (int unit = 0; unit < int(TDateTimeStep::Count); ++unit)
         dateMarks.StepFormat[unit] = RSUtf8(StepFormats[unit]);
     plot->update();
+    // The marks of the date axis speak the language: edit mode's image shows them too.
+    ElementChanged(this);
 }
 
 void TOVTimeChart::Duplicate() {

@@ -26,6 +26,8 @@ constexpr int StartFrameWidth = 4;
 constexpr TColor PanelColor = 0xC0C0C0;
 constexpr int LabelHeight = 20;
 constexpr QPoint SymbolPlace(0, 0);
+// A tray shows its icons at a few dozen pixels; a larger picture is kept at this size at most.
+constexpr int MaxIconSide = 64;
 
 bool StoreConnected() {
     return Terminal && Terminal->Connected();
@@ -130,8 +132,11 @@ void TOVTrayIcon::ShowTrayIcon(int index) {
         chosen = own ? &IconPicture(index) : &BuiltinPicture("orvelan_gruen");
     }
     // The heartbeat shows the same icon again and again; the tray redraws only for a new one.
-    if (!shownIcon.isNull() && chosen->cacheKey() == shownIcon.cacheKey()) return;
-    shownIcon = *chosen;
+    if (!shownIcon.isNull() && chosen->cacheKey() == shownKey) return;
+    shownKey = chosen->cacheKey();
+    shownIcon = chosen->width() > MaxIconSide || chosen->height() > MaxIconSide
+                    ? chosen->scaled(MaxIconSide, MaxIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    : *chosen;
     trayIcon->setIcon(QIcon(QPixmap::fromImage(shownIcon)));
 }
 

@@ -86,7 +86,8 @@ public:
     TOVElement& LineOut() const { return *lineOut; }
     QSystemTrayIcon& TrayIcon() const { return *trayIcon; }
     QMenu& Menu() const { return *menu; }
-    // The index the last displayed value chose, and the picture last put into the tray.
+    // The index the last displayed value chose, and the picture last put into the tray: the
+    // chosen one, made smaller where it exceeds the few dozen pixels of a tray icon.
     int CurrentIndex() const { return currentIndex; }
     const QImage& ShownIcon() const { return shownIcon; }
     const QImage& IconPicture(int n) const { return iconPictures[std::size_t(n)].Picture(); }
@@ -118,6 +119,8 @@ private:
     std::vector<TPictureSlot> iconPictures;
     TPictureSlot offlinePicture{""};
     QImage shownIcon;
+    // The picture shownIcon was made from.
+    qint64 shownKey = 0;
     std::int32_t iconQty = 1;
     int currentIndex = 0;
     bool trayMode = false;

@@ -21,15 +21,35 @@ void Span(int a, int b, int cap, int& from, int& to) {
 
 } // namespace
 
-void TPixelCanvas::SetSize(int width, int height) {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (image.width() == width && image.height() == height) return;
-    image = QImage(width, height, QImage::Format_RGB32);
+void TPixelCanvas::Begin(int width, int height, const QRect& painted, std::initializer_list<QRect> read) {
+    this->width = std::max(width, 0);
+    this->height = std::max(height, 0);
+    const QRect control(0, 0, this->width, this->height);
+    areas.clear();
+    // The painted part comes first, even when empty: Image() is its pixels.
+    areas.push_back({painted & control, QImage()});
+    for (const QRect& part : read)
+        if (const QRect kept = part & control; !kept.isEmpty()) areas.push_back({kept, QImage()});
+    for (TArea& area : areas)
+        if (!area.Rect.isEmpty()) area.Pixels = QImage(area.Rect.size(), QImage::Format_RGB32);
+}
+
+void TPixelCanvas::End() {
+    areas.clear();
+}
+
+const QImage& TPixelCanvas::Image() const {
+    static const QImage none;
+    return areas.empty() ? none : areas.front().Pixels;
+}
+
+QRect TPixelCanvas::Painted() const {
+    return areas.empty() ? QRect() : areas.front().Rect;
 }
 
 void TPixelCanvas::Fill(TColor c) {
-    image.fill(Rgb(c));
+    for (TArea& area : areas)
+        area.Pixels.fill(Rgb(c));
 }
 
 void TPixelCanvas::SetPen(TColor c, int width) {
@@ -58,22 +78,26 @@ void TPixelCanvas::FillRect(int x1, int y1, int x2, int y2, TColor c) {
 }
 
 TColor TPixelCanvas::Pixel(int x, int y, TColor outside) const {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return outside;
-    return FromQColor(QColor(image.pixel(x, y)));
+    for (const TArea& area : areas)
+        if (area.Rect.contains(x, y))
+            return FromQColor(QColor(area.Pixels.pixel(x - area.Rect.left(), y - area.Rect.top())));
+    return outside;
 }
 
 void TPixelCanvas::SetPixel(int x, int y, TColor c) {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-    image.setPixel(x, y, Rgb(c));
+    FillRgb(x, y, x + 1, y + 1, Rgb(c));
 }
 
 void TPixelCanvas::FillRgb(int x1, int y1, int x2, int y2, QRgb c) {
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, image.width());
-    y2 = std::min(y2, image.height());
-    for (int y = y1; y < y2; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(line + x1, line + std::max(x1, x2), c);
+    for (TArea& area : areas) {
+        const QRect& r = area.Rect;
+        const int left = std::max(x1, r.left());
+        const int right = std::min(x2, r.right() + 1);
+        const int top = std::max(y1, r.top());
+        const int bottom = std::min(y2, r.bottom() + 1);
+        for (int y = top; y < bottom && left < right; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(area.Pixels.scanLine(y - r.top()));
+            std::fill(line + (left - r.left()), line + (right - r.left()), c);
+        }
     }
 }

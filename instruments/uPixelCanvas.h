@@ -3,18 +3,30 @@
 #include "platform/uColors.h"
 
 #include <QImage>
+#include <QRect>
+#include <initializer_list>
+#include <vector>
 
-// The back buffer of the painted controls: one picture per control, kept between paints and
-// drawn with lines along the axes as the platform's canvas draws them (the second point of a
-// line is not drawn; a wide pen is centred on the line and has square ends). Everything outside
-// the picture is clipped. Main thread only.
+// The back buffer of a painted control for one paint, drawn with lines along the axes as the
+// platform's canvas draws them (the second point of a line is not drawn; a wide pen is centred on
+// the line and has square ends), in the control's coordinates. Only the part being painted keeps
+// pixels, and the parts whose pixels the drawing reads back, so its memory follows what is
+// painted, not the control's size; all other drawing is clipped, and the pixels go when the paint
+// ends. Main thread only.
 class TPixelCanvas {
 public:
-    // Takes the size; the picture is reused while the size stays.
-    void SetSize(int width, int height);
-    int Width() const { return image.width(); }
-    int Height() const { return image.height(); }
-    const QImage& Image() const { return image; }
+    // A paint begins: the control's size, the part painted (Image() afterwards) and the parts
+    // whose pixels the drawing reads back (Pixel).
+    void Begin(int width, int height, const QRect& painted, std::initializer_list<QRect> read = {});
+    // The pixels go.
+    void End();
+
+    // The control's size.
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // The painted part's pixels, and where the part lies.
+    const QImage& Image() const;
+    QRect Painted() const;
 
     void Fill(TColor c);
     void SetPen(TColor c, int width = 1);
@@ -22,14 +34,21 @@ public:
     void Line(int x1, int y1, int x2, int y2);
     // The rectangle from (x1, y1) to (x2, y2), right and bottom edges excluded.
     void FillRect(int x1, int y1, int x2, int y2, TColor c);
-    // The pixel's colour, or outside when the point lies outside the picture.
+    // The pixel's colour, or outside when the point lies outside the control (or outside every
+    // part kept).
     TColor Pixel(int x, int y, TColor outside) const;
     void SetPixel(int x, int y, TColor c);
 
 private:
+    struct TArea {
+        QRect Rect;
+        QImage Pixels;
+    };
     void FillRgb(int x1, int y1, int x2, int y2, QRgb c);
 
-    QImage image;
+    std::vector<TArea> areas;
+    int width = 0;
+    int height = 0;
     QRgb pen = 0;
     int penWidth = 1;
 };

@@ -13,7 +13,7 @@ constexpr int MaxGlyphSide = 512;
 
 } // namespace
 
-TSendButton::TSendButton(QWidget* parent) : QPushButton(parent) {
+TSendButton::TSendButton(QWidget* parent) : TPushButton(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 

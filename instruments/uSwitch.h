@@ -22,11 +22,10 @@ public:
     const TFontData& Font() const { return font; }
     void SetFont(const TFontData& f);
 
-    // The faces at the given size; a side of zero or less gives a null image.
-    QImage PaintUpImage(int width, int height) const;
-    QImage PaintDownImage(int width, int height) const;
-    // The face painted last; null before the first paint.
-    const QImage& Face() const { return face; }
+    // The faces at the given size, or the part of them given; a side of zero or less, or a part
+    // off the face, gives a null image.
+    QImage PaintUpImage(int width, int height, const QRect& part = {}) const;
+    QImage PaintDownImage(int width, int height, const QRect& part = {}) const;
 
     std::function<void()> OnClick;
 
@@ -37,11 +36,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void DrawCaption(QImage& face) const;
+    // The caption on the part of a w x h face that lies at `at`.
+    void DrawCaption(QImage& face, QPoint at, int w, int h) const;
 
-    // The face painted last and the state it shows.
-    QImage face;
-    bool faceDown = false;
     bool down = false;
     bool pressed = false;
     std::string caption;

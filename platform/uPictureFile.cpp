@@ -19,6 +19,15 @@ QImage Refuse(TLangText* error, const TResourceString& why) {
     return QImage();
 }
 
+// Whole megabytes of the picture the reader will allocate: rows padded to 4 bytes in the
+// reader's own format, as it counts them against its limit.
+qint64 DecodedMegabytes(const QImageReader& reader, const QSize& size) {
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 row = ((qint64(size.width()) * bits + 31) >> 5) << 2;
+    return (row * size.height()) >> 20;
+}
+
 } // namespace
 
 QImage ReadPictureFile(const QString& path, TLangText* error) {
@@ -28,10 +37,9 @@ QImage ReadPictureFile(const QString& path, TLangText* error) {
     if (!info.isFile()) return Refuse(error, snofile);
     if (info.size() > MaxPictureFileBytes) return Refuse(error, sfiletoolarge);
     QImageReader reader(path);
-    // The limit is in megabytes and covers the decoded picture.
-    reader.setAllocationLimit(MaxPictureBytes / (1024 * 1024));
+    QImageReader::setAllocationLimit(MaxPictureMegabytes);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
+    if (size.isValid() && DecodedMegabytes(reader, size) > MaxPictureMegabytes)
         return Refuse(error, spicturetoolarge);
     QImage picture = reader.read();
     if (picture.isNull()) return Refuse(error, snopicture);

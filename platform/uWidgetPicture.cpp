@@ -4,21 +4,42 @@
 #include <QPainter>
 #include <QWidget>
 #include <QtWidgets/private/qwidget_p.h>
+#include <algorithm>
 
-void PaintWidgetInto(QWidget* widget, QImage& image) {
+void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from, bool children) {
     if (!widget || image.isNull()) return;
     QWidgetPrivate* d = QWidgetPrivate::get(widget);
     widget->ensurePolished();
     // Geometry set while hidden reaches the widgets only as pending events.
     d->sendPendingMoveAndResizeEvents(true, true);
-    QRegion region(widget->rect());
+    QRegion region = QRegion(widget->rect()) & QRect(from, image.size());
     if (!widget->mask().isEmpty()) region &= widget->mask();
+    if (region.isEmpty()) return;
     d->createExtra();
     const bool nested = d->extra->inRenderWithPainter;
     // Marks the drawing as one already prepared, which keeps render from walking the window.
     d->extra->inRenderWithPainter = true;
     QPainter painter(&image);
-    widget->render(&painter, QPoint(), region, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QWidget::RenderFlags flags =
+        children ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::DrawWindowBackground;
+    // render puts the region's top-left corner at the offset given.
+    widget->render(&painter, region.boundingRect().topLeft() - from, region, flags);
     painter.end();
     d->extra->inRenderWithPainter = nested;
+}
+
+void PaintInBands(const QRect& area, const std::function<void(QImage&, QPoint)>& draw,
+                  const std::function<bool(const QImage&, QPoint)>& take, QColor fill) {
+    if (area.isEmpty()) return;
+    const int rows = int(std::clamp<qint64>(MaxBandBytes / (qint64(area.width()) * 4), 1, area.height()));
+    QImage band(area.width(), rows, QImage::Format_ARGB32_Premultiplied);
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        const QPoint at(area.left(), top);
+        // The last band may be shorter.
+        if (const int height = std::min(rows, area.bottom() + 1 - top); height != band.height())
+            band = QImage(area.width(), height, QImage::Format_ARGB32_Premultiplied);
+        band.fill(fill);
+        draw(band, at);
+        if (!take(band, at)) return;
+    }
 }

@@ -1,9 +1,25 @@
 #pragma once
 
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <functional>
+
 class QImage;
 class QWidget;
 
-// Draws a widget and its children into the image, at (0, 0), as QWidget::render does. Before it
-// draws, QWidget::render brings every widget of the whole window up to date; this brings only the
-// widget's own subtree up to date, so that drawing each of n instruments costs n, not n squared.
-void PaintWidgetInto(QWidget* widget, QImage& image);
+// Draws the part of a widget that the image covers when its top-left corner lies at `from` in
+// the widget's coordinates, with the widget's children unless told otherwise, as QWidget::render
+// does. Before it draws, QWidget::render brings every widget of the whole window up to date; this
+// brings only the widget's own subtree up to date, so that drawing each of n instruments costs n,
+// not n squared. Pixels outside the widget are left as they are.
+void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from = {}, bool children = true);
+
+// An area drawn band by band, so that a picture far larger than the memory one would spend on it
+// is drawn all the same: each band, a premultiplied ARGB picture of the area's width and at most
+// MaxBandBytes (but at least one row), is filled with `fill`, drawn by `draw` (given the band and
+// its top-left corner in the area's coordinates) and handed to `take` likewise, top to bottom;
+// `take` returns false to stop.
+constexpr qint64 MaxBandBytes = 4 << 20;
+void PaintInBands(const QRect& area, const std::function<void(QImage&, QPoint)>& draw,
+                  const std::function<bool(const QImage&, QPoint)>& take, QColor fill = Qt::transparent);

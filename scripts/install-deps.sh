@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   libc-ares-dev
   qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev libqt6svg6
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth python3 procps
   trayer xdotool x11-utils openbox

@@ -1,6 +1,7 @@
 #include "webvisu/uLCLGUIServer.h"
 
 #include "instruments/uOVElementBasis.h"
+#include "platform/uWidgetPicture.h"
 #include "webvisu/uHTTPGUIRequest.h"
 
 #include <QCoreApplication>
@@ -81,16 +82,6 @@ void TGUIServer::SetElement(int index, QWidget* control, bool onCurrentSheet) {
         ElementStore.SetElementChanged(index, true);
 }
 
-QImage TGUIServer::CopyControlImage(QWidget* control, bool withChildren) {
-    if (!control || control->width() < 1 || control->height() < 1) return {};
-    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const QWidget::RenderFlags flags =
-        withChildren ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::DrawWindowBackground;
-    control->render(&image, QPoint(), QRegion(), flags);
-    return image;
-}
-
 void TGUIServer::DisplayChanged(int webIndex) {
     if (!Running() || webIndex < 1 || webIndex >= int(controls.size())) return;
     ElementStore.SetElementChanged(webIndex, true);
@@ -131,9 +122,12 @@ void TGUIServer::Render(int index) {
     ElementStore.SetElementChanged(index, false);
     QWidget* control = controls[std::size_t(index)];
     if (!control) return;
+    // The sheet shown (element 0) is drawn without its instruments, which the page lays over it.
     const bool sheet = index == 0;
-    ElementStore.SetElementImage(index, CopyControlImage(control, !sheet));
     ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
+    ElementStore.SetElementPicture(index, control->size(), [control, sheet](QImage& band, QPoint from) {
+        PaintWidgetInto(control, band, from, !sheet);
+    });
 }
 
 void CreateGUIServer() {

@@ -43,15 +43,11 @@ public:
 
     // Registration, ignored while running or outside 1 .. 99999 elements or the element range.
     void SetElementCount(int n);
-    // The control's picture goes into the store now when it lies on the sheet shown, else when
-    // its sheet is shown.
+    // The control's picture, as it looks now in logical pixels, goes into the store now when it
+    // lies on the sheet shown, else when its sheet is shown.
     void SetElement(int index, QWidget* control, bool onCurrentSheet);
     void SetRefreshInterval(std::int32_t ms) { RequestTiming.SetRefreshInterval(ms); }
     void SetAjaxTimeout(std::int32_t ms) { RequestTiming.SetAjaxTimeout(ms); }
-
-    // The control as it looks now, its children included, in logical pixels. The sheet shown
-    // (element 0) is drawn without its instruments, which the page lays over it.
-    static QImage CopyControlImage(QWidget* control, bool withChildren = true);
 
     // The display-changed hook: the element numbered webIndex drew a new value.
     void DisplayChanged(int webIndex) override;

@@ -1,10 +1,12 @@
 #include "webvisu/uServerDataHandling.h"
 
 #include "interfaces/uWebVisuSettings.h"
+#include "platform/uPngWriter.h"
+#include "platform/uWidgetPicture.h"
 
-#include <QBuffer>
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 TRequestTiming RequestTiming;
 
@@ -13,12 +15,8 @@ namespace {
 // A client not seen for this long beyond its page's poll period and time-out is forgotten.
 constexpr auto ClientGrace = std::chrono::seconds(30);
 
-std::shared_ptr<const QByteArray> EncodePng(const QImage& image) {
-    auto png = std::make_shared<QByteArray>();
-    QBuffer buffer(png.get());
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+qint64 WholeBytes(QSize size) {
+    return qint64(size.width()) * size.height() * 4;
 }
 
 } // namespace
@@ -55,19 +53,68 @@ void TElementStore::Encode() {
         encodeQueue.erase(encodeQueue.begin());
         if (!Inside(index)) continue;
         TElementData& queued = elements[std::size_t(index)];
-        queued.Queued = false;
-        const QImage image = queued.Image;
+        const QImage image = std::exchange(queued.Pending, QImage());
+        pendingBytes -= image.sizeInBytes();
         const std::uint64_t version = queued.Version;
         if (image.isNull()) continue;
+        encoding = true;
         lock.unlock();
-        std::shared_ptr<const QByteArray> png = EncodePng(image);
+        EncodeAndStore(index, version, image.size(), [&image](TPngWriter& writer) { writer.AddRows(image); });
         lock.lock();
-        // A newer picture, or a new registration, has come meanwhile: this one is not shown.
-        if (!Inside(index) || elements[std::size_t(index)].Version != version) continue;
-        elements[std::size_t(index)].Png = std::move(png);
-        for (TWebClient& client : clients)
-            client.Dirty[std::size_t(index)] = true;
+        encoding = false;
     }
+}
+
+void TElementStore::EncodeAndStore(int index, std::uint64_t version, QSize size,
+                                   const std::function<void(TPngWriter&)>& write) {
+    const int side = std::max(size.width(), size.height());
+    for (int grain = 1;; grain = std::min(2 * grain, side)) {
+        qint64 room = 0;
+        {
+            std::lock_guard guard(imageLock);
+            if (!Inside(index) || elements[std::size_t(index)].Version != version) return;
+            room = Room(elements[std::size_t(index)]);
+        }
+        TPngWriter writer(size.width(), size.height(), grain, room);
+        write(writer);
+        QByteArray png = writer.Finish();
+        std::lock_guard guard(imageLock);
+        if (!png.isNull() && Store(index, version, std::make_shared<const QByteArray>(std::move(png)), grain))
+            return;
+        // Not even one colour fits: no picture.
+        if (grain == side) {
+            if (Inside(index) && elements[std::size_t(index)].Version == version)
+                DropPng(elements[std::size_t(index)]);
+            return;
+        }
+    }
+}
+
+qint64 TElementStore::Room(const TElementData& element) const {
+    return Budget - heldBytes + (element.Png ? element.Png->size() : 0);
+}
+
+bool TElementStore::Store(int index, std::uint64_t version, std::shared_ptr<const QByteArray> png,
+                          int grain) {
+    // A newer picture, or a new registration, has come meanwhile, or the element has left the
+    // sheet shown: this one is not shown.
+    if (!Inside(index) || elements[std::size_t(index)].Version != version) return true;
+    TElementData& element = elements[std::size_t(index)];
+    if (!element.Visible) return true;
+    if (png->size() > Room(element)) return false;
+    DropPng(element);
+    heldBytes += png->size();
+    element.Png = std::move(png);
+    element.Grain = grain;
+    for (TWebClient& client : clients)
+        client.Dirty[std::size_t(index)] = true;
+    return true;
+}
+
+void TElementStore::DropPng(TElementData& element) {
+    if (element.Png) heldBytes -= element.Png->size();
+    element.Png.reset();
+    element.Grain = 1;
 }
 
 void TElementStore::SetElementDataCount(int n) {
@@ -75,6 +122,8 @@ void TElementStore::SetElementDataCount(int n) {
     elements.clear();
     clients.clear();
     encodeQueue.clear();
+    pendingBytes = 0;
+    heldBytes = 0;
     if (n >= 1) elements.resize(std::size_t(n));
 }
 
@@ -88,7 +137,10 @@ void TElementStore::SetElementVisible(int index, bool visible) {
     if (!Inside(index) || elements[std::size_t(index)].Visible == visible) return;
     TElementData& element = elements[std::size_t(index)];
     element.Visible = visible;
-    if (visible) element.Changed = true;
+    if (visible)
+        element.Changed = true;
+    else
+        DropPng(element);
 }
 
 bool TElementStore::ElementVisible(int index) const {
@@ -103,23 +155,48 @@ void TElementStore::SetElementPosition(int index, std::int32_t left, std::int32_
     elements[std::size_t(index)].Top = top;
 }
 
-void TElementStore::SetElementImage(int index, const QImage& image) {
+void TElementStore::SetElementPicture(int index, QSize size, const TDraw& draw) {
+    std::uint64_t version = 0;
+    bool whole = false;
     {
         std::lock_guard guard(imageLock);
         if (!Inside(index)) return;
         TElementData& element = elements[std::size_t(index)];
-        element.Version = ++versions;
-        if (image.width() < 1 || image.height() < 1) {
-            element.Image = QImage();
-            element.Png.reset();
+        element.Version = version = ++versions;
+        pendingBytes -= element.Pending.sizeInBytes();
+        element.Pending = QImage();
+        if (size.isEmpty()) {
+            DropPng(element);
             return;
         }
-        element.Image = image;
-        element.Width = image.width();
-        element.Height = image.height();
-        if (element.Queued) return;
-        element.Queued = true;
-        encodeQueue.push_back(index);
+        element.Width = size.width();
+        element.Height = size.height();
+        whole = WholeBytes(size) <= MaxWholeBytes && pendingBytes + WholeBytes(size) <= MaxPendingBytes;
+        // Counted at once, so that the queue's memory stays bounded.
+        if (whole) pendingBytes += WholeBytes(size);
+    }
+    if (!whole) {
+        // Drawn again for each grain tried: nothing of it is held beyond a band.
+        const QRect area(QPoint(0, 0), size);
+        return EncodeAndStore(index, version, size, [&](TPngWriter& writer) {
+            PaintInBands(area, draw, [&writer](const QImage& band, QPoint) { return writer.AddRows(band); });
+        });
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    draw(image, QPoint(0, 0));
+    {
+        std::lock_guard guard(imageLock);
+        if (!Inside(index) || elements[std::size_t(index)].Version != version) {
+            pendingBytes = std::max<qint64>(pendingBytes - WholeBytes(size), 0);
+            return;
+        }
+        TElementData& element = elements[std::size_t(index)];
+        // The count taken above now stands for the picture itself.
+        pendingBytes -= WholeBytes(size) - image.sizeInBytes();
+        element.Pending = std::move(image);
+        if (std::find(encodeQueue.begin(), encodeQueue.end(), index) == encodeQueue.end())
+            encodeQueue.push_back(index);
     }
     encodeWanted.notify_one();
 }
@@ -213,7 +290,26 @@ std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint
     return elements[std::size_t(index)].Png;
 }
 
-QImage TElementStore::ElementImage(int index) const {
+QImage TElementStore::ElementPicture(int index) const {
+    std::shared_ptr<const QByteArray> png;
+    {
+        std::lock_guard guard(imageLock);
+        if (Inside(index)) png = elements[std::size_t(index)].Png;
+    }
+    return png ? QImage::fromData(*png, "PNG") : QImage();
+}
+
+int TElementStore::ElementGrain(int index) const {
     std::lock_guard guard(imageLock);
-    return Inside(index) ? elements[std::size_t(index)].Image : QImage();
+    return Inside(index) ? elements[std::size_t(index)].Grain : 1;
+}
+
+bool TElementStore::Settled() const {
+    std::lock_guard guard(imageLock);
+    return encodeQueue.empty() && !encoding;
+}
+
+qint64 TElementStore::HeldBytes() const {
+    std::lock_guard guard(imageLock);
+    return heldBytes;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class TElementStore;
+class TPngWriter;
 
 // The record of one browser connection: through it a request handler finds the store.
 class TClientThreadData {
@@ -45,21 +47,22 @@ private:
 
 extern TRequestTiming RequestTiming;
 
-// One served element: where it lies on its sheet and its pictures. Element 0 is the background
+// One served element: where it lies on its sheet and its picture. Element 0 is the background
 // of the sheet shown.
 struct TElementData {
     // The element lies on the sheet shown.
     bool Visible = true;
     // A new picture is due; set and cleared on the main thread.
     bool Changed = false;
-    // The newest picture and its number (numbers grow over all elements).
-    QImage Image;
+    // The newest picture's number (numbers grow over all elements).
     std::uint64_t Version = 0;
-    // Waits for the encoder.
-    bool Queued = false;
-    // The newest picture that is encoded as PNG; while the encoder works on a newer one it is
-    // the one before. Null until the first is encoded, and when the picture was emptied.
+    // The newest picture while it waits for the encoder thread; released once encoded.
+    QImage Pending;
+    // The newest picture that is encoded as PNG; while a newer one is encoded it is the one
+    // before. Null until the first is encoded, and when the picture was emptied or left out.
     std::shared_ptr<const QByteArray> Png;
+    // The PNG's pixels stand in blocks of Grain x Grain (1: the picture as drawn).
+    int Grain = 1;
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Width = 0;
@@ -89,18 +92,32 @@ struct TPollAnswer {
 
 // The pictures the web visualisation serves, one per element, and per browser page ("client")
 // a dirty flag per element. A page opens a client when it lays itself out, polls for its dirty
-// elements, and clears an element's flag by fetching its picture. A new picture goes to the
-// store's encoder thread, and once it is a PNG the flag rises in every client. Clients that stop
-// polling are forgotten after a while, and at most MaxClients are kept, so the memory held does
-// not grow with the browsers that come and go.
+// elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
+// flag rises in every client. Clients that stop polling are forgotten after a while, and at most
+// MaxClients are kept, so the memory held does not grow with the browsers that come and go.
 //
-// Threads: the main thread registers and renders elements, the encoder thread makes the PNGs,
-// the connection threads only read. Every field is guarded by the image lock; the encoder
-// encodes outside it. One thread does all the encoding, so its buffers come and go in one place
-// rather than in every connection's.
+// Memory: only the PNGs are kept, together at most Budget bytes; a picture is never held whole
+// while it is drawn larger than MaxWholeBytes, and the pictures waiting for the encoder take at
+// most MaxPendingBytes together. A PNG that does not fit into what the budget leaves is made
+// coarser (TPngWriter's grain: blocks of 2, 4, 8 ... pixels, the finest that fits), so the
+// browser still sees the whole element at its size; when not even one colour fits, the element
+// has no picture and the browser shows the sheet there. An element that leaves the sheet shown
+// gives its PNG back; it is drawn anew when its sheet is shown again.
+//
+// Threads: the main thread registers and draws elements and encodes the large ones, the encoder
+// thread encodes the small ones, the connection threads only read. Every field is guarded by the
+// image lock; encoding runs outside it.
 class TElementStore {
 public:
     static constexpr int MaxClients = 256;
+    static constexpr qint64 MaxWholeBytes = 4 << 20;
+    static constexpr qint64 MaxPendingBytes = 32 << 20;
+    // The most the PNGs of all elements may take.
+    static inline qint64 Budget = qint64(256) << 20;
+
+    // Draws the picture's part under the band when the band's top-left corner lies at the point
+    // given, in the picture's coordinates.
+    using TDraw = std::function<void(QImage& band, QPoint from)>;
 
     TElementStore();
     ~TElementStore();
@@ -111,13 +128,14 @@ public:
     // n elements, each visible, without picture; every client is forgotten.
     void SetElementDataCount(int n);
     int ElementCount() const;
-    // A change to visible asks for a new picture.
+    // A change to visible asks for a new picture; one to invisible gives the PNG back.
     void SetElementVisible(int index, bool visible);
     bool ElementVisible(int index) const;
     void SetElementPosition(int index, std::int32_t left, std::int32_t top);
-    // Hands the picture to the encoder. An empty one empties the element's pictures and keeps
-    // its size.
-    void SetElementImage(int index, const QImage& image);
+    // The element's new picture, of the given size, as draw draws it: drawn whole and handed to
+    // the encoder thread when small, else drawn and encoded here band by band. An empty size
+    // empties the element's picture and keeps its size.
+    void SetElementPicture(int index, QSize size, const TDraw& draw);
     bool ElementChanged(int index) const;
     void SetElementChanged(int index, bool changed);
     // Every page lays itself out anew at its next poll.
@@ -130,8 +148,13 @@ public:
     // The element's newest PNG, null when there is none; clears the client's dirty flag.
     std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
 
-    // The element's picture as it was last set.
-    QImage ElementImage(int index) const;
+    // The element's picture as its PNG holds it; null without one.
+    QImage ElementPicture(int index) const;
+    int ElementGrain(int index) const;
+    // What the PNGs of all elements take.
+    qint64 HeldBytes() const;
+    // No picture waits for the encoder thread or is being encoded there.
+    bool Settled() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -150,10 +173,23 @@ private:
     void ForgetStaleClients();
     // The encoder thread's loop: the queued pictures as PNG, oldest request first.
     void Encode();
+    // The picture written by write as PNG, at the finest grain that fits into the budget, stored
+    // for the element unless a newer picture came meanwhile.
+    void EncodeAndStore(int index, std::uint64_t version, QSize size,
+                        const std::function<void(TPngWriter&)>& write);
+    // What the budget leaves for the element's PNG; under the lock.
+    qint64 Room(const TElementData& element) const;
+    // Takes the PNG for the element: false when it does not fit (any more); a stale one is taken
+    // as done. Under the lock.
+    bool Store(int index, std::uint64_t version, std::shared_ptr<const QByteArray> png, int grain);
+    void DropPng(TElementData& element);
 
     mutable std::mutex imageLock;
     std::condition_variable encodeWanted;
     std::vector<int> encodeQueue;
+    qint64 pendingBytes = 0;
+    qint64 heldBytes = 0;
+    bool encoding = false;
     bool stopping = false;
     std::vector<TElementData> elements;
     std::vector<TWebClient> clients;

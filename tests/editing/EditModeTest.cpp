@@ -2,6 +2,7 @@
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
 #include "workspace/EmbeddedModalForm.h"
+#include "tests/support/MemoryUse.h"
 #include "workspace/uCmdArgs.h"
 
 #include <QFile>
@@ -101,25 +102,83 @@ TEST_F(EditModeTest, ImagesShowWhatTheirInstrumentsShowNow) {
     TOVNumericDisp* a = Display("a", 20, 20);
     TOVNumericDisp* b = Display("b", 20, 100);
     const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
-    const auto shows = [&](TOVElement* e) {
-        return opaque(Image(e)->Picture()) == opaque(e->grab().toImage());
-    };
+    const auto picture = [&](TOVElement* e) { return opaque(Image(e)->grab().toImage()); };
+    const auto shows = [&](TOVElement* e) { return picture(e) == opaque(e->grab().toImage()); };
     EXPECT_TRUE(shows(a));
     EXPECT_TRUE(shows(b));
 
-    const QImage before = opaque(Image(a)->Picture());
+    const QImage before = picture(a);
     a->SetBckGndColor(0x0000FF);
-    EXPECT_NE(opaque(Image(a)->Picture()), before);
+    EXPECT_NE(picture(a), before);
     EXPECT_TRUE(shows(a));
 
     PressModeTab(miRun);
-    const QImage shown = opaque(Image(b)->Picture());
+    const QImage shown = picture(b);
     b->SetValue(42.5);
     b->UpdateDisplay();
     PressModeTab(miEdit);
-    EXPECT_NE(opaque(Image(b)->Picture()), shown);
+    EXPECT_NE(picture(b), shown);
     EXPECT_TRUE(shows(b));
     EXPECT_TRUE(shows(a));
+}
+
+// Instruments as large as a sheet may be: their images keep nothing of that size, and what the
+// view shows of them is drawn as the instruments look.
+TEST_F(EditModeTest, ImagesOfLargeInstrumentsKeepNoPicturesOfTheirSize) {
+    constexpr int Side = 4000; // 64 MB a picture
+    std::vector<TOVNumericDisp*> displays;
+    for (int i = 0; i < 4; ++i) {
+        TOVNumericDisp* d = Display("big", 50 * i, 40 * i);
+        d->SetBckGndColor(TColor(0x2040F0 + 0x10 * i));
+        d->resize(Side, Side);
+        TOVElement::ElementChanged(d);
+        displays.push_back(d);
+    }
+    const QRect view(0, 0, 800, 600);
+    const std::int64_t before = testsupport::HeapBytes();
+    const QImage shot = Panel()->grab(view).toImage();
+    PressModeTab(miRun);
+    PressModeTab(miEdit);
+    Panel()->grab(view);
+    EXPECT_LT(testsupport::HeapBytes() - before, std::int64_t(16) << 20);
+
+    // The top image covers all but the others' left and top strips.
+    for (int i = 0; i < 4; ++i) {
+        const QRect shown = QRect(50 * i, 40 * i, i == 3 ? 400 : 50, i == 3 ? 300 : 40);
+        EXPECT_EQ(shot.copy(shown).convertToFormat(QImage::Format_RGB32),
+                  displays[std::size_t(i)]
+                      ->grab(shown.translated(-50 * i, -40 * i))
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32))
+            << i;
+    }
+}
+
+// An image under others is drawn only where it shows: after a load of instruments stacked on one
+// another, the repaint draws the top ones, not all.
+TEST_F(EditModeTest, OnlyTheVisiblePartsOfImagesAreDrawn) {
+    struct TPaintCount : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+        int paints = 0;
+    };
+    // Three at one place (the last on top), one beside them, partly under the top one.
+    std::vector<TOVNumericDisp*> displays{Display("a", 20, 20), Display("b", 20, 20), Display("c", 300, 20),
+                                          Display("d", 20, 20)};
+    displays[2]->move(displays[3]->x() + displays[3]->width() - 10, 20);
+    TOVElement::ElementChanged(displays[2]);
+    std::vector<std::unique_ptr<TPaintCount>> counts;
+    for (TOVNumericDisp* d : displays) {
+        counts.push_back(std::make_unique<TPaintCount>());
+        d->installEventFilter(counts.back().get());
+    }
+    Panel()->grab();
+    EXPECT_EQ(counts[0]->paints, 0) << "hidden";
+    EXPECT_EQ(counts[1]->paints, 0) << "hidden";
+    EXPECT_GE(counts[2]->paints, 1) << "partly shown";
+    EXPECT_GE(counts[3]->paints, 1) << "on top";
 }
 
 TEST_F(EditModeTest, DragMovesOnlyBeyondFourPixels) {

@@ -1,6 +1,7 @@
 #include "editing/uEEDialogRows.h"
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVLUT.h"
+#include "instruments/uOVTimeChart.h"
 #include "tests/editing/EditingFixture.h"
 #include "tests/editing/HookFakes.h"
 #include "tests/workspace/CatalogueTexts.h"
@@ -212,6 +213,29 @@ TEST_F(PageLanguageTest, ARefusedTablesWholeReasonIsReadOnItsValuePage) {
         EXPECT_GT(viewer->Grid()->y(), caption->geometry().bottom()) << "the values below it";
         TPropertyEditor::BackClick();
     }
+}
+
+// The marks of a date chart speak the language ("13.45" in German, "13:45" in English): its edit
+// image shows them in the language of the moment, after a switch and after a sheet change.
+TEST_F(PageLanguageTest, EditImagesFollowALanguageSwitch) {
+    TLanguage::SetLanguage("de");
+    TOVTimeChart* chart = Create<TOVTimeChart>(20, 20);
+    chart->resize(400, 240);
+    chart->SetUseTimeDate(true);
+    TOVElement::ElementChanged(chart);
+    const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+    const auto image = [&] { return opaque(Image(chart)->grab().toImage()); };
+    const auto look = [&] { return opaque(chart->grab().toImage()); };
+    const QImage german = look();
+    ASSERT_EQ(image(), german);
+
+    TLanguage::SetLanguage("en");
+    ASSERT_NE(look(), german) << "the marks read otherwise";
+    EXPECT_EQ(image(), look()) << "after the switch";
+    SheetTabs->AddTab();
+    SheetTabs->SelectTab(1);
+    SheetTabs->SelectTab(0);
+    EXPECT_EQ(image(), look()) << "after a sheet change";
 }
 
 } // namespace

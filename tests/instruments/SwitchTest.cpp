@@ -239,27 +239,33 @@ TEST_F(SheetTest, SwitchFacesAreDrawnAsSpecified) {
     EXPECT_EQ(at(e->Switch(2).PaintUpImage(5, 3), 1, 1), grey(245));
 }
 
-// Paints copy the face drawn last; it is drawn again only for a new size, state, caption or font.
-TEST_F(SheetTest, SwitchDrawsItsFaceOncePerSizeAndState) {
+// A paint draws only the part asked for, as the whole face shows it, in the state, caption and
+// size of the moment; nothing of a face is kept between paints.
+TEST_F(SheetTest, SwitchPaintsThePartAskedForInItsPresentState) {
     TOVSwitch* e = TOVSwitch::ElemCreate();
     TSwitch& s = e->Switch(1);
-    const auto faceOfAPaint = [&s] {
-        s.grab();
-        return s.Face().cacheKey();
+    const auto showsFace = [&s] {
+        const QImage face =
+            s.Down() ? s.PaintDownImage(s.width(), s.height()) : s.PaintUpImage(s.width(), s.height());
+        const QImage shown = s.grab().toImage();
+        if (shown != face.convertToFormat(shown.format())) return false;
+        const QRect parts[] = {{0, 0, s.width(), 5}, {10, 10, 30, 15}, {s.width() - 3, 0, 3, s.height()}};
+        for (const QRect& part : parts)
+            if (s.grab(part).toImage() != shown.copy(part)) return false;
+        return true;
     };
-    const qint64 up = faceOfAPaint();
-    EXPECT_EQ(faceOfAPaint(), up);
+    EXPECT_TRUE(showsFace());
     s.SetDown(true);
-    const qint64 down = faceOfAPaint();
-    EXPECT_NE(down, up);
-    EXPECT_EQ(faceOfAPaint(), down);
+    EXPECT_TRUE(showsFace());
     EXPECT_EQ(FromQColor(s.grab().toImage().pixelColor(3, 10)), TColor(0xFAB387));
     s.SetCaption("Neu");
-    const qint64 captioned = faceOfAPaint();
-    EXPECT_NE(captioned, down);
+    EXPECT_TRUE(showsFace());
     s.resize(60, 40);
-    EXPECT_NE(faceOfAPaint(), captioned);
-    EXPECT_EQ(s.Face().size(), QSize(60, 40));
+    EXPECT_TRUE(showsFace());
+    EXPECT_EQ(s.grab().size(), QSize(60, 40));
+    const QImage part = s.PaintUpImage(60, 40, QRect(50, 30, 20, 20));
+    EXPECT_EQ(part.size(), QSize(10, 10)) << "a part is cut at the face's edges";
+    EXPECT_EQ(part, s.PaintUpImage(60, 40).copy(50, 30, 10, 10));
 }
 
 TEST_F(SheetTest, SwitchBarLayoutOrientationAndTitle) {

@@ -174,6 +174,28 @@ TEST_F(TrayIconTest, UnreadableIconFileFallsBackToTheDefault) {
     EXPECT_TRUE(e->IconPicture(0).isNull());
 }
 
+// A tray shows its icon at a few dozen pixels: a large picture goes there made that small, with
+// its look and its sides' ratio, and nothing of its size is kept for the tray.
+TEST_F(TrayIconTest, TheTrayGetsLargePicturesIconSized) {
+    TOVTrayIcon* e = TOVTrayIcon::ElemCreate();
+    QImage picture(2000, 1000, QImage::Format_ARGB32);
+    picture.fill(0xFF1010E0);
+    for (int y = 0; y < 1000; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)) + 1000, 1000, 0xFFE01010);
+    const QString path = dir.filePath("large.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    e->SetOfflineIconFile(path.toStdString());
+
+    const QImage shown = e->ShownIcon();
+    EXPECT_EQ(shown.size(), QSize(64, 32));
+    EXPECT_EQ(shown.pixel(8, 16), 0xFF1010E0u);
+    EXPECT_EQ(shown.pixel(56, 16), 0xFFE01010u);
+    const QList<QSize> sizes = e->TrayIcon().icon().availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    for (const QSize& size : sizes)
+        EXPECT_LE(std::max(size.width(), size.height()), 64);
+}
+
 TEST_F(TrayIconTest, PanelShowsSymbolNameAndSource) {
     TOVTrayIcon* e = TOVTrayIcon::ElemCreate();
     EXPECT_EQ(e->size(), QSize(160, 40));

@@ -68,7 +68,7 @@ protected:
     long long ShownAfterMs(HeadlessChromium& browser, bool bar) {
         const Clock::time_point sent = Clock::now();
         station.Send(bar ? "#1F150;" : "#1F0;");
-        if (!WaitFor([&] { return ShowsBar(GUIServer->ElementStore.ElementImage(1), {0, 0}) == bar; }))
+        if (!WaitFor([&] { return ShowsBar(GUIServer->ElementStore.ElementPicture(1), {0, 0}) == bar; }))
             return -1;
         const Clock::time_point drawn = Clock::now();
         drawnAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(drawn - sent).count();

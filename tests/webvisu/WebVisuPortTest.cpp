@@ -1,5 +1,6 @@
 #include "WebVisuFixture.h"
 #include "channels/uNotifyFlags.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
@@ -46,6 +47,47 @@ QImage Picture(const HttpReply& reply) {
 bool ShowsBar(const QImage& picture, int length) {
     return !picture.isNull() && FromQColor(picture.pixelColor(length - 1, 20)) == webtest::BarColor;
 }
+
+// A display covered by a grid of cells of 50 x 50 pixels, each of its own colour.
+class CellDisplay : public TOVElement {
+public:
+    CellDisplay(QWidget* sheet, int side) : TOVElement(sheet) {
+        InternalName = "OVCellDisplay";
+        setGeometry(10, 10, side, side);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int y = 0; y < height(); y += 50)
+            for (int x = 0; x < width(); x += 50)
+                p.fillRect(x, y, 50, 50,
+                           QColor((x * 37 / 50) % 256, (y * 59 / 50) % 256, ((x + y) * 13 / 50) % 256));
+    }
+};
+
+// A display of pixels of random colours, which a PNG cannot make smaller.
+class NoiseDisplay : public TOVElement {
+public:
+    NoiseDisplay(QWidget* sheet, int side) : TOVElement(sheet), noise(side, side, QImage::Format_RGB32) {
+        InternalName = "OVNoiseDisplay";
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
+            }
+        setGeometry(10, 10, side, side);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, noise); }
+
+private:
+    QImage noise;
+};
 
 class WebVisuPortTest : public WebVisuTest {
 protected:
@@ -236,7 +278,9 @@ TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
     TPeer browser;
     ASSERT_TRUE(browser.Connect(WebPort()));
     browser.Send("GET /layout HTTP/1.1\r\n");
-    const QImage before = GUIServer->ElementStore.ElementImage(1);
+    ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
+    const QImage before = GUIServer->ElementStore.ElementPicture(1);
+    ASSERT_FALSE(before.isNull());
 
     display->shown = 120;
     GUIServer->DisplayChanged(display->WebIndex);
@@ -245,7 +289,72 @@ TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
     EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(1));
     EXPECT_TRUE(httpclient::ReadToEnd(browser, 500));
     QCoreApplication::processEvents();
-    EXPECT_EQ(GUIServer->ElementStore.ElementImage(1), before) << "nothing is drawn once stopped";
+    ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
+    EXPECT_EQ(GUIServer->ElementStore.ElementPicture(1), before) << "nothing is drawn once stopped";
+}
+
+// Large instruments reach the browser whole, while the store keeps only their PNGs: drawing and
+// encoding them holds a few bands, not pictures of their size.
+TEST_F(WebVisuPortTest, LargePicturesReachTheBrowserWholeAndOnlyTheirPngsAreKept) {
+    constexpr int Side = 2500; // 25 MB a picture
+    AddWebPort();
+    std::vector<std::unique_ptr<CellDisplay>> large;
+    for (int i = 0; i < 3; ++i)
+        large.push_back(std::make_unique<CellDisplay>(sheets->Widget(0), Side));
+    AddDisplay(0, "#1", 30, 40);
+    const std::int64_t before = testsupport::HeapBytes();
+    ASSERT_TRUE(Connect());
+    const std::string page = OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(page)) == std::set<int>{0, 1, 2, 3, 4}; }));
+    EXPECT_LT(testsupport::HeapBytes() - before, std::int64_t(16) << 20);
+
+    for (int i = 1; i <= 3; ++i) {
+        const QImage served = Picture(Get(WebPort(), "/img/" + std::to_string(i) + "?c=" + page));
+        const QImage shown = large[std::size_t(i - 1)]->grab().toImage();
+        EXPECT_EQ(served.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32))
+            << i;
+    }
+    EXPECT_FALSE(ShowsBar(Picture(Get(WebPort(), "/img/4?c=" + page)), 150));
+}
+
+// A PNG the budget has no room for reaches the browser coarser, at the element's own size: the
+// finest blocks of pixels that fit. When not even one colour fits, there is no picture; the
+// browser shows the sheet there.
+TEST_F(WebVisuPortTest, APictureBeyondTheBudgetReachesTheBrowserCoarserAtItsSize) {
+    struct TBudget {
+        qint64 kept = TElementStore::Budget;
+        ~TBudget() { TElementStore::Budget = kept; }
+    } restore;
+    constexpr int Side = 300; // its PNG takes more than 270 KB
+    const struct {
+        qint64 budget;
+        bool served;
+    } cases[] = {{100 << 10, true}, {64, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        TElementStore::Budget = c.budget;
+        AddWebPort();
+        NoiseDisplay noise(sheets->Widget(0), Side);
+        ASSERT_TRUE(Connect());
+        const std::string page = OpenPage();
+        ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
+        EXPECT_EQ(Dirty(Poll(page)).count(1), c.served ? 1u : 0u);
+        if (c.served) {
+            const QImage served = Picture(Get(WebPort(), "/img/1?c=" + page));
+            ASSERT_EQ(served.size(), QSize(Side, Side));
+            const int grain = GUIServer->ElementStore.ElementGrain(1);
+            EXPECT_GT(grain, 1);
+            const QImage shown = noise.grab().toImage();
+            for (int y = 0; y < Side; y += 37)
+                for (int x = 0; x < Side; x += 23)
+                    ASSERT_EQ(served.pixel(x, y), shown.pixel(x - x % grain, y - y % grain)) << x << "," << y;
+        } else {
+            EXPECT_EQ(Get(WebPort(), "/img/1?c=" + page).Status(), 404);
+        }
+        EXPECT_LE(GUIServer->ElementStore.HeldBytes(), c.budget);
+        terminal->Disconnect();
+        TOVPort::FreeAllPorts();
+    }
 }
 
 } // namespace
