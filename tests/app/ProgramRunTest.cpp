@@ -119,7 +119,8 @@ public:
     bool CatchesTerminate() const {
         std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
         return false;
     }
 
@@ -232,8 +233,8 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
     // At once: the signal is taken up by the first pass of the event loop, which the load makes.
     ASSERT_TRUE(testsupport::WaitFor([&] { return program.CatchesTerminate(); }, 10000));
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.Terminate(5000)) << "the program did not end";
-    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(3));
+    EXPECT_TRUE(program.Terminate(testsupport::ScaledMs(5000))) << "the program did not end";
+    EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(testsupport::ScaledMs(3000)));
 }
 
 } // namespace
