@@ -16,12 +16,13 @@
 
 // The road of a forwarded value through the program: a station's frame arrives at the TCP server
 // port, its receive thread parses it into the channel store, the compiled forwarding element
-// #1 -> #2 queues the result, and the transmit thread (waking every 10 ms) sends it back to the
-// station. Measured from the station's send to its receipt of the forwarded frame, with up to
+// #1 -> #2 queues the result, and the transmit thread sends it back to the station at its next
+// 10 ms beat. Measured from the station's send to its receipt of the forwarded frame, with up to
 // "window" frames in flight. With "phase" 1 the station waits a random time below one transmit
 // period before each send, as a station that sends on its own clock does, so the median round
 // trip shows the transmit thread's mean wait (about half its 10 ms period) plus the program's
-// own time; with "phase" 0 it sends again as soon as a frame is back.
+// own time, and the minimum the program's own time alone; with "phase" 0 it sends again as soon
+// as a frame is back.
 
 namespace {
 
@@ -143,6 +144,7 @@ void BM_ForwardRoundTrip(benchmark::State& state) {
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
     }
+    state.counters["min_ms"] = Percentile(latencies, 0);
     state.counters["median_ms"] = Percentile(latencies, 0.5);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["frames_per_s"] = double(frames) / seconds;

@@ -61,13 +61,17 @@ void TTransmitThread::run() {
 void TTransmitThread::Execute() {
     std::string frame;
     std::int32_t channel = 0;
+    // The beat runs from the thread's start; a frame waits at most one period for it.
+    const auto beatStart = std::chrono::steady_clock::now();
     while (!isInterruptionRequested()) {
         {
             std::unique_lock guard(wakeLock);
             wake.wait(guard, [this] { return queued || isInterruptionRequested(); });
             queued = false;
-            // The frames of one period go out together.
-            if (wake.wait_for(guard, TransmitPeriod, [this] { return isInterruptionRequested(); })) break;
+            // The frames queued until the next beat go out together.
+            const auto beats = (std::chrono::steady_clock::now() - beatStart) / TransmitPeriod + 1;
+            const auto nextBeat = beatStart + beats * TransmitPeriod;
+            if (wake.wait_until(guard, nextBeat, [this] { return isInterruptionRequested(); })) break;
         }
         if (!queue.BeginRead()) continue;
         while (!isInterruptionRequested() && queue.Get(frame, channel))

@@ -8,16 +8,17 @@
 #include <memory>
 #include <mutex>
 
-// Drains the send queue to the interfaces: woken by a queued frame, it lets 10 ms of frames
-// gather, swaps the queue's banks and hands each (frame, channel) pair, in queue order, to
-// TPortHooks::SendToAll. It is the queue's only reader. With nothing queued it sleeps.
+// Drains the send queue to the interfaces: woken by a queued frame, it waits for the next beat
+// of its 10 ms clock, so the frames queued meanwhile go out together, swaps the queue's banks
+// and hands each (frame, channel) pair, in queue order, to TPortHooks::SendToAll. It is the
+// queue's only reader. With nothing queued it sleeps.
 class TTransmitThread : public QThread {
 public:
     // Created suspended: start() runs it.
     explicit TTransmitThread(TStringIntExtendBuffer& queue);
     ~TTransmitThread() override;
 
-    // Any thread, after adding to the queue: the thread drains it within the next period.
+    // Any thread, after adding to the queue: the thread drains it at the next beat.
     void Wake();
     // Requests the end, pauses 150 ms, then frees the thread, which waits for its end. The thread
     // stops between two frames; a port's send in progress gives up on StopRequested.

@@ -85,10 +85,11 @@ void TOVBmpButton::SourceChanged() {
 }
 
 void TOVBmpButton::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     // An up picture the budget left out leaves the instrument at its size with its empty face.
     if (!upPicture->Picture().isNull())
-        resize(FramedPictureSide(upPicture->PictureWidth(), f), FramedPictureSide(upPicture->PictureHeight(), f));
+        resize(FramedPictureSide(upPicture->PictureWidth(), f),
+               FramedPictureSide(upPicture->PictureHeight(), f));
     const QRect inner(f, f, std::max(width() - 2 * f, 0), std::max(height() - 2 * f, 0));
     for (QWidget* w : {static_cast<QWidget*>(upPicture), static_cast<QWidget*>(downPicture),
                        static_cast<QWidget*>(overPicture), static_cast<QWidget*>(titleLabel)})

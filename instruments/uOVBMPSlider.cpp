@@ -105,11 +105,12 @@ void TOVBmpSlider::SourceChanged() {
 }
 
 void TOVBmpSlider::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     const int bgWidth = background->PictureWidth();
     const int bgHeight = background->PictureHeight();
     // A background the budget left out leaves the instrument at its size with its empty face.
-    if (!background->Picture().isNull()) resize(FramedPictureSide(bgWidth, f), FramedPictureSide(bgHeight, f));
+    if (!background->Picture().isNull())
+        resize(FramedPictureSide(bgWidth, f), FramedPictureSide(bgHeight, f));
     CalcTrack();
     background->move(f, f);
     markedBackground->move(f, f);
@@ -167,7 +168,7 @@ void TOVBmpSlider::MouseLeave() {
 }
 
 void TOVBmpSlider::CalcTrack() {
-    const std::int64_t f = GetFrameWidth();
+    const std::int64_t f = LayoutFrameWidth();
     const std::int64_t knobWidth = knob->PictureWidth();
     const std::int64_t knobHeight = knob->PictureHeight();
     if (isVert) {
@@ -294,7 +295,8 @@ void TOVBmpSlider::Changed() {
     for (TPictureControl* picture : {background, markedBackground, knob, markedKnob})
         picture->FitPicture();
     UpdateMarkFlags();
-    ShowPicturesLeftOut(*this, {&background->Slot(), &markedBackground->Slot(), &knob->Slot(), &markedKnob->Slot()});
+    ShowPicturesLeftOut(*this,
+                        {&background->Slot(), &markedBackground->Slot(), &knob->Slot(), &markedKnob->Slot()});
     PanelResize();
     ElementChanged(this);
 }

@@ -85,10 +85,11 @@ void TOVBmpSwitch::SourceChanged() {
 }
 
 void TOVBmpSwitch::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     // A position-0 picture the budget left out leaves the instrument at its size with its empty face.
     if (!pictures[0]->Picture().isNull())
-        resize(FramedPictureSide(pictures[0]->PictureWidth(), f), FramedPictureSide(pictures[0]->PictureHeight(), f));
+        resize(FramedPictureSide(pictures[0]->PictureWidth(), f),
+               FramedPictureSide(pictures[0]->PictureHeight(), f));
     const QRect inner(f, f, std::max(width() - 2 * f, 0), std::max(height() - 2 * f, 0));
     for (TPictureControl* picture : pictures)
         picture->setGeometry(inner);
@@ -141,7 +142,8 @@ void TOVBmpSwitch::UpdateMarkFlags() {
     useMarked0 = !pictures[0]->HasFile() || pictures[2]->HasFile();
     useMarked1 = !pictures[0]->HasFile() || pictures[3]->HasFile();
     UpdateImages();
-    ShowPicturesLeftOut(*this, {&pictures[0]->Slot(), &pictures[1]->Slot(), &pictures[2]->Slot(), &pictures[3]->Slot()});
+    ShowPicturesLeftOut(
+        *this, {&pictures[0]->Slot(), &pictures[1]->Slot(), &pictures[2]->Slot(), &pictures[3]->Slot()});
 }
 
 void TOVBmpSwitch::SetShowDenom(bool on) {

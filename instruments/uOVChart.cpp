@@ -129,7 +129,7 @@ void TOVChart::resizeEvent(QResizeEvent*) {
 }
 
 void TOVChart::PanelResize() {
-    const int fw = GetFrameWidth();
+    const int fw = LayoutFrameWidth();
     const int w = width();
     const int h = height();
     titleLabel->setGeometry(fw + 6, fw + 3, std::max(w - 2 * fw - 6, 0), titleHeight);

@@ -221,7 +221,7 @@ void TOVConsole::SourceChanged() {
 }
 
 void TOVConsole::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     const int labelHeight = GetTextHeight(nameLabel->Font());
     const int a = showName || showSource ? labelHeight + 5 : 0;
     box->setGeometry(f, a + f, std::max(width() - 2 * f, 0), std::max(height() - a - 2 * f, 0));

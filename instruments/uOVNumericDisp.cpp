@@ -88,7 +88,7 @@ void TOVNumericDisp::SourceChanged() {
 }
 
 void TOVNumericDisp::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     const int h = std::max(height() - 2 * f, 0);
     const int w = GetTextWidth(titleLabel->Caption(), titleLabel->Font());
     titleLabel->setGeometry(f + 3, f, w, h);

@@ -87,7 +87,7 @@ void TOVNumericOut::SourceChanged() {
 }
 
 void TOVNumericOut::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     const int w = width();
     const int h = height();
     const int nameWidth = GetTextWidth(nameLabel->Caption(), nameLabel->Font());

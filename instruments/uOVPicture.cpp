@@ -27,8 +27,8 @@ int Side(double v) {
     return int(std::clamp(std::nearbyint(v), 0.0, double(QWIDGETSIZE_MAX)));
 }
 
-// Twice the frame plus a side, for any frame width a file may hold.
-int FramedSide(std::int32_t frameWidth, double side) {
+// Twice the frame plus a side.
+int FramedSide(int frameWidth, double side) {
     return Side(2.0 * frameWidth + side);
 }
 
@@ -149,7 +149,7 @@ void TOVPicture::LoadPicture(int n) {
 }
 
 QRect TOVPicture::InnerRect() const {
-    const std::int32_t fw = GetFrameWidth();
+    const int fw = LayoutFrameWidth();
     const double w = double(width()) - 2.0 * fw;
     const double h = double(height()) - 2.0 * fw;
     return {fw, fw, Side(w), Side(h)};
@@ -177,7 +177,7 @@ void TOVPicture::ResizePicture(int n) {
 void TOVPicture::SizeToPicture() {
     const TPictureControl& control = PictureControl(current);
     if (control.Picture().isNull()) return;
-    const std::int32_t fw = GetFrameWidth();
+    const int fw = LayoutFrameWidth();
     const double r = double(control.PictureWidth()) / control.PictureHeight();
     const QSize inner = InnerRect().size();
     const QSize before = size();

@@ -64,7 +64,7 @@ void TOVRemoteLabel::ResetValue() {
 }
 
 void TOVRemoteLabel::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     label->setGeometry(f, f, std::max(width() - 2 * f, 0), std::max(height() - 2 * f, 0));
 }
 

@@ -78,7 +78,7 @@ void TOVStringSend::SourceChanged() {
 }
 
 void TOVStringSend::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     const int w = width();
     const int h = height();
     titleLabel->setGeometry(f + 6, f + 3, std::max(w - 2 * f - 6, 0), titleHeight);

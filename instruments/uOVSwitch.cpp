@@ -99,7 +99,7 @@ void TOVSwitch::SourceChanged() {
 }
 
 void TOVSwitch::PanelResize() {
-    const int f = GetFrameWidth();
+    const int f = LayoutFrameWidth();
     int h = 0;
     if (showSource || showDenom) {
         const int textHeight = GetTextHeight(titleLabel->Font());
@@ -247,7 +247,7 @@ void TOVSwitch::SetIsVert(std::int32_t vert) {
     const bool v = vert != 0;
     if (v != isVert) {
         isVert = v;
-        const int f = GetFrameWidth();
+        const int f = LayoutFrameWidth();
         const int w = switches[0]->width();
         const int h = switches[0]->height();
         if (v)

@@ -29,6 +29,14 @@ concept EnumIndex = (std::is_enum_v<std::remove_cvref_t<From>> && std::is_integr
 template <class From, class To>
 concept Transferable = BraceConvertible<From, To> || EnumIndex<From, To>;
 
+// Calls a member function through a pointer to it. The pointer may name a member of a second
+// base, converted to the derived class (the web visualisation port binds its settings so);
+// GCC's vptr check takes that well-defined call for one on an object of the wrong type.
+template <class C, class M, class... A>
+__attribute__((no_sanitize("vptr"))) decltype(auto) CallMember(C& c, M member, A&&... args) {
+    return (c.*member)(std::forward<A>(args)...);
+}
+
 template <class To, class From> decltype(auto) Transfer(From&& value) {
     using F = std::remove_cvref_t<From>;
     if constexpr (std::is_same_v<F, To>)
@@ -65,11 +73,11 @@ public:
 
     template <flbinding::PersistentClass C, flbinding::GetterResult<T> R, bool NoExcept>
     TFLGetter(R (C::*get)() const noexcept(NoExcept))
-        : call(Bind<C>([get](C& c) -> decltype(auto) { return (c.*get)(); })) {}
+        : call(Bind<C>([get](C& c) -> decltype(auto) { return flbinding::CallMember(c, get); })) {}
 
     template <flbinding::PersistentClass C, flbinding::GetterResult<T> R, bool NoExcept>
     TFLGetter(R (C::*get)() noexcept(NoExcept))
-        : call(Bind<C>([get](C& c) -> decltype(auto) { return (c.*get)(); })) {}
+        : call(Bind<C>([get](C& c) -> decltype(auto) { return flbinding::CallMember(c, get); })) {}
 
     template <flbinding::PersistentClass C, flbinding::FieldFor<T> F>
     TFLGetter(F C::*field) : call(Bind<C>([field](C& c) -> const F& { return c.*field; })) {}
@@ -99,8 +107,9 @@ public:
 
     template <flbinding::PersistentClass C, class R, flbinding::SetterParameter<T> P, bool NoExcept>
     TFLSetter(R (C::*set)(P) noexcept(NoExcept))
-        : call(Bind<C>(
-              [set](C& c, const T& v) { (c.*set)(flbinding::Transfer<std::remove_cvref_t<P>>(v)); })) {}
+        : call(Bind<C>([set](C& c, const T& v) {
+              flbinding::CallMember(c, set, flbinding::Transfer<std::remove_cvref_t<P>>(v));
+          })) {}
 
     template <flbinding::PersistentClass C, flbinding::FieldFor<T> F>
     TFLSetter(F C::*field)

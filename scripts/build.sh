@@ -8,4 +8,4 @@ shift 2
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
 # New Q_OBJECT classes in an existing build folder are only seen when moc rescans.
 rm -f "$dir"/*_autogen/timestamp
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

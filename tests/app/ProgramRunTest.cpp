@@ -208,8 +208,8 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
     // At once: the signal is taken up by the first pass of the event loop, which the load makes.
     ASSERT_TRUE(testsupport::WaitFor([&] { return program.Catches(SIGTERM); }, 10000));
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.EndsOn(SIGTERM, 5000)) << "the program did not end";
-    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(3));
+    EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(5000))) << "the program did not end";
+    EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(testsupport::ScaledMs(3000)));
 }
 
 // An HTTP polling port naming a host whose name server never answers, beside a TCP server port:

@@ -1,9 +1,12 @@
 #include "tests/channels/TerminalFakes.h"
 #include "tests/support/TestWait.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <random>
 #include <thread>
 
 #include <sys/syscall.h>
@@ -75,6 +78,58 @@ TEST_F(Sending, IdleTransmitThreadSleepsUntilAFrameIsQueued) {
     terminal->Disconnect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(terminal->Connected());
+}
+
+// A frame queued while the thread sleeps goes out at the next beat of its 10 ms clock, not a
+// whole period after it was queued: at random moments that is half a period on average. Frames
+// queued before a beat still go out together at it, not one by one.
+TEST_F(Sending, IdleFrameGoesOutAtTheNextBeatTogetherWithTheFramesQueuedBeforeIt) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto Period = std::chrono::milliseconds(10);
+    std::mutex lock;
+    std::vector<Clock::time_point> leftAt;
+    std::atomic<int> queued{0};
+    std::vector<int> queuedAtSend;
+    ports.onSend = [&] {
+        std::lock_guard guard(lock);
+        leftAt.push_back(Clock::now());
+        queuedAtSend.push_back(queued);
+    };
+    auto send = [&](int n) {
+        bool ok = false;
+        terminal->SendRaw(1, "#1F" + std::to_string(n) + ";", ok);
+        ++queued;
+        EXPECT_TRUE(ok);
+    };
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> phaseUs(0, 9999);
+    std::vector<Clock::duration> waits;
+    for (int n = 0; n < 21; ++n) {
+        std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(random)));
+        const Clock::time_point queuedAt = Clock::now();
+        send(n);
+        ASSERT_TRUE(WaitFor([&] { return ports.SentCount() == n + 1; }));
+        std::lock_guard guard(lock);
+        waits.push_back(leftAt.back() - queuedAt);
+    }
+    std::nth_element(waits.begin(), waits.begin() + 10, waits.end());
+    EXPECT_LT(waits[10], Period) << "median wait "
+                                 << std::chrono::duration<double, std::milli>(waits[10]).count() << " ms";
+
+    // Just after a beat: three frames queued over a millisecond leave together at the next one.
+    for (int n = 21; n < 24; ++n) {
+        send(n);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ports.SentCount() == 24; }));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(std::vector<int>(queuedAtSend.begin() + 21, queuedAtSend.end()),
+              (std::vector<int>{24, 24, 24}));
+    Frames expected;
+    for (int n = 0; n < 24; ++n)
+        expected.emplace_back(1, "#1F" + std::to_string(n) + ";");
+    EXPECT_EQ(ports.Sent(), expected);
 }
 
 enum class Sender { Raw, Float, FloatText, String };

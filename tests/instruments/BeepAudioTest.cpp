@@ -70,7 +70,7 @@ public:
         const QByteArray bytes = recorder.readAllStandardOutput();
         pending.append(bytes);
         std::vector<std::int16_t> samples(std::size_t(pending.size()) / 2);
-        std::memcpy(samples.data(), pending.constData(), samples.size() * 2);
+        if (!samples.empty()) std::memcpy(samples.data(), pending.constData(), samples.size() * 2);
         pending.remove(0, qsizetype(samples.size() * 2));
         return samples;
     }

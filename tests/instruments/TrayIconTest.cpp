@@ -289,8 +289,12 @@ TEST_F(TrayIconTest, CompileStateCombinesTheClickOutputInTrayMode) {
         return e;
     });
     TOVElement::HideCompileStateAll();
-    for (TOVElement* e : std::vector<TOVElement*>(sheets.list))
-        if (!e->Attached) delete e;
+    // An instrument takes its attached elements with it: pick the instruments before deleting any.
+    std::vector<TOVElement*> instruments;
+    for (TOVElement* e : sheets.list)
+        if (!e->Attached) instruments.push_back(e);
+    for (TOVElement* e : instruments)
+        delete e;
 
     // In tray mode the click output counts: each case holds tray mode alone in turn.
     const StateCase tray[] = {

@@ -120,7 +120,8 @@ TEST_F(TCPServerTest, ClientsBeyondTheCapAreTurnedAway) {
     std::vector<TPeer> clients(TTCPServer::MaxClients);
     for (TPeer& client : clients)
         ASSERT_TRUE(client.Connect(listenPort));
-    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == TTCPServer::MaxClients; }));
+    ASSERT_TRUE(WaitFor([&] { return server->ClientCount() == TTCPServer::MaxClients; },
+                        testsupport::ScaledMs(5000)));
 
     TPeer beyond;
     ASSERT_TRUE(beyond.Connect(listenPort));
@@ -163,7 +164,7 @@ TEST_F(TCPServerTest, AfterTenThousandConnectCloseCyclesTheServerStillAccepts) {
             }
             return false;
         },
-        30000));
+        testsupport::ScaledMs(30000)));
     EXPECT_TRUE(WaitFor([&] { return server->ClientCount() == 1; }));
     bool ok = false;
     terminal->SendFloat(5, 2, ok);

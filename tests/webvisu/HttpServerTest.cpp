@@ -301,7 +301,7 @@ TEST_F(HttpServerTest, SlowRequestHeadsAreClosedInTimeAndABrowserIsServedMeanwhi
     trickle.join();
     for (const TSlow& s : slow) {
         EXPECT_GE(s.closedAfterMs, 0);
-        EXPECT_LT(s.closedAfterMs, server->ClientTimeoutMs + LinePauseMs + 1000);
+        EXPECT_LT(s.closedAfterMs, server->ClientTimeoutMs + LinePauseMs + testsupport::ScaledMs(1000));
         EXPECT_EQ(s.peer.received, "");
     }
 }
