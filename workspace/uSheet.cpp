@@ -155,24 +155,20 @@ int TSheet::Index() const {
 }
 
 void TSheet::AddElement(TOVElement* element) {
-    if (element && !elements.Contains(element)) elements.Add(element);
+    if (element && members.insert(element).second) elements.Add(element);
 }
 
 void TSheet::RemoveElement(TOVElement* element) {
-    auto& items = elements.Items;
-    const auto it = std::find(items.begin(), items.end(), element);
-    if (it != items.end()) items.erase(it);
+    if (members.erase(element)) elements.Remove(element);
 }
 
 void TSheet::MoveElementToFront(TOVElement* element) {
-    if (!elements.Contains(element)) return;
-    RemoveElement(element);
+    if (!elements.Remove(element)) return;
     elements.Add(element);
 }
 
 void TSheet::MoveElementToBack(TOVElement* element) {
-    if (!elements.Contains(element)) return;
-    RemoveElement(element);
+    if (!elements.Remove(element)) return;
     elements.Items.insert(elements.Items.begin(), element);
 }
 
@@ -239,7 +235,7 @@ void TSheet::DeleteElements(TSheet* sheet) {
     const std::vector<TOVElement*> snapshot = sheet->elements.Items;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
         TOVElement* element = *it;
-        if (!sheet->elements.Contains(element)) continue;
+        if (!sheet->HoldsElement(element)) continue;
         if (IsAttachedElement && IsAttachedElement(element)) continue;
         sheet->RemoveElement(element);
         if (FreeElement)
@@ -248,11 +244,12 @@ void TSheet::DeleteElements(TSheet* sheet) {
             FreeAsChild(sheet, element);
     }
     sheet->elements.Clear();
+    sheet->members.clear();
 }
 
 int TSheet::IndexOfControl(const TOVElement* control) {
     for (int i = 0; i < SheetList.Count(); ++i)
-        if (SheetList[i]->elements.Contains(control)) return i;
+        if (SheetList[i]->HoldsElement(control)) return i;
     return -1;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 class TOVElement;
 class TSheetTabs;
@@ -41,6 +42,8 @@ public:
     // The instruments in stacking order (attached ones included). Instruments add
     // themselves when created and remove themselves when destroyed.
     const TPtrList<TOVElement>& Elements() const { return elements; }
+    // Whether the element list holds the element; without a walk of the list.
+    bool HoldsElement(const TOVElement* element) const { return members.contains(element); }
     void AddElement(TOVElement* element);
     void RemoveElement(TOVElement* element);
     // The stacking order: the element moves to the end (drawn on top) or to the start.
@@ -130,6 +133,8 @@ private:
     bool fitPending = false;
     std::unique_ptr<TSheetBckgnd> background;
     TPtrList<TOVElement> elements;
+    // The entries of elements, for the questions that would otherwise walk it.
+    std::unordered_set<const TOVElement*> members;
     bool editModeActive = false;
 };
 

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,71 @@ TEST_F(SheetTest, WithoutTheInstrumentHooksDirectChildrenAreDeleted) {
     EXPECT_TRUE(host.isNull());
     EXPECT_TRUE(attached.isNull());
     EXPECT_EQ(CurrentSheet->Elements().Count(), 0);
+}
+
+// The element list is the stacking order and tells which sheet holds an element, also after
+// elements left from its middle, came again or moved to either end.
+TEST_F(SheetTest, TheElementListKeepsItsOrderAsElementsComeLeaveAndMove) {
+    std::map<std::string, QWidget*> w;
+    auto add = [&](const std::string& name) {
+        w[name] = AddInstrument(CurrentSheet, CurrentSheet->Client());
+        w[name]->setObjectName(QString::fromStdString(name));
+    };
+    auto leave = [&](const std::string& name) { CurrentSheet->RemoveElement(AsElement(w[name])); };
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        add(name);
+    QWidget stranger;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::vector<std::string> listed;
+    } steps[] = {
+        {"one from the middle leaves", [&] { leave("c"); }, {"a", "b", "d", "e"}},
+        {"the top one to the back",
+         [&] { CurrentSheet->MoveElementToBack(AsElement(w["e"])); },
+         {"e", "a", "b", "d"}},
+        {"the bottom one to the front",
+         [&] { CurrentSheet->MoveElementToFront(AsElement(w["a"])); },
+         {"e", "b", "d", "a"}},
+        {"the bottom one leaves", [&] { leave("e"); }, {"b", "d", "a"}},
+        {"one held already is not added again",
+         [&] { CurrentSheet->AddElement(AsElement(w["b"])); },
+         {"b", "d", "a"}},
+        {"one not held neither leaves nor moves",
+         [&] {
+             leave("c");
+             CurrentSheet->RemoveElement(AsElement(&stranger));
+             CurrentSheet->MoveElementToFront(AsElement(&stranger));
+             CurrentSheet->MoveElementToBack(AsElement(w["e"]));
+         },
+         {"b", "d", "a"}},
+        {"one that left comes again on top",
+         [&] { CurrentSheet->AddElement(AsElement(w["c"])); },
+         {"b", "d", "a", "c"}},
+        {"a new one comes on top", [&] { add("f"); }, {"b", "d", "a", "c", "f"}},
+        {"one in the middle is destroyed",
+         [&] {
+             delete w["a"];
+             w.erase("a");
+         },
+         {"b", "d", "c", "f"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        std::vector<std::string> listed;
+        for (TOVElement* e : CurrentSheet->Elements().Items)
+            listed.push_back(reinterpret_cast<QWidget*>(e)->objectName().toStdString());
+        EXPECT_EQ(listed, s.listed);
+        for (const auto& [name, widget] : w) {
+            const bool held = std::find(listed.begin(), listed.end(), name) != listed.end();
+            EXPECT_EQ(CurrentSheet->HoldsElement(AsElement(widget)), held) << name;
+            EXPECT_EQ(TSheet::IndexOfControl(AsElement(widget)), held ? 0 : -1) << name;
+        }
+        EXPECT_FALSE(CurrentSheet->HoldsElement(AsElement(&stranger)));
+    }
+    TSheet::DeleteElements(CurrentSheet);
+    EXPECT_EQ(TSheet::ElementCount(), 0);
 }
 
 TEST_F(SheetTest, ModeSwitchingAndSheetChangesRunTheEditSteps) {
