@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -102,13 +101,8 @@ void TOVElement::Unregister() {
     std::erase(Living(), this);
     std::erase(RefreshList(), this);
     SheetHooks().RemoveElement(this);
-    if (!Terminal) return;
     // Waits for a notification in progress on another thread; none reaches the element afterwards.
-    std::lock_guard guard(Terminal->ValuesLock);
-    for (TKanal& k : Terminal->Kanal) {
-        std::erase(k.Receivers.Items, this);
-        std::erase(k.Senders.Items, this);
-    }
+    if (Terminal) Terminal->RemoveElement(this);
 }
 
 void TOVElement::SetValue(double x) {
