@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 class TOVElement;
@@ -122,14 +123,23 @@ protected:
 
 private:
     int Index() const;
-    // The instruments' extent is measured again on the next pass of the event loop; many
-    // changes (a project load) cost one measurement.
+    // The extent of the children: each child's reach (its bottom-right corner; none while hidden)
+    // is kept as it moves, so a change costs no walk of all children. Only a child that held the
+    // extent and draws back has the extent measured again from the kept reaches.
+    QSize ReachOf(const QWidget* child) const;
+    void ChildChanged(const QWidget* child);
+    void ChildLeft(const QObject* child);
+    void Reached(QSize was, QSize now);
+    // The client follows the extent on the next pass of the event loop; many changes (a project
+    // load) cost one.
     void ScheduleFit();
     void FitClient();
 
     QWidget* client;
     QPointer<QWidget> overlay;
-    QSize extent;
+    QSize extent{0, 0};
+    std::unordered_map<const QObject*, QSize> reaches;
+    bool measureAgain = false;
     bool fitPending = false;
     std::unique_ptr<TSheetBckgnd> background;
     TPtrList<TOVElement> elements;

@@ -251,6 +251,49 @@ TEST_F(SheetTest, TheElementListKeepsItsOrderAsElementsComeLeaveAndMove) {
     EXPECT_EQ(TSheet::ElementCount(), 0);
 }
 
+// The sheet's client is as large as the shown instruments reach (at least the visible area), so
+// the scroll bars reach every one; it follows them as they move, resize, hide, show and go.
+TEST_F(SheetTest, TheClientReachesAsFarAsTheShownInstruments) {
+    QWidget* client = CurrentSheet->Client();
+    auto place = [client](QRect r) {
+        auto* w = new QWidget(client);
+        w->setGeometry(r);
+        w->show();
+        return w;
+    };
+    // Beyond the 600 x 300 sheet, so that the instruments alone decide.
+    place({0, 0, 700, 400});
+    QWidget* right = place({900, 10, 100, 50});
+    QWidget* low = place({10, 900, 50, 100});
+    QWidget* alsoLow = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        QSize reach;
+    } steps[] = {
+        {"as placed", [] {}, {1000, 1000}},
+        {"moved back and made smaller at once", [&] { right->setGeometry(20, 20, 10, 10); }, {700, 1000}},
+        {"hidden", [&] { low->hide(); }, {700, 400}},
+        {"shown again", [&] { low->show(); }, {700, 1000}},
+        {"moved out", [&] { right->move(1490, 20); }, {1500, 1000}},
+        {"a second one as low",
+         [&] {
+             alsoLow = place({300, 950, 20, 50});
+         },
+         {1500, 1000}},
+        {"one of the two lowest goes", [&] { delete low; }, {1500, 1000}},
+        {"the other grows shorter", [&] { alsoLow->resize(20, 10); }, {1500, 960}},
+        {"the farthest goes", [&] { delete right; }, {700, 960}},
+        {"the last one beyond the first goes", [&] { delete alsoLow; }, {700, 400}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return CurrentSheet->ContentSize() == s.reach; }))
+            << CurrentSheet->ContentSize().width() << " x " << CurrentSheet->ContentSize().height();
+    }
+}
+
 TEST_F(SheetTest, ModeSwitchingAndSheetChangesRunTheEditSteps) {
     std::vector<std::string> calls;
     TSheet::EditHooks.SetActive = [&](bool on) { calls.push_back(on ? "on" : "off"); };
