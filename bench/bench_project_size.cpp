@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 // The program with a project of many instruments, up to the most a project may hold, all at their
@@ -23,7 +24,10 @@
 // compiling it on the way to run mode, painting the window in run mode, switching to edit mode and
 // painting it there (which draws the instruments' pictures), saving it, and clearing it with a
 // new project. The kinds are mixed: displays, gauges, bar graphs, LEDs, buttons, forwarding
-// elements and time charts. Sizes beyond the limit of a project are skipped.
+// elements and time charts, each on a channel of its own. Sizes beyond the limit of a project are
+// skipped. Besides the time of each step, the processor time of loading and clearing; both run in
+// a function of their own, so that a profiler's count of instructions names them
+// (valgrind --tool=callgrind, then callgrind_annotate --inclusive=yes).
 
 namespace {
 
@@ -33,7 +37,8 @@ constexpr const char* Kinds[] = {"OVNUMERICDISP", "OVANALOGDISP", "OVBarGraph", 
 std::string WriteProject(int instruments) {
     std::string text = "OVSHEET\r\nname \"Blatt 1\"\r\n";
     for (int i = 0; i < instruments; ++i)
-        text += std::string(Kinds[i % std::size(Kinds)]) + "\r\n";
+        text += std::string(Kinds[i % std::size(Kinds)]) + "\r\nsource \"#" + std::to_string(1 + i % 999) +
+                "\"\r\n";
     const QString path = bench::ProgramFolder().filePath(QStringLiteral("size%1.visu").arg(instruments));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text.data(), qint64(text.size()));
@@ -42,6 +47,26 @@ std::string WriteProject(int instruments) {
 
 double Seconds(const std::chrono::steady_clock::time_point& since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double ProcessorSeconds(std::clock_t since) {
+    return double(std::clock() - since) / CLOCKS_PER_SEC;
+}
+
+// Loading the project as the open command does, until the events it left are handled.
+[[gnu::noinline]] bool LoadPhase(const std::string& file) {
+    TFileLoad::ProjectFile = file;
+    TFileLoad::ProjectPath = TFileHandling::ExtractPath(file);
+    bool ok = false;
+    TFileLoad::LoadProject(ok);
+    QCoreApplication::processEvents();
+    return ok;
+}
+
+// A new project, until the events it left are handled.
+[[gnu::noinline]] void ClearPhase() {
+    TFileHandling::New();
+    QCoreApplication::processEvents();
 }
 
 void BM_ProjectOfManyInstruments(benchmark::State& state) {
@@ -55,15 +80,14 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
     const std::string saved =
         bench::ProgramFolder().filePath(QStringLiteral("saved%1.visu").arg(instruments)).toStdString();
     double load = 0, compile = 0, paintRun = 0, edit = 0, paintEdit = 0, save = 0, clear = 0;
+    double loadProcessor = 0, clearProcessor = 0;
     for (auto _ : state) {
         TFileHandling::New();
-        TFileLoad::ProjectFile = file;
-        TFileLoad::ProjectPath = TFileHandling::ExtractPath(file);
         auto start = std::chrono::steady_clock::now();
-        bool ok = false;
-        TFileLoad::LoadProject(ok);
-        QCoreApplication::processEvents();
+        std::clock_t processorStart = std::clock();
+        bool ok = LoadPhase(file);
         load += Seconds(start);
+        loadProcessor += ProcessorSeconds(processorStart);
         if (!ok || CurrentSheet->Elements().Count() < instruments) state.SkipWithError("not loaded");
 
         start = std::chrono::steady_clock::now();
@@ -86,9 +110,10 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
         if (!ok) state.SkipWithError("not saved");
 
         start = std::chrono::steady_clock::now();
-        TFileHandling::New();
-        QCoreApplication::processEvents();
+        processorStart = std::clock();
+        ClearPhase();
         clear += Seconds(start);
+        clearProcessor += ProcessorSeconds(processorStart);
     }
     const double n = double(state.iterations());
     state.counters["load_ms"] = load / n * 1000;
@@ -98,6 +123,8 @@ void BM_ProjectOfManyInstruments(benchmark::State& state) {
     state.counters["paint_edit_ms"] = paintEdit / n * 1000;
     state.counters["save_ms"] = save / n * 1000;
     state.counters["new_ms"] = clear / n * 1000;
+    state.counters["load_cpu_ms"] = loadProcessor / n * 1000;
+    state.counters["new_cpu_ms"] = clearProcessor / n * 1000;
 }
 BENCHMARK(BM_ProjectOfManyInstruments)
     ->Arg(100)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 // Small growable lists. Entries are read by index 0..Count()-1 directly; no bounds checks.
@@ -32,6 +33,16 @@ public:
     bool Contains(const T* item) const {
         for (T* p : Items)
             if (p == item) return true;
+        return false;
+    }
+    // Takes out the item's last entry; false when there is none. The search starts at the end,
+    // where items usually leave: a list is cleared from its last entry to its first.
+    bool Remove(const T* item) {
+        for (auto it = Items.rbegin(); it != Items.rend(); ++it)
+            if (*it == item) {
+                Items.erase(std::next(it).base());
+                return true;
+            }
         return false;
     }
     // The entries of a, then each entry of b that a does not hold, in b's order.

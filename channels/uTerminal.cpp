@@ -13,14 +13,18 @@ constexpr int MonitorMs = 100;
 constexpr int SendQueueMaximum = 100;
 } // namespace
 
-void TKanal::AddReceiver(TOVElement* element) {
+bool TKanal::AddReceiver(TOVElement* element) {
     // The compile driver decides again once every receiver is in.
     LatestValueOnly = false;
-    if (!Receivers.Contains(element)) Receivers.Add(element);
+    if (Receivers.Contains(element)) return false;
+    Receivers.Add(element);
+    return true;
 }
 
-void TKanal::AddSender(TOVElement* element) {
-    if (!Senders.Contains(element)) Senders.Add(element);
+bool TKanal::AddSender(TOVElement* element) {
+    if (Senders.Contains(element)) return false;
+    Senders.Add(element);
+    return true;
 }
 
 TTerminal::TTerminal() {
@@ -202,11 +206,13 @@ void TTerminal::CalculateLocked(TOVElement* element) {
 }
 
 void TTerminal::AddReceiver(int channel, TOVElement* element) {
-    if (ValidChannel(channel)) Kanal[channel].AddReceiver(element);
+    if (ValidChannel(channel) && Kanal[channel].AddReceiver(element))
+        receiverChannels[element].push_back(channel);
 }
 
 void TTerminal::AddSender(int channel, TOVElement* element) {
-    if (ValidChannel(channel)) Kanal[channel].AddSender(element);
+    if (ValidChannel(channel) && Kanal[channel].AddSender(element))
+        senderChannels[element].push_back(channel);
 }
 
 void TTerminal::ClearReceivers() {
@@ -214,11 +220,23 @@ void TTerminal::ClearReceivers() {
         k.Receivers.Clear();
         k.LatestValueOnly = false;
     }
+    receiverChannels.clear();
 }
 
 void TTerminal::ClearSenders() {
     for (TKanal& k : Kanal)
         k.Senders.Clear();
+    senderChannels.clear();
+}
+
+void TTerminal::RemoveElement(TOVElement* element) {
+    std::lock_guard guard(ValuesLock);
+    if (const auto node = receiverChannels.extract(element))
+        for (const int channel : node.mapped())
+            Kanal[channel].Receivers.Remove(element);
+    if (const auto node = senderChannels.extract(element))
+        for (const int channel : node.mapped())
+            Kanal[channel].Senders.Remove(element);
 }
 
 void TTerminal::ResetChannels() {
@@ -228,6 +246,7 @@ void TTerminal::ResetChannels() {
         k.Receivers.Clear();
         k.LatestValueOnly = false;
     }
+    receiverChannels.clear();
 }
 
 void TTerminal::ClearValues() {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 class TEvaluationHooks;
 class TOVElement;
@@ -24,7 +26,8 @@ constexpr int ChannelCount = 1000;
 constexpr int MaxFrameLength = 255;
 
 // One channel of the store. Value and Text are written and read under TTerminal::ValuesLock.
-// Receivers and Senders change only on the main thread while disconnected.
+// Receivers and Senders change only on the main thread while disconnected, through the
+// registration of TTerminal, which keeps track of where each element stands.
 class TKanal {
 public:
     double Value = 0;    // last number received or sent
@@ -38,9 +41,9 @@ public:
     // Such a notification is still owed; under ValuesLock, by the thread holding it.
     bool NotifyPending = false;
 
-    // Each appends the element unless it is already in the list.
-    void AddReceiver(TOVElement* element);
-    void AddSender(TOVElement* element);
+    // Each appends the element unless it is already in the list; true when it did.
+    bool AddReceiver(TOVElement* element);
+    bool AddSender(TOVElement* element);
 };
 
 // The channel store's values lock: re-entrant, and it tells whether another thread waits for it,
@@ -117,6 +120,9 @@ public:
     void AddSender(int channel, TOVElement* element);
     void ClearReceivers();
     void ClearSenders();
+    // Takes a dying element out of the receiver and sender lists of the channels it was
+    // registered on, under ValuesLock: no notification reaches it afterwards.
+    void RemoveElement(TOVElement* element);
     void ResetChannels();
     void ClearValues();
     void ClearComments();
@@ -162,6 +168,12 @@ private:
     // NotifyFloat and NotifyString: each receiver of the channel goes to the evaluation's step.
     template <void (TEvaluationHooks::*Evaluate)(TOVElement*)>
     void NotifyReceivers(int channel, bool& reached);
+
+    // The channels each element was registered on since the lists were last emptied, so that
+    // an element leaves them without a walk of all channels.
+    using TRegistrations = std::unordered_map<const TOVElement*, std::vector<int>>;
+    TRegistrations receiverChannels;
+    TRegistrations senderChannels;
 
     std::atomic<bool> connected{false};
     int status = 0; // 0 disconnected, 1 connecting, 2 connected; main thread only

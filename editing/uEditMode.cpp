@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 TEditMode* EditMode = nullptr;
 
@@ -305,7 +306,12 @@ TEditComp::~TEditComp() {
         selectionFrames.erase(selectionFrames.begin() + index);
         selectedImages.erase(at);
     }
-    if (auto* panel = dynamic_cast<TEditPanel*>(parentWidget())) std::erase(panel->Images, this);
+    // Looked for from the end: a sheet is cleared from its last instrument to its first.
+    if (auto* panel = dynamic_cast<TEditPanel*>(parentWidget())) {
+        std::vector<TEditComp*>& images = panel->Images;
+        if (const auto at = std::find(images.rbegin(), images.rend(), this); at != images.rend())
+            images.erase(std::next(at).base());
+    }
     TPropertyEditor::ForgetElement(Element);
 }
 

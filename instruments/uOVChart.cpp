@@ -442,12 +442,18 @@ void TOVChart::SetAxisQty(std::int32_t n) {
 }
 
 void TOVChart::ApplyAxisQty() {
-    for (int n = 2; n <= AxisCount; ++n)
-        plot->Axis(n).Visible = n <= axisQty;
+    // Saving runs this as well (the getter sets the write flags): the plot is redrawn only when
+    // an axis appears or goes.
+    bool shown = false;
+    for (int n = 2; n <= AxisCount; ++n) {
+        const bool visible = n <= axisQty;
+        if (plot->Axis(n).Visible != visible) shown = true;
+        plot->Axis(n).Visible = visible;
+    }
     for (auto& family : keys.axis)
         for (int n = 1; n <= AxisCount; ++n)
             if (family[n]) family[n]->Write = n <= axisQty;
-    plot->update();
+    if (shown) plot->update();
 }
 
 void TOVChart::ApplyAxisTransforms() {

@@ -12,21 +12,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
+#include <map>
 #include <thread>
 
 namespace {
 
-// Main-thread lists.
-std::vector<TOVElement*>& Living() {
-    static std::vector<TOVElement*> living;
+// Main-thread lists. The living elements by id, which is also their creation order.
+std::map<std::uint64_t, TOVElement*>& Living() {
+    static std::map<std::uint64_t, TOVElement*> living;
     return living;
 }
 
-std::vector<TOVElement*>& RefreshList() {
-    static std::vector<TOVElement*> list;
+TPtrList<TOVElement>& RefreshList() {
+    static TPtrList<TOVElement> list;
     return list;
 }
+
+// Living elements that are not attached.
+int instrumentCount = 0;
 
 using TDefineRecord = void (*)();
 TDefineRecord ElementRecords[int(TElementRecord::Count)] = {};
@@ -88,7 +91,8 @@ std::string CutChars(const std::string& s, std::size_t maxChars) {
 TOVElement::TOVElement(QWidget* owner) : QWidget(owner), elementId(NextElementId()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(0, 0, 0, 0);
-    Living().push_back(this);
+    Living().emplace(elementId, this);
+    ++instrumentCount;
     SheetHooks().AddElement(this);
 }
 
@@ -100,16 +104,12 @@ TOVElement::~TOVElement() {
 void TOVElement::Unregister() {
     if (unregistered) return;
     unregistered = true;
-    std::erase(Living(), this);
-    std::erase(RefreshList(), this);
+    Living().erase(elementId);
+    if (!Attached) --instrumentCount;
+    if (refreshListed) RefreshList().Remove(this);
     SheetHooks().RemoveElement(this);
-    if (!Terminal) return;
     // Waits for a notification in progress on another thread; none reaches the element afterwards.
-    std::lock_guard guard(Terminal->ValuesLock);
-    for (TKanal& k : Terminal->Kanal) {
-        std::erase(k.Receivers.Items, this);
-        std::erase(k.Senders.Items, this);
-    }
+    if (Terminal) Terminal->RemoveElement(this);
 }
 
 void TOVElement::SetValue(double x) {
@@ -168,6 +168,7 @@ void TOVElement::MakeEditImage() {
 }
 
 void TOVElement::MakeAttached(std::string_view internalName) {
+    if (!Attached && !unregistered) --instrumentCount;
     Attached = true;
     InternalName = CutText(std::string(internalName), MaxInternalNameLength);
     hide();
@@ -310,21 +311,30 @@ void TOVElement::paintEvent(QPaintEvent*) {
 
 void TOVElement::InitRefreshList() {
     static TInstrumentBaseHooks hooks;
-    RefreshList().clear();
+    SetRefreshList({});
     ShowCompileStateOption = true;
     InstallInstrumentHooks(&hooks);
 }
 
 void TOVElement::RebuildRefreshList() {
-    std::vector<TOVElement*>& list = RefreshList();
-    list.clear();
+    std::vector<TOVElement*> refreshing;
     for (TOVElement* e : SheetHooks().Elements())
-        if (e->RefreshFlag) list.push_back(e);
+        if (e->RefreshFlag) refreshing.push_back(e);
+    SetRefreshList(std::move(refreshing));
+}
+
+void TOVElement::SetRefreshList(std::vector<TOVElement*> elements) {
+    TPtrList<TOVElement>& list = RefreshList();
+    for (TOVElement* e : list.Items)
+        e->refreshListed = false;
+    list.Items = std::move(elements);
+    for (TOVElement* e : list.Items)
+        e->refreshListed = true;
 }
 
 void TOVElement::RefreshAll() {
-    const std::vector<TOVElement*>& list = RefreshList();
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const TPtrList<TOVElement>& list = RefreshList();
+    for (int i = 0; i < list.Count(); ++i) {
         TOVElement* e = list[i];
         if (e->changed.exchange(false, std::memory_order_acq_rel)) e->UpdateDisplay();
     }
@@ -384,13 +394,20 @@ void TOVElement::NotifyWebVisu(TOVElement* element) {
 }
 
 std::vector<TOVElement*> TOVElement::AllElements() {
-    return Living();
+    std::vector<TOVElement*> all;
+    all.reserve(Living().size());
+    for (const auto& [id, e] : Living())
+        all.push_back(e);
+    return all;
 }
 
 TOVElement* TOVElement::FindElement(std::uint64_t id) {
-    for (TOVElement* e : Living())
-        if (e->elementId == id) return e;
-    return nullptr;
+    const auto it = Living().find(id);
+    return it == Living().end() ? nullptr : it->second;
+}
+
+int TOVElement::InstrumentCount() {
+    return instrumentCount;
 }
 
 TAttachedOVElement::TAttachedOVElement(QWidget* host) : TOVElement(host) {

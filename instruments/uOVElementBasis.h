@@ -223,6 +223,8 @@ public:
     static void InitRefreshList();
     // End of every compile pass: every element of every sheet with RefreshFlag, in sheet order.
     static void RebuildRefreshList();
+    // The number of living elements that are not attached: the instruments of all sheets.
+    static int InstrumentCount();
     // The heartbeat: UpdateDisplay on every element of the refresh list whose value changed.
     static void RefreshAll();
     static void AskBeforeStreamStartAll();
@@ -285,6 +287,8 @@ private:
     QPointer<QWidget> editImage;
     std::uint64_t elementId;
     bool unregistered = false;
+    // In the refresh list, so that leaving it needs no search when it is not.
+    bool refreshListed = false;
 
     std::atomic<double> value{0.0};
     std::atomic<bool> valueIsNumber{false};
@@ -294,6 +298,9 @@ private:
     mutable std::atomic<int> queuedAnim{0};
 
     static inline bool compileStateShown = false;
+
+    // The refresh list becomes these elements.
+    static void SetRefreshList(std::vector<TOVElement*> elements);
 };
 
 // A hidden element for a host's control channel: stores every value like any element and hands

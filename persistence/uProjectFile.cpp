@@ -40,21 +40,12 @@ void SaveSection(TFLSet* set, TPersistent* object) {
     set->SaveSet();
 }
 
-// The instruments on all sheets; attached elements go with their host.
-int InstrumentCount() {
-    int count = 0;
-    for (const TSheet* sheet : SheetList.Items)
-        for (const TOVElement* element : sheet->Elements().Items)
-            count += element->Attached ? 0 : 1;
-    return count;
-}
-
-// Empty while the workspace holds no more than a project may; else why it is refused.
+// Empty while the workspace holds no more than a project may; else why it is refused. Runs before
+// every section, so both counts are kept, not counted.
 std::string LimitProblem() {
     if (PortList.Count() > TFileLoad::MaxPorts)
         return RS(sfltoomanyports).arg(TFileLoad::MaxPorts).toStdString();
-    // Counting the elements is quick and bounds the instruments.
-    if (TSheet::ElementCount() > TFileLoad::MaxInstruments && InstrumentCount() > TFileLoad::MaxInstruments)
+    if (TOVElement::InstrumentCount() > TFileLoad::MaxInstruments)
         return RS(sfltoomanyinstruments).arg(TFileLoad::MaxInstruments).toStdString();
     return {};
 }
@@ -166,7 +157,8 @@ void TFileLoad::LoadProject(bool& ok) {
             CallHook(ProjectHooks.EndFormUpdate);
             ok = LoadProblem.empty() && !stopped;
             // A refused project is taken away again unseen: its pictures are not drawn.
-            if (ok && CurrentSheet && TSheet::EditHooks.RefreshImages) TSheet::EditHooks.RefreshImages(*CurrentSheet);
+            if (ok && CurrentSheet && TSheet::EditHooks.RefreshImages)
+                TSheet::EditHooks.RefreshImages(*CurrentSheet);
             ClearLines();
             CurrentObject = nullptr;
         }

@@ -95,6 +95,8 @@ void TSheet::SetOverlay(QWidget* layer) {
     if (!layer) return;
     layer->setParent(client);
     layer->setGeometry(client->rect());
+    // Were it a child before, its reach no longer counts.
+    ChildChanged(layer);
 }
 
 void TSheet::resizeEvent(QResizeEvent* event) {
@@ -109,10 +111,12 @@ bool TSheet::eventFilter(QObject* watched, QEvent* event) {
             overlay->setGeometry(client->rect());
         } else if (event->type() == QEvent::ChildAdded) {
             QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child->isWidgetType()) child->installEventFilter(this);
-            ScheduleFit();
+            if (child->isWidgetType()) {
+                child->installEventFilter(this);
+                ChildChanged(static_cast<QWidget*>(child));
+            }
         } else if (event->type() == QEvent::ChildRemoved) {
-            ScheduleFit();
+            ChildLeft(static_cast<QChildEvent*>(event)->child());
         }
     } else if (watched->parent() == client && watched != overlay) {
         switch (event->type()) {
@@ -120,13 +124,41 @@ bool TSheet::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
-            ScheduleFit();
+            ChildChanged(static_cast<QWidget*>(watched));
             break;
         default:
             break;
         }
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+QSize TSheet::ReachOf(const QWidget* child) const {
+    if (child->isHidden() || child == overlay) return {0, 0};
+    return {child->x() + child->width(), child->y() + child->height()};
+}
+
+void TSheet::ChildChanged(const QWidget* child) {
+    const QSize now = ReachOf(child);
+    QSize& was = reaches[child];
+    Reached(was, now);
+    was = now;
+}
+
+void TSheet::ChildLeft(const QObject* child) {
+    const auto it = reaches.find(child);
+    if (it == reaches.end()) return;
+    Reached(it->second, {0, 0});
+    reaches.erase(it);
+}
+
+void TSheet::Reached(QSize was, QSize now) {
+    // Only a child that held the extent and draws back can make it smaller.
+    if ((was.width() >= extent.width() && now.width() < was.width()) ||
+        (was.height() >= extent.height() && now.height() < was.height()))
+        measureAgain = true;
+    extent = extent.expandedTo(now);
+    ScheduleFit();
 }
 
 void TSheet::ScheduleFit() {
@@ -137,14 +169,13 @@ void TSheet::ScheduleFit() {
 
 void TSheet::FitClient() {
     fitPending = false;
-    QSize size(0, 0);
-    for (const QObject* child : client->children()) {
-        if (!child->isWidgetType()) continue;
-        const auto* w = static_cast<const QWidget*>(child);
-        if (w->isHidden() || w == overlay) continue;
-        size = size.expandedTo(QSize(w->x() + w->width(), w->y() + w->height()));
+    if (measureAgain) {
+        measureAgain = false;
+        QSize size(0, 0);
+        for (const auto& [child, reach] : reaches)
+            size = size.expandedTo(reach);
+        extent = size;
     }
-    extent = size;
     client->resize(viewport()->size().expandedTo(extent));
 }
 
@@ -155,24 +186,20 @@ int TSheet::Index() const {
 }
 
 void TSheet::AddElement(TOVElement* element) {
-    if (element && !elements.Contains(element)) elements.Add(element);
+    if (element && members.insert(element).second) elements.Add(element);
 }
 
 void TSheet::RemoveElement(TOVElement* element) {
-    auto& items = elements.Items;
-    const auto it = std::find(items.begin(), items.end(), element);
-    if (it != items.end()) items.erase(it);
+    if (members.erase(element)) elements.Remove(element);
 }
 
 void TSheet::MoveElementToFront(TOVElement* element) {
-    if (!elements.Contains(element)) return;
-    RemoveElement(element);
+    if (!elements.Remove(element)) return;
     elements.Add(element);
 }
 
 void TSheet::MoveElementToBack(TOVElement* element) {
-    if (!elements.Contains(element)) return;
-    RemoveElement(element);
+    if (!elements.Remove(element)) return;
     elements.Items.insert(elements.Items.begin(), element);
 }
 
@@ -239,7 +266,7 @@ void TSheet::DeleteElements(TSheet* sheet) {
     const std::vector<TOVElement*> snapshot = sheet->elements.Items;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
         TOVElement* element = *it;
-        if (!sheet->elements.Contains(element)) continue;
+        if (!sheet->HoldsElement(element)) continue;
         if (IsAttachedElement && IsAttachedElement(element)) continue;
         sheet->RemoveElement(element);
         if (FreeElement)
@@ -248,11 +275,12 @@ void TSheet::DeleteElements(TSheet* sheet) {
             FreeAsChild(sheet, element);
     }
     sheet->elements.Clear();
+    sheet->members.clear();
 }
 
 int TSheet::IndexOfControl(const TOVElement* control) {
     for (int i = 0; i < SheetList.Count(); ++i)
-        if (SheetList[i]->elements.Contains(control)) return i;
+        if (SheetList[i]->HoldsElement(control)) return i;
     return -1;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 class TOVElement;
 class TSheetTabs;
@@ -41,6 +43,8 @@ public:
     // The instruments in stacking order (attached ones included). Instruments add
     // themselves when created and remove themselves when destroyed.
     const TPtrList<TOVElement>& Elements() const { return elements; }
+    // Whether the element list holds the element; without a walk of the list.
+    bool HoldsElement(const TOVElement* element) const { return members.contains(element); }
     void AddElement(TOVElement* element);
     void RemoveElement(TOVElement* element);
     // The stacking order: the element moves to the end (drawn on top) or to the start.
@@ -119,17 +123,28 @@ protected:
 
 private:
     int Index() const;
-    // The instruments' extent is measured again on the next pass of the event loop; many
-    // changes (a project load) cost one measurement.
+    // The extent of the children: each child's reach (its bottom-right corner; none while hidden)
+    // is kept as it moves, so a change costs no walk of all children. Only a child that held the
+    // extent and draws back has the extent measured again from the kept reaches.
+    QSize ReachOf(const QWidget* child) const;
+    void ChildChanged(const QWidget* child);
+    void ChildLeft(const QObject* child);
+    void Reached(QSize was, QSize now);
+    // The client follows the extent on the next pass of the event loop; many changes (a project
+    // load) cost one.
     void ScheduleFit();
     void FitClient();
 
     QWidget* client;
     QPointer<QWidget> overlay;
-    QSize extent;
+    QSize extent{0, 0};
+    std::unordered_map<const QObject*, QSize> reaches;
+    bool measureAgain = false;
     bool fitPending = false;
     std::unique_ptr<TSheetBckgnd> background;
     TPtrList<TOVElement> elements;
+    // The entries of elements, for the questions that would otherwise walk it.
+    std::unordered_set<const TOVElement*> members;
     bool editModeActive = false;
 };
 

@@ -199,6 +199,36 @@ TEST_F(TerminalTest, RegistrationKeepsEachElementOnceInOrder) {
     EXPECT_EQ(terminal->Kanal[3].Senders.Count(), 0);
 }
 
+// An element that goes leaves every list it was registered on since the lists were last emptied,
+// and no other; the others keep their order.
+TEST_F(TerminalTest, ALeavingElementLeavesExactlyTheListsItWasRegisteredOn) {
+    fakes::Receiver a, b, c;
+    for (fakes::Receiver* r : {&a, &b, &c})
+        terminal->AddReceiver(3, r->Element());
+    terminal->AddReceiver(4, b.Element());
+    terminal->AddReceiver(4, b.Element());
+    terminal->AddSender(5, b.Element());
+    terminal->AddSender(5, a.Element());
+    terminal->RemoveElement(b.Element());
+    EXPECT_EQ(terminal->Kanal[3].Receivers.Items, (std::vector<TOVElement*>{a.Element(), c.Element()}));
+    EXPECT_EQ(terminal->Kanal[4].Receivers.Count(), 0);
+    EXPECT_EQ(terminal->Kanal[5].Senders.Items, std::vector<TOVElement*>{a.Element()});
+
+    // The next compile pass empties the lists and registers anew.
+    terminal->ClearReceivers();
+    terminal->ClearSenders();
+    terminal->AddReceiver(7, a.Element());
+    terminal->AddReceiver(8, a.Element());
+    terminal->AddReceiver(8, c.Element());
+    terminal->AddSender(8, c.Element());
+    terminal->RemoveElement(a.Element());
+    terminal->RemoveElement(b.Element()); // registered nowhere now
+    EXPECT_EQ(terminal->Kanal[7].Receivers.Count(), 0);
+    EXPECT_EQ(terminal->Kanal[8].Receivers.Items, std::vector<TOVElement*>{c.Element()});
+    EXPECT_EQ(terminal->Kanal[8].Senders.Items, std::vector<TOVElement*>{c.Element()});
+    EXPECT_EQ(terminal->Kanal[3].Receivers.Count(), 0);
+}
+
 // A receiver registered from inside a notification is not told the value being delivered.
 TEST_F(TerminalTest, NotificationWalksTheReceiversItStartedWith) {
     fakes::Receiver& first = AddReceiver(4);

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,114 @@ TEST_F(SheetTest, WithoutTheInstrumentHooksDirectChildrenAreDeleted) {
     EXPECT_TRUE(host.isNull());
     EXPECT_TRUE(attached.isNull());
     EXPECT_EQ(CurrentSheet->Elements().Count(), 0);
+}
+
+// The element list is the stacking order and tells which sheet holds an element, also after
+// elements left from its middle, came again or moved to either end.
+TEST_F(SheetTest, TheElementListKeepsItsOrderAsElementsComeLeaveAndMove) {
+    std::map<std::string, QWidget*> w;
+    auto add = [&](const std::string& name) {
+        w[name] = AddInstrument(CurrentSheet, CurrentSheet->Client());
+        w[name]->setObjectName(QString::fromStdString(name));
+    };
+    auto leave = [&](const std::string& name) { CurrentSheet->RemoveElement(AsElement(w[name])); };
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        add(name);
+    QWidget stranger;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::vector<std::string> listed;
+    } steps[] = {
+        {"one from the middle leaves", [&] { leave("c"); }, {"a", "b", "d", "e"}},
+        {"the top one to the back",
+         [&] { CurrentSheet->MoveElementToBack(AsElement(w["e"])); },
+         {"e", "a", "b", "d"}},
+        {"the bottom one to the front",
+         [&] { CurrentSheet->MoveElementToFront(AsElement(w["a"])); },
+         {"e", "b", "d", "a"}},
+        {"the bottom one leaves", [&] { leave("e"); }, {"b", "d", "a"}},
+        {"one held already is not added again",
+         [&] { CurrentSheet->AddElement(AsElement(w["b"])); },
+         {"b", "d", "a"}},
+        {"one not held neither leaves nor moves",
+         [&] {
+             leave("c");
+             CurrentSheet->RemoveElement(AsElement(&stranger));
+             CurrentSheet->MoveElementToFront(AsElement(&stranger));
+             CurrentSheet->MoveElementToBack(AsElement(w["e"]));
+         },
+         {"b", "d", "a"}},
+        {"one that left comes again on top",
+         [&] { CurrentSheet->AddElement(AsElement(w["c"])); },
+         {"b", "d", "a", "c"}},
+        {"a new one comes on top", [&] { add("f"); }, {"b", "d", "a", "c", "f"}},
+        {"one in the middle is destroyed",
+         [&] {
+             delete w["a"];
+             w.erase("a");
+         },
+         {"b", "d", "c", "f"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        std::vector<std::string> listed;
+        for (TOVElement* e : CurrentSheet->Elements().Items)
+            listed.push_back(reinterpret_cast<QWidget*>(e)->objectName().toStdString());
+        EXPECT_EQ(listed, s.listed);
+        for (const auto& [name, widget] : w) {
+            const bool held = std::find(listed.begin(), listed.end(), name) != listed.end();
+            EXPECT_EQ(CurrentSheet->HoldsElement(AsElement(widget)), held) << name;
+            EXPECT_EQ(TSheet::IndexOfControl(AsElement(widget)), held ? 0 : -1) << name;
+        }
+        EXPECT_FALSE(CurrentSheet->HoldsElement(AsElement(&stranger)));
+    }
+    TSheet::DeleteElements(CurrentSheet);
+    EXPECT_EQ(TSheet::ElementCount(), 0);
+}
+
+// The sheet's client is as large as the shown instruments reach (at least the visible area), so
+// the scroll bars reach every one; it follows them as they move, resize, hide, show and go.
+TEST_F(SheetTest, TheClientReachesAsFarAsTheShownInstruments) {
+    QWidget* client = CurrentSheet->Client();
+    auto place = [client](QRect r) {
+        auto* w = new QWidget(client);
+        w->setGeometry(r);
+        w->show();
+        return w;
+    };
+    // Beyond the 600 x 300 sheet, so that the instruments alone decide.
+    place({0, 0, 700, 400});
+    QWidget* right = place({900, 10, 100, 50});
+    QWidget* low = place({10, 900, 50, 100});
+    QWidget* alsoLow = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        QSize reach;
+    } steps[] = {
+        {"as placed", [] {}, {1000, 1000}},
+        {"moved back and made smaller at once", [&] { right->setGeometry(20, 20, 10, 10); }, {700, 1000}},
+        {"hidden", [&] { low->hide(); }, {700, 400}},
+        {"shown again", [&] { low->show(); }, {700, 1000}},
+        {"moved out", [&] { right->move(1490, 20); }, {1500, 1000}},
+        {"a second one as low",
+         [&] {
+             alsoLow = place({300, 950, 20, 50});
+         },
+         {1500, 1000}},
+        {"one of the two lowest goes", [&] { delete low; }, {1500, 1000}},
+        {"the other grows shorter", [&] { alsoLow->resize(20, 10); }, {1500, 960}},
+        {"the farthest goes", [&] { delete right; }, {700, 960}},
+        {"the last one beyond the first goes", [&] { delete alsoLow; }, {700, 400}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return CurrentSheet->ContentSize() == s.reach; }))
+            << CurrentSheet->ContentSize().width() << " x " << CurrentSheet->ContentSize().height();
+    }
 }
 
 TEST_F(SheetTest, ModeSwitchingAndSheetChangesRunTheEditSteps) {
