@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TestWait.h"
 #include "workspace/EmbeddedModalForm.h"
 
 #include <QImage>
@@ -48,7 +49,7 @@ public:
             ADD_FAILURE() << "the dialog did not end";
             Manager().CloseCurrent();
         });
-        guard.start(5000);
+        guard.start(testsupport::ScaledMs(5000));
     }
 
 private:
