@@ -51,7 +51,8 @@ inline std::uint64_t DigitsValue(std::uint64_t v, int count) {
 // Reads the frame starting at data[0] ("#"), eight bytes at a time: PlainFrameLookahead bytes
 // must be readable there. Returns the frame's length (";" included), or 0 where it is not in that
 // form; the caller then frames and parses it the general way.
-[[gnu::always_inline]] inline std::size_t ScanPlainNumberFrameAt(const char* data, int& channel, double& value) {
+[[gnu::always_inline]] inline std::size_t ScanPlainNumberFrameAt(const char* data, int& channel,
+                                                                 double& value) {
     using namespace plainnumber;
     static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     if constexpr (std::endian::native != std::endian::little) return 0;

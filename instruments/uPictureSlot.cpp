@@ -22,7 +22,8 @@ bool TPictureSlot::Load() {
         loadError = {};
         return true;
     }
-    TPictureStore::TLoaded loaded = TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(file)));
+    TPictureStore::TLoaded loaded =
+        TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(file)));
     if (!loaded.picture) {
         loadError = loaded.error;
         overBudget = loaded.overBudget;

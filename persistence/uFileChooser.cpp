@@ -14,8 +14,8 @@ const QString ProjectFilter = QStringLiteral("Orvelan Projekt (*.visu)");
 
 std::string Choose(const std::string& title, const std::string& folder, bool save) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
-    QFileDialog dialog(DialogParent(), QString::fromStdString(title),
-                       QString::fromStdString(folder), ProjectFilter);
+    QFileDialog dialog(DialogParent(), QString::fromStdString(title), QString::fromStdString(folder),
+                       ProjectFilter);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

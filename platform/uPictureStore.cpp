@@ -27,9 +27,8 @@ TEntries& Entries() {
 
 // The same file unchanged: same place, same time of its last change, same length.
 QString KeyOf(const QFileInfo& info) {
-    return info.canonicalFilePath() + QChar('\n') +
-           QString::number(info.lastModified().toMSecsSinceEpoch()) + QChar('\n') +
-           QString::number(info.size());
+    return info.canonicalFilePath() + QChar('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+           QChar('\n') + QString::number(info.size());
 }
 
 TPictureStore::TLoaded OverBudget() {

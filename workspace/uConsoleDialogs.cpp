@@ -60,8 +60,7 @@ bool TConsoleDialogs::ChooseFont(TFontData& font) {
 std::string TConsoleDialogs::ChooseSaveFile(const std::string& title, const std::string& folder,
                                             const std::string& name) {
     const QString start = QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(name));
-    return QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start)
-        .toStdString();
+    return QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start).toStdString();
 }
 
 void InstallConsoleDialogs(TConsoleDialogs* dialogs) {

@@ -27,8 +27,9 @@ const TResourceString sdatei{"ulangstrings.sdatei", "Datei"};
 const TResourceString srecfiletitle{"uconsolesheet.srecfiletitle", "Dateiaufzeichnung"};
 const TResourceString srecfileerror{"uconsolesheet.srecfileerror",
                                     "Fehler beim Öffnen der Aufzeichnungsdatei."};
-const TResourceString srecwriteerror{"uconsolesheet.srecwriteerror",
-                                     "Fehler beim Schreiben der Aufzeichnungsdatei, die Aufzeichnung ist beendet."};
+const TResourceString srecwriteerror{
+    "uconsolesheet.srecwriteerror",
+    "Fehler beim Schreiben der Aufzeichnungsdatei, die Aufzeichnung ist beendet."};
 
 constexpr TColor IndicatorOff = 0xB4B4B4;
 constexpr const char* LineEnd = "\n";

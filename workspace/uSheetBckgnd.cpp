@@ -116,7 +116,8 @@ void TSheetBckgnd::LoadPicture() {
     loadError = {};
     overBudget = false;
     if (picFile.empty()) return;
-    TPictureStore::TLoaded loaded = TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(picFile)));
+    TPictureStore::TLoaded loaded =
+        TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(picFile)));
     loadError = loaded.error;
     overBudget = loaded.overBudget;
     if (!loaded.picture) return;

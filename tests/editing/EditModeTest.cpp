@@ -1,8 +1,8 @@
 #include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
-#include "workspace/EmbeddedModalForm.h"
 #include "tests/support/MemoryUse.h"
+#include "workspace/EmbeddedModalForm.h"
 #include "workspace/uCmdArgs.h"
 
 #include <QFile>

@@ -44,7 +44,8 @@ protected:
             frames += "#1F" + std::to_string(v) + ";";
         ASSERT_TRUE(station.Send(frames));
         ASSERT_TRUE(testsupport::WaitFor([&] {
-            return std::all_of(recorders.begin(), recorders.end(), [&](TOVFileRec* r) { return r->Value() == last; });
+            return std::all_of(recorders.begin(), recorders.end(),
+                               [&](TOVFileRec* r) { return r->Value() == last; });
         }));
         TOVElement::RefreshAll();
     }
@@ -78,13 +79,14 @@ TEST_F(FileRecFaultTest, TheOpenProjectFileAndTheSettingsFileAreNeverRecordedInt
     const std::string settings = WriteFile("orvelan.settings", settingsText);
     TSettingLoad::SetFileName(settings);
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    ASSERT_TRUE(QFile::link(QString::fromStdString(TFileLoad::ProjectFile), QString::fromStdString(Path("link.dat"))));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(TFileLoad::ProjectFile),
+                            QString::fromStdString(Path("link.dat"))));
     ASSERT_EQ(::link(settings.c_str(), Path("hard.dat").c_str()), 0);
     const std::string project = "die offene Projektdatei";
     const std::string settingsFile = "die Einstellungsdatei";
     const std::pair<std::string, std::string> cases[] = {
-        {"project.visu", project},      {"sub/../project.visu", project}, {"link.dat", project},
-        {settings, settingsFile},       {"hard.dat", settingsFile},
+        {"project.visu", project}, {"sub/../project.visu", project}, {"link.dat", project},
+        {settings, settingsFile},  {"hard.dat", settingsFile},
     };
     std::vector<TOVFileRec*> recorders;
     for (const auto& c : cases)

@@ -457,7 +457,8 @@ TEST_F(PictureTest, OrigModeKeepsToTheSizeCap) {
         TOVPicture* e = TOVPicture::ElemCreate();
         e->SetFrameWidth(c.frameWidth);
         e->SetViewMode(TOVPicture::Orig);
-        SetFile(e, 1, PictureFile("wide" + std::to_string(c.pictureWidth) + ".png", c.pictureWidth, 2, clRed));
+        SetFile(e, 1,
+                PictureFile("wide" + std::to_string(c.pictureWidth) + ".png", c.pictureWidth, 2, clRed));
         EXPECT_LE(e->width(), TOVElement::MaxCoordinate);
         EXPECT_LE(e->height(), TOVElement::MaxCoordinate);
         delete e;

@@ -1,8 +1,8 @@
 #include "WebVisuFixture.h"
 #include "channels/uNotifyFlags.h"
-#include "tests/support/MemoryUse.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uHTTPGUIRequest.h"
 

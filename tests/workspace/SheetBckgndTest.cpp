@@ -172,7 +172,8 @@ TEST_F(SheetBckgndTest, PicturesOfAllSheetsStayWithinTheBudget) {
         EXPECT_EQ(b.GetPicFile(), expected[i].file);
         EXPECT_LE(TPictureStore::Bytes() - before, qint64(4) << 20);
     }
-    EXPECT_EQ(SheetList[2]->Background().Picture().cacheKey(), SheetList[0]->Background().Picture().cacheKey())
+    EXPECT_EQ(SheetList[2]->Background().Picture().cacheKey(),
+              SheetList[0]->Background().Picture().cacheKey())
         << "one file, decoded once";
     SheetTabs->SelectTab(1);
     EXPECT_EQ(PixelAt(Shot(*CurrentSheet), 300, 100), blue) << "at its own size the right half starts at 200";
