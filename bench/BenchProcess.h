@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -22,6 +23,16 @@ inline double PeakMegabytes(qint64 pid) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
     return 0;
+}
+
+// "big.png" in the folder: 8000 x 8000 pixels, small on disk, as the picture benchmarks name it;
+// written once.
+inline void WriteLargePicture(const QTemporaryDir& folder) {
+    const QString path = folder.filePath("big.png");
+    if (QFile::exists(path)) return;
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(path, "PNG");
 }
 
 // The program (this build's, or the one given) in the folder given, offscreen and without sound,

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,19 +33,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int PictureSide = 8000;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir dir;
     return dir;
-}
-
-void WritePicture() {
-    const QString path = Folder().filePath("big.png");
-    if (QFile::exists(path)) return;
-    QImage picture(PictureSide, PictureSide, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    picture.save(path, "PNG");
 }
 
 QString WriteProject(const std::string& name, const std::string& text) {
@@ -189,7 +179,7 @@ int main(int argc, char** argv) {
         }
     }
     if (chosen.empty()) chosen = {"displays", "edit", "slots", "pictures", "web", "tray"};
-    WritePicture();
+    bench::WriteLargePicture(Folder());
     std::printf("program %s\n", qPrintable(program));
     for (const std::string& name : chosen) {
         std::printf("%-9s peak %7.0f MB\n", name.c_str(), Measure(program, name, scenarios.at(name)()));

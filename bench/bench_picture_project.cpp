@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -20,21 +19,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int PictureSide = 8000;
 constexpr int Instruments = 2;
 constexpr int Slots = 10;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir dir;
     return dir;
-}
-
-void WritePicture() {
-    const QString path = Folder().filePath("big.png");
-    if (QFile::exists(path)) return;
-    QImage picture(PictureSide, PictureSide, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    picture.save(path, "PNG");
 }
 
 QString WriteProject(int port, const char* viewMode = "orig") {
@@ -65,7 +55,7 @@ public:
 
 // Argument 1: the instruments take the picture's size (orig); 0: they keep theirs (fit).
 void BM_PictureProjectToListening(benchmark::State& state) {
-    WritePicture();
+    bench::WriteLargePicture(Folder());
     const char* viewMode = state.range(0) ? "orig" : "fit";
     double listening = 0, peak = 0, close = 0;
     for (auto _ : state) {
@@ -97,7 +87,7 @@ BENCHMARK(BM_PictureProjectToListening)
 // A close that comes the given milliseconds after the start, while the project loads; the second
 // argument chooses the picture mode as above.
 void BM_PictureProjectCloseWhileLoading(benchmark::State& state) {
-    WritePicture();
+    bench::WriteLargePicture(Folder());
     const char* viewMode = state.range(1) ? "orig" : "fit";
     double close = 0;
     for (auto _ : state) {

@@ -210,9 +210,7 @@ TEST_F(EmbeddedDialogsTest, ClosingTheMainWindowEndsEveryDialogAndClosesAsUsual)
     FormLoadSave->Item->Close();
     EXPECT_EQ(Manager().CurrentItem(), nullptr);
 
-    EndProgramClose();
-    MainForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    ASSERT_TRUE(ShowAgain());
 }
 
 // Once the program closes, a dialog that runs ends with false, and one that comes up on the way

@@ -7,6 +7,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uOVPorts.h"
 #include "persistence/uSettingLoader.h"
+#include "platform/uProgramClose.h"
 #include "tests/support/TestWait.h"
 #include "tests/workspace/WidgetTestTools.h"
 #include "workspace/uIconButton.h"
@@ -99,6 +100,13 @@ protected:
     void SetUp() override {
         MainForm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    }
+
+    // Ends a close the window went through and shows it again, for what the test does next.
+    static bool ShowAgain() {
+        EndProgramClose();
+        MainForm->show();
+        return QTest::qWaitForWindowExposed(MainForm);
     }
 
     void TearDown() override {

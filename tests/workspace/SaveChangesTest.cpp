@@ -41,11 +41,7 @@ protected:
     void TearDown() override {
         InstallFileChooser(nullptr);
         TFileHandling::New();
-        if (!MainForm->isVisible()) {
-            EndProgramClose();
-            MainForm->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
-        }
+        if (!MainForm->isVisible()) ASSERT_TRUE(ShowAgain());
         MainWindowTest::TearDown();
     }
 
@@ -147,11 +143,7 @@ TEST_F(SaveChangesTest, ClosingAChangedProjectAsksWhetherToSave) {
         EXPECT_EQ(ProgramClosing(), c.closes);
         EXPECT_EQ(QFile::exists(dir.filePath("x.visu")), c.written);
         if (c.written) EXPECT_NE(Read(Path("x.visu")).find("source \"#5\""), std::string::npos);
-        if (c.closes) {
-            EndProgramClose();
-            MainForm->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
-        }
+        if (c.closes) ASSERT_TRUE(ShowAgain());
     }
 }
 
@@ -196,9 +188,7 @@ TEST_F(SaveChangesTest, NothingIsAskedWithoutChangesOrOnASignal) {
     EXPECT_FALSE(TFileLoad::ProjectChanged());
     EXPECT_FALSE(Answer(CloseWindow, "").shown);
     EXPECT_FALSE(MainForm->isVisible());
-    EndProgramClose();
-    MainForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    ASSERT_TRUE(ShowAgain());
 
     TOVLED::ElemCreate();
     BeginProgramClose();
@@ -253,9 +243,7 @@ TEST_F(SaveChangesTest, AStationsFramesAreNoChangeOfTheProject) {
     EXPECT_FALSE(TFileLoad::ProjectChanged());
     EXPECT_FALSE(Answer(CloseWindow, "").shown);
     EXPECT_FALSE(MainForm->isVisible());
-    EndProgramClose();
-    MainForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    ASSERT_TRUE(ShowAgain());
 
     time->SetScaleTMax(40);
     EXPECT_TRUE(Answer(CloseWindow, "Speichern").shown);
