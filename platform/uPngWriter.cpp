@@ -46,6 +46,9 @@ TPngWriter::TPngWriter(int width, int height, int grain, qint64 limit)
         GiveUp();
         return;
     }
+    // Set once here: Deflate sets it afresh whenever it is full.
+    zip->next_out = zipped.data();
+    zip->avail_out = uInt(zipped.size());
     png.append("\x89PNG\r\n\x1a\n", 8);
     std::uint8_t header[13] = {};
     qToBigEndian(quint32(this->width), header);
@@ -70,29 +73,25 @@ bool TPngWriter::AddRows(const QImage& band) {
 }
 
 void TPngWriter::AddRow(const QRgb* pixels) {
+    // A row inside a block repeats the one above it, which current still holds; the next
+    // block's first row takes it as the row above by the swap.
+    if (row % grain != 0) {
+        ++row;
+        return AddRepeatedRow();
+    }
     std::swap(current, above);
-    if (row % grain == 0) {
-        std::uint8_t* out = current.data();
-        for (int x = 0; x < width; ++x, out += BytesPerPixel) {
-            const QRgb pixel = qUnpremultiply(pixels[x - x % grain]);
-            out[0] = std::uint8_t(qRed(pixel));
-            out[1] = std::uint8_t(qGreen(pixel));
-            out[2] = std::uint8_t(qBlue(pixel));
-            out[3] = std::uint8_t(qAlpha(pixel));
-        }
-    } else {
-        // A row inside a block repeats the one above it.
-        current = above;
+    std::uint8_t* out = current.data();
+    for (int x = 0; x < width; ++x, out += BytesPerPixel) {
+        const QRgb pixel = qUnpremultiply(pixels[x - x % grain]);
+        out[0] = std::uint8_t(qRed(pixel));
+        out[1] = std::uint8_t(qGreen(pixel));
+        out[2] = std::uint8_t(qBlue(pixel));
+        out[3] = std::uint8_t(qAlpha(pixel));
     }
     const bool first = row == 0;
     ++row;
-    // A row like the one above is all zeros under the up filter; flat pictures are mostly such.
-    if (!first && current == above) {
-        std::vector<std::uint8_t>& up = filtered[2];
-        up[0] = FilterTypes[2];
-        std::fill(up.begin() + 1, up.end(), 0);
-        return Deflate(up.data(), up.size(), Z_NO_FLUSH);
-    }
+    // Flat pictures have many rows like the one above.
+    if (!first && current == above) return AddRepeatedRow();
     const std::size_t n = current.size();
     for (int f = 0; f < 4; ++f)
         filtered[f][0] = FilterTypes[f];
@@ -116,14 +115,18 @@ void TPngWriter::AddRow(const QRgb* pixels) {
     Deflate(filtered[best].data(), filtered[best].size(), Z_NO_FLUSH);
 }
 
+void TPngWriter::AddRepeatedRow() {
+    // A row like the one above is all zeros under the up filter.
+    std::vector<std::uint8_t>& up = filtered[2];
+    up[0] = FilterTypes[2];
+    std::fill(up.begin() + 1, up.end(), 0);
+    Deflate(up.data(), up.size(), Z_NO_FLUSH);
+}
+
 void TPngWriter::Deflate(const std::uint8_t* data, std::size_t size, int flush) {
     zip->next_in = const_cast<Bytef*>(data);
     zip->avail_in = uInt(size);
     do {
-        if (zip->avail_out == 0 || zip->next_out == nullptr) {
-            zip->next_out = zipped.data();
-            zip->avail_out = uInt(zipped.size());
-        }
         const int result = deflate(zip.get(), flush);
         if (result == Z_STREAM_ERROR) return GiveUp();
         const std::size_t full = zipped.size() - zip->avail_out;

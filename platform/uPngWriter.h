@@ -34,6 +34,8 @@ public:
 
 private:
     void AddRow(const QRgb* pixels);
+    // The next row, the same as the one above.
+    void AddRepeatedRow();
     void Deflate(const std::uint8_t* data, std::size_t size, int flush);
     void WriteChunk(const char* type, const std::uint8_t* data, std::size_t size);
     void GiveUp();
