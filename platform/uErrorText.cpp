@@ -19,27 +19,24 @@ const TResourceString sbadaddress{"uerrortext.sbadaddress", "Adresse oder Port u
 
 namespace {
 
-// The locales whose messages speak a language, best first. The C library finds its messages
-// by the language part ("de", "zh_CN"), so any German locale serves for German; Chinese needs
-// zh_CN, whose messages are the simplified characters of the program's catalogue.
-const char* const* LocaleNames(const std::string& code) {
-    static const char* const german[] = {"de_DE.UTF-8", "de_AT.UTF-8", "de_CH.UTF-8", nullptr};
-    static const char* const chinese[] = {"zh_CN.UTF-8", nullptr};
-    static const char* const english[] = {nullptr};
-    if (code == "en") return english;
-    if (code == "zh") return chinese;
-    return german;
-}
-
 // The locale of a language's messages; the C locale (English) when the system has none of its
 // locales. Made once per language and kept for the run: other threads may be reading with it.
 locale_t MessageLocale(const std::string& code) {
+    // By slot (English, German, Chinese) the locales whose messages speak the language, best
+    // first. The C library finds its messages by the language part ("de", "zh_CN"), so any German
+    // locale serves for German; Chinese needs zh_CN, whose messages are the simplified characters
+    // of the program's catalogue.
+    static const char* const names[3][4] = {
+        {nullptr},
+        {"de_DE.UTF-8", "de_AT.UTF-8", "de_CH.UTF-8", nullptr},
+        {"zh_CN.UTF-8", nullptr},
+    };
     static std::mutex lock;
     static locale_t made[3] = {};
     const std::size_t slot = code == "en" ? 0 : code == "zh" ? 2 : 1;
     const std::lock_guard guard(lock);
     if (made[slot]) return made[slot];
-    for (const char* const* name = LocaleNames(code); *name && !made[slot]; ++name)
+    for (const char* const* name = names[slot]; *name && !made[slot]; ++name)
         // All categories: the messages come in the character set of the locale's own, UTF-8.
         made[slot] = newlocale(LC_ALL_MASK, *name, locale_t(nullptr));
     if (!made[slot]) made[slot] = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
