@@ -89,21 +89,21 @@ void TOVPort::DefineFilterKeys() {
 }
 
 bool TOVPort::ConnectAll() {
-    // Every question is answered before the first port opens: an open port's data would pile up
-    // unread while a dialog waits.
-    std::vector<TOVPort*> ready;
-    for (const auto& port : PortList)
-        if (!port->Disabled && port->ReadyToConnect()) ready.push_back(port.get());
+    // Every port's question comes before the first port opens; TTerminal::Connect says why.
+    std::vector<bool> ready(std::size_t(PortList.Count()));
+    for (int i = 0; i < PortList.Count(); ++i)
+        ready[std::size_t(i)] = !PortList[i]->Disabled && PortList[i]->ReadyToConnect();
     bool any = false;
     bool all = true;
-    for (const auto& port : PortList) {
+    for (int i = 0; i < PortList.Count(); ++i) {
+        TOVPort* port = PortList[i];
         if (port->Disabled) continue;
         // An enabled port that may not open (the user declined it) has failed like one that could not.
-        if (std::find(ready.begin(), ready.end(), port.get()) != ready.end()) {
+        if (ready[std::size_t(i)]) {
             port->Connect();
         } else {
             port->FailReason = {};
-            SetIndicator(port.get(), false);
+            SetIndicator(port, false);
         }
         const bool connected = port->Connected;
         if (!connected) NotifyFlags.ConnLost = true;
