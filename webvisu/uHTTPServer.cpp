@@ -27,11 +27,15 @@ constexpr int RefusedDrainBlocks = 4;
 
 const char* const ServerName = "Orvelan Web Visualisation HTTP Server";
 
-// The header lines the server adds to every answer after the handler's own, and the empty line.
-void AddServerHeaders(std::vector<std::string>& headers) {
-    headers.push_back("Date: " + Rfc822DateTime(std::time(nullptr)));
-    headers.push_back(std::string("Server: ") + ServerName);
-    headers.emplace_back();
+// An answer's head: the status line, the given header lines, the server's own (Date, Server)
+// and the empty line.
+std::string AnswerHead(const std::string& statusLine, const std::vector<std::string>& headers) {
+    std::string head = statusLine + "\r\n";
+    for (const std::string& header : headers)
+        head += header + "\r\n";
+    head += "Date: " + Rfc822DateTime(std::time(nullptr)) + "\r\n";
+    head += std::string("Server: ") + ServerName + "\r\n\r\n";
+    return head;
 }
 
 } // namespace
@@ -174,13 +178,13 @@ bool THttpClientServeThread::ServeRequest() {
     else
         status = DefaultPage(method, uri, headers, replyBody);
 
-    std::string reply = protocol + " " + std::to_string(status) + "\r\n";
+    const std::string statusLine = protocol + " " + std::to_string(status);
+    // A request without a protocol is answered without header lines.
+    std::string reply = statusLine + "\r\n";
     if (!protocol.empty()) {
         headers.push_back("Content-length: " + std::to_string(replyBody.size()));
         if (close) headers.push_back("Connection: close");
-        AddServerHeaders(headers);
-        for (const std::string& header : headers)
-            reply += header + "\r\n";
+        reply = AnswerHead(statusLine, headers);
     }
     reply += replyBody;
     // The wait for the next request counts from this answer; the slot can be taken once it is sent.
@@ -257,11 +261,7 @@ void THttpServerThread::Refuse(int handle) {
     auto socket = std::make_unique<TTCPBlockSocket>();
     socket->Adopt(handle);
     socket->SetLinger(false, 0);
-    std::vector<std::string> headers = {"Content-length: 0", "Connection: close"};
-    AddServerHeaders(headers);
-    std::string reply = "HTTP/1.1 503\r\n";
-    for (const std::string& header : headers)
-        reply += header + "\r\n";
+    const std::string reply = AnswerHead("HTTP/1.1 503", {"Content-length: 0", "Connection: close"});
     if (socket->SendString(reply, RefusedSendMs) != 0) return;
     // The request is still read and dropped until the peer closes: a close over unread bytes
     // would reset the connection and could take the answer with it.
