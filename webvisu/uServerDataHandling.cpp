@@ -192,7 +192,8 @@ void TElementStore::SetElementPicture(int index, QSize size, const TDraw& draw) 
             return;
         }
         TElementData& element = elements[std::size_t(index)];
-        // The count taken above now stands for the picture itself.
+        // The count taken above now stands for the picture itself: the same, or nothing when the
+        // picture could not be allocated (a null image).
         pendingBytes -= WholeBytes(size) - image.sizeInBytes();
         element.Pending = std::move(image);
         if (std::find(encodeQueue.begin(), encodeQueue.end(), index) == encodeQueue.end())

@@ -204,7 +204,8 @@ std::string TCons::RecordFilePath() const {
 void TCons::RecStart() {
     if (FileOpen() || rewriteAsked) return;
     const std::string path = RecordFilePath();
-    // A question waits until the caller (a connect) is done: no box in the middle of it.
+    // Left to ask only when the recording is switched on while connected (a connect has asked in
+    // AskBeforeStart); the question waits until the switch is done: no box in the middle of it.
     if (!appendNext && OverwriteNeedsConsent(path)) {
         rewriteAsked = true;
         QTimer::singleShot(0, &sheet, [this, path] {
