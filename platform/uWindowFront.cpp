@@ -8,3 +8,7 @@ void BringToFront(QWidget* window) {
     window->raise();
     window->activateWindow();
 }
+
+void BringBack(QWidget* window) {
+    if (window->isHidden() || window->isMinimized()) BringToFront(window);
+}

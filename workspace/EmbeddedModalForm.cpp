@@ -212,6 +212,8 @@ QImage TEmbeddedModalFormManager::TakeSnapshot() {
 }
 
 TEmbeddedModalFormManager::TLayer& TEmbeddedModalFormManager::Push(TEmbeddedModalFormItem* item, bool modal) {
+    // A question in a window that is in the tray or minimised would wait unseen.
+    if (modal && owner && owner->isWindow()) BringBack(owner);
     auto layer = std::make_unique<TLayer>();
     layer->Item = item;
     layer->Modal = modal;
@@ -251,7 +253,6 @@ void TEmbeddedModalFormManager::Show(TEmbeddedModalFormItem* item) {
 
 bool TEmbeddedModalFormManager::ShowModal(TEmbeddedModalFormItem* item) {
     if (ProgramClosing()) return false;
-    BringOwnerBack();
     TLayer& layer = Push(item, true);
     Present();
     RunModal(layer);
@@ -279,7 +280,6 @@ TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::Ask(const QString&
                                                                   const QString& yes, const QString& other,
                                                                   const QString& no) {
     if (ProgramClosing()) return TChoice::Third;
-    BringOwnerBack();
     TLayer& layer = Push(messageItem.get(), true);
     layer.Title = title;
     layer.Text = text;
@@ -294,11 +294,6 @@ TEmbeddedModalFormManager::TChoice TEmbeddedModalFormManager::Ask(const QString&
     Remove(&layer);
     messageItem->ShowTitleBar = false;
     return choice;
-}
-
-void TEmbeddedModalFormManager::BringOwnerBack() {
-    // A question in a window that is in the tray or minimised waits unseen.
-    if (owner && owner->isWindow() && (owner->isHidden() || owner->isMinimized())) BringToFront(owner);
 }
 
 void TEmbeddedModalFormManager::Close(TEmbeddedModalFormItem* item) {

@@ -134,11 +134,10 @@ private:
     void Show(TEmbeddedModalFormItem* item);
     bool ShowModal(TEmbeddedModalFormItem* item);
     void Close(TEmbeddedModalFormItem* item);
+    // A modal layer first brings the main window back on the screen.
     TLayer& Push(TEmbeddedModalFormItem* item, bool modal);
     void Remove(const TLayer* layer);
     void RunModal(TLayer& layer);
-    // The main window back on the screen before a modal dialog shows in it.
-    void BringOwnerBack();
     QImage TakeSnapshot();
     // Puts the uppermost layer on the screen, or hides everything when there is none.
     void Present();

@@ -216,7 +216,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // close the native window under the question; the question answers it.
         if (!askingToClose) return false;
         // A window gone to the tray meanwhile shows its question again.
-        if (!ProgramClosing() && (isHidden() || isMinimized())) BringToFront(this);
+        if (!ProgramClosing()) BringBack(this);
         event->ignore();
         return true;
     }
