@@ -9,16 +9,18 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The program's peak memory with projects of large pictures, each opened as a user opens it, in
 // a process of its own:
-//   displays  8 numeric displays of 9000 x 9000, one beside the other, opened normally (edit mode)
+//   displays  8 numeric displays of 9000 x 9000, each 40 pixels right of and 30 below the one
+//             before, so that they lie almost wholly on one another; opened normally (edit mode)
 //   edit      8 picture instruments in "orig" mode on one 8000 x 8000 PNG, opened normally
 //   slots     2 picture instruments in "orig" mode naming that PNG in all ten slots, opened
 //             normally
@@ -102,6 +104,16 @@ TScenario Tray() {
     return {text, {}};
 }
 
+struct TNamedScenario {
+    std::string name;
+    std::function<TScenario()> make;
+};
+
+// In the order they run when none is named.
+const std::vector<TNamedScenario> Scenarios = {{"displays", Displays}, {"edit", PicturesInEditMode},
+                                               {"slots", Slots},       {"pictures", PicturesInRunMode},
+                                               {"web", Web},           {"tray", Tray}};
+
 // A browser's visit: the layout, then every picture once the poll names them all.
 bool VisitAsBrowser(int port) {
     const auto start = Clock::now();
@@ -162,27 +174,24 @@ double Measure(const QString& program, const std::string& name, const TScenario&
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
-    const std::map<std::string, std::function<TScenario()>> scenarios = {
-        {"displays", Displays}, {"edit", PicturesInEditMode},
-        {"slots", Slots},       {"pictures", PicturesInRunMode},
-        {"web", Web},           {"tray", Tray}};
-    std::vector<std::string> chosen;
+    std::vector<TNamedScenario> chosen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const auto named = std::ranges::find(Scenarios, arg, &TNamedScenario::name);
         if (arg.starts_with("--program="))
             program = QString::fromStdString(arg.substr(10));
-        else if (scenarios.count(arg))
-            chosen.push_back(arg);
+        else if (named != Scenarios.end())
+            chosen.push_back(*named);
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
         }
     }
-    if (chosen.empty()) chosen = {"displays", "edit", "slots", "pictures", "web", "tray"};
+    if (chosen.empty()) chosen = Scenarios;
     bench::WriteLargePicture(Folder());
     std::printf("program %s\n", qPrintable(program));
-    for (const std::string& name : chosen) {
-        std::printf("%-9s peak %7.0f MB\n", name.c_str(), Measure(program, name, scenarios.at(name)()));
+    for (const auto& [name, make] : chosen) {
+        std::printf("%-9s peak %7.0f MB\n", name.c_str(), Measure(program, name, make()));
         std::fflush(stdout);
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 #include "workspace/uMain.h"
 #include "workspace/uRunSheet.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -107,19 +107,6 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     InitSettingLoader();
 }
 
-// True once the process catches sig (its handler is installed).
-bool CatchesSignal(qint64 pid, int sig) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) == 0) {
-            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-            return (mask >> (sig - 1)) & 1;
-        }
-    }
-    return false;
-}
-
 TEST(Startup, ProgramEndsCleanlyOnTerminateAndWritesItsSettings) {
     const QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
     const QString settings = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan.settings");
@@ -131,7 +118,8 @@ TEST(Startup, ProgramEndsCleanlyOnTerminateAndWritesItsSettings) {
     process.setProcessEnvironment(env);
     process.start(program, {});
     ASSERT_TRUE(process.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return CatchesSignal(process.processId(), SIGTERM); }, 10000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::CatchesSignal(process.processId(), SIGTERM); },
+                                     10000));
 
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 
 namespace {
@@ -66,6 +65,7 @@ TEST(ProgramClose, ASignalWhileTheCloseAsksEndsTheProgramPromptly) {
         {"SIGINT", SIGINT, false},
         {"closed again, then SIGTERM", SIGTERM, true},
     };
+    const QRgb dimmed = BehindDialog(RibbonLine);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TProgram program(Project, {.options = {}, .platform = "xcb"});
@@ -75,9 +75,6 @@ TEST(ProgramClose, ASignalWhileTheCloseAsksEndsTheProgramPromptly) {
         Xdotool({"windowactivate", "--sync", id});
         ASSERT_TRUE(WaitFor([&] { return PixelOf(window, OnTheRibbonLine) == RibbonLine; }))
             << "still loading";
-        QImage line(1, 1, QImage::Format_RGB32);
-        line.setPixel(0, 0, RibbonLine);
-        const QRgb dimmed = TEmbeddedModalFormManager::Lighten(line).pixel(0, 0);
 
         // The change: the LED selected and moved by a key; then the window's close box.
         Xdotool({"mousemove", "--window", id, QString::number(OnTheLed.x()), QString::number(OnTheLed.y()),
@@ -90,9 +87,7 @@ TEST(ProgramClose, ASignalWhileTheCloseAsksEndsTheProgramPromptly) {
             EXPECT_FALSE(WaitFor([&] { return !Viewable(window); }, 1000)) << "the window went";
             EXPECT_EQ(PixelOf(window, OnTheRibbonLine), dimmed) << "the question went";
         }
-        const auto stop = std::chrono::steady_clock::now();
         EXPECT_TRUE(program.EndsOn(c.signal, 2000)) << "the program did not end";
-        EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::milliseconds(2500));
     }
 }
 

@@ -13,14 +13,8 @@ namespace {
 using desktoptest::ScreenGeometry;
 using desktoptest::WindowManagerCaughtUp;
 using desktoptest::WmState;
+using mwtest::DialogButton;
 using mwtest::DuringDialog;
-using mwtest::Manager;
-
-class DesktopEnvironment : public testing::Environment {
-public:
-    void TearDown() override { mwtest::MainWindowTest::TearDownProcess(); }
-};
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new DesktopEnvironment);
 
 // The main window under a window manager.
 class WindowStateTest : public mwtest::MainWindowTest {
@@ -47,16 +41,6 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 Seen Now() {
     EXPECT_TRUE(WindowManagerCaughtUp());
     return {WmState(MainForm->winId()), ScreenGeometry(MainForm->winId())};
-}
-
-void Answer(const QString& caption) {
-    for (QPushButton* b : {Manager().OKButton, Manager().OtherButton, Manager().CancelButton})
-        if (b->isVisible() && b->text() == caption) {
-            b->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << caption.toStdString();
-    Manager().CloseCurrent();
 }
 
 // Maximised, full screen or normal, the window keeps its state and its place while an embedded
@@ -104,7 +88,7 @@ TEST_F(WindowStateTest, EveryEmbeddedBoxKeepsTheWindowsStateAndPlace) {
             Seen during;
             DuringDialog answer([&] {
                 during = Now();
-                Answer(QString::fromUtf8(box.answer));
+                if (QPushButton* b = DialogButton(QString::fromUtf8(box.answer))) b->click();
             });
             box.open();
             EXPECT_EQ(during, before);

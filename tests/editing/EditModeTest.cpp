@@ -17,6 +17,7 @@
 namespace {
 
 using edittest::EditingTest;
+using mwtest::PaintCounter;
 
 class EditModeTest : public EditingTest {
 protected:
@@ -101,23 +102,21 @@ TEST_F(EditModeTest, ClicksSelectCtrlClicksAddAndTheEmptySheetClears) {
 TEST_F(EditModeTest, ImagesShowWhatTheirInstrumentsShowNow) {
     TOVNumericDisp* a = Display("a", 20, 20);
     TOVNumericDisp* b = Display("b", 20, 100);
-    const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
-    const auto picture = [&](TOVElement* e) { return opaque(Image(e)->grab().toImage()); };
-    const auto shows = [&](TOVElement* e) { return picture(e) == opaque(e->grab().toImage()); };
+    const auto shows = [](TOVElement* e) { return ImageLook(e) == Look(e); };
     EXPECT_TRUE(shows(a));
     EXPECT_TRUE(shows(b));
 
-    const QImage before = picture(a);
+    const QImage before = ImageLook(a);
     a->SetBckGndColor(0x0000FF);
-    EXPECT_NE(picture(a), before);
+    EXPECT_NE(ImageLook(a), before);
     EXPECT_TRUE(shows(a));
 
     PressModeTab(miRun);
-    const QImage shown = picture(b);
+    const QImage shown = ImageLook(b);
     b->SetValue(42.5);
     b->UpdateDisplay();
     PressModeTab(miEdit);
-    EXPECT_NE(picture(b), shown);
+    EXPECT_NE(ImageLook(b), shown);
     EXPECT_TRUE(shows(b));
     EXPECT_TRUE(shows(a));
 }
@@ -146,32 +145,22 @@ TEST_F(EditModeTest, ImagesOfLargeInstrumentsKeepNoPicturesOfTheirSize) {
     for (int i = 0; i < 4; ++i) {
         const QRect shown = QRect(50 * i, 40 * i, i == 3 ? 400 : 50, i == 3 ? 300 : 40);
         EXPECT_EQ(shot.copy(shown).convertToFormat(QImage::Format_RGB32),
-                  displays[std::size_t(i)]
-                      ->grab(shown.translated(-50 * i, -40 * i))
-                      .toImage()
-                      .convertToFormat(QImage::Format_RGB32))
+                  Look(displays[std::size_t(i)], shown.translated(-50 * i, -40 * i)))
             << i;
     }
 }
 
-// An image under others is drawn only where it shows: after a load of instruments stacked on one
-// another, the repaint draws the top ones, not all.
+// An image under others is drawn only where it shows: of instruments stacked on one another, a
+// repaint of the sheet draws those in sight, not the ones wholly covered.
 TEST_F(EditModeTest, OnlyTheVisiblePartsOfImagesAreDrawn) {
-    struct TPaintCount : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-        int paints = 0;
-    };
     // Three at one place (the last on top), one beside them, partly under the top one.
     std::vector<TOVNumericDisp*> displays{Display("a", 20, 20), Display("b", 20, 20), Display("c", 300, 20),
                                           Display("d", 20, 20)};
     displays[2]->move(displays[3]->x() + displays[3]->width() - 10, 20);
     TOVElement::ElementChanged(displays[2]);
-    std::vector<std::unique_ptr<TPaintCount>> counts;
+    std::vector<std::unique_ptr<PaintCounter>> counts;
     for (TOVNumericDisp* d : displays) {
-        counts.push_back(std::make_unique<TPaintCount>());
+        counts.push_back(std::make_unique<PaintCounter>());
         d->installEventFilter(counts.back().get());
     }
     Panel()->grab();

@@ -71,14 +71,6 @@ private:
     }
 };
 
-// Frees the main window at the end of the process, after every test.
-class MainWindowEnvironment : public testing::Environment {
-public:
-    void TearDown() override { mwtest::MainWindowTest::TearDownProcess(); }
-};
-inline const testing::Environment* const mainWindowEnvironment =
-    testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
-
 // The program as it starts, in edit mode, with scripted dialogs; each test's instruments go at its end.
 class EditingTest : public mwtest::MainWindowTest {
 protected:
@@ -106,6 +98,14 @@ protected:
     }
 
     static TEditComp* Image(TOVElement* element) { return dynamic_cast<TEditComp*>(element->EditImage()); }
+    // What an element's edit image shows, and what a widget (or a part of it) shows; opaque, so
+    // the two compare by their colours alone.
+    static QImage ImageLook(TOVElement* element) {
+        return Image(element)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage Look(QWidget* widget, const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1))) {
+        return widget->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // Pointer actions on an element's edit image, at a point inside it.
     static void Press(TOVElement* e, QPoint at = {5, 5}, Qt::MouseButton b = Qt::LeftButton,

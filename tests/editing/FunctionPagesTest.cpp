@@ -6,23 +6,17 @@
 #include "instruments/uOVFileRec.h"
 #include "instruments/uOVLUT.h"
 #include "tests/editing/EditingFixture.h"
+#include "tests/support/MemoryUse.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <malloc.h>
 
 namespace {
 
 using edittest::EditingTest;
-
-// The bytes the allocator has handed out, small blocks and mapped ones alike.
-std::size_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
 
 // The pages of the file recorder, the console instrument, the lookup table and the beeper.
 class FunctionPagesTest : public EditingTest {
@@ -263,11 +257,11 @@ TEST_F(FunctionPagesTest, TableValuesPageOfALargeTableCostsWhatIsInSight) {
     ASSERT_NE(viewer, nullptr);
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
-        const std::size_t heapBefore = HeapInUse();
+        const std::int64_t heapBefore = testsupport::HeapBytes();
         Click(opener->Button());
         viewer->Grid()->grab();
         // An item per cell took about 150 bytes each, 90 MB here; the table itself is read again.
-        EXPECT_LT(HeapInUse(), heapBefore + 24 * 1024 * 1024);
+        EXPECT_LT(testsupport::HeapBytes(), heapBefore + 24 * 1024 * 1024);
         EXPECT_LT(viewer->findChildren<QObject*>().size(), 40);
         const QAbstractItemModel* cells = viewer->Grid()->model();
         ASSERT_EQ(cells->rowCount(), Rows);

@@ -223,19 +223,16 @@ TEST_F(PageLanguageTest, EditImagesFollowALanguageSwitch) {
     chart->resize(400, 240);
     chart->SetUseTimeDate(true);
     TOVElement::ElementChanged(chart);
-    const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
-    const auto image = [&] { return opaque(Image(chart)->grab().toImage()); };
-    const auto look = [&] { return opaque(chart->grab().toImage()); };
-    const QImage german = look();
-    ASSERT_EQ(image(), german);
+    const QImage german = Look(chart);
+    ASSERT_EQ(ImageLook(chart), german);
 
     TLanguage::SetLanguage("en");
-    ASSERT_NE(look(), german) << "the marks read otherwise";
-    EXPECT_EQ(image(), look()) << "after the switch";
+    ASSERT_NE(Look(chart), german) << "the marks read otherwise";
+    EXPECT_EQ(ImageLook(chart), Look(chart)) << "after the switch";
     SheetTabs->AddTab();
     SheetTabs->SelectTab(1);
     SheetTabs->SelectTab(0);
-    EXPECT_EQ(image(), look()) << "after a sheet change";
+    EXPECT_EQ(ImageLook(chart), Look(chart)) << "after a sheet change";
 }
 
 } // namespace

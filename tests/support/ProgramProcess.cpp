@@ -21,6 +21,14 @@ QString LinkProgram(const QDir& folder) {
 
 } // namespace
 
+bool CatchesSignal(qint64 pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
     const QDir folder(home.path());
     const QString project = folder.filePath("plant.visu");
@@ -48,11 +56,7 @@ TProgram::~TProgram() {
 }
 
 bool TProgram::Catches(int signal) const {
-    std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    return false;
+    return CatchesSignal(process.processId(), signal);
 }
 
 bool TProgram::EndsOn(int signal, int timeoutMs) {

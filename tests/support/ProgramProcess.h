@@ -8,6 +8,9 @@
 
 namespace testsupport {
 
+// True once the process catches the signal (its handler is installed).
+bool CatchesSignal(qint64 pid, int signal);
+
 struct TProgramSetup {
     QStringList options = {"-runmode", "-connect"};
     // "offscreen", or "xcb" on the test's DISPLAY.

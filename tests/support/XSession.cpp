@@ -30,6 +30,22 @@ void PrepareChild() {
     }
 }
 
+// Starts the program with the arguments in a prepared child; false with the reason when it
+// cannot.
+template <class... Args> bool Spawn(pid_t& pid, std::string& error, const char* program, Args... args) {
+    pid = ::fork();
+    if (pid == 0) {
+        PrepareChild();
+        ::execlp(program, program, args..., static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 void Stop(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
@@ -85,31 +101,12 @@ bool TXSession::StartServer(std::string& error) {
 }
 
 bool TXSession::StartTrayHost(std::string& error) {
-    trayHost = ::fork();
-    if (trayHost == 0) {
-        PrepareChild();
-        ::execlp("trayer", "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                 "200", "--heighttype", "pixel", "--height", "32", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (trayHost < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return Spawn(trayHost, error, "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                 "--width", "200", "--heighttype", "pixel", "--height", "32");
 }
 
 bool TXSession::StartWindowManager(std::string& error) {
-    windowManager = ::fork();
-    if (windowManager == 0) {
-        PrepareChild();
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (windowManager < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (!Spawn(windowManager, error, "openbox", "--sm-disable")) return false;
     // A window manager names itself on the root window once it manages the screen.
     const bool managing = WaitFor(
         [] {

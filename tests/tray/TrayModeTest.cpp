@@ -37,12 +37,6 @@ public:
     std::vector<std::string> shown;
 };
 
-class TrayEnvironment : public testing::Environment {
-public:
-    void TearDown() override { mwtest::MainWindowTest::TearDownProcess(); }
-};
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new TrayEnvironment);
-
 // The program's main window on a real X server, with a system tray when the run has a tray
 // host; a TCP station for what the tray icon sends.
 class TrayTest : public mwtest::MainWindowTest {

@@ -84,6 +84,7 @@ protected:
     }
 
     loopback::TPeer station;
+    // How long after the station's frame the instrument's new picture was drawn (ms).
     long long drawnAfterMs = 0;
 };
 
@@ -102,7 +103,8 @@ TEST_F(WebVisuBrowserTest, ABrowserShowsTheChangedInstrumentWithinTwoRefreshPeri
 }
 
 // Forty clients that hold the server's connections with heads sent a byte a second, connecting
-// again whenever closed: the browser still loads the page and shows every change within 2 s.
+// again whenever closed: the browser still loads the page and shows every change within 2 s of
+// the station's frame.
 TEST_F(WebVisuBrowserTest, SlowHeadClientsDoNotKeepABrowserFromThePage) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     webtest::SlowHeaderClients slow(WebPort(), 40);
@@ -113,7 +115,7 @@ TEST_F(WebVisuBrowserTest, SlowHeadClientsDoNotKeepABrowserFromThePage) {
         SCOPED_TRACE(bar);
         const long long shownAfter = ShownAfterMs(browser, bar);
         EXPECT_GE(shownAfter, 0);
-        EXPECT_LT(shownAfter, 2000);
+        EXPECT_LT(drawnAfterMs + shownAfter, 2000);
     }
 }
 

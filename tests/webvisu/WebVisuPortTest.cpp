@@ -14,6 +14,8 @@
 #include <QJsonObject>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -48,11 +50,13 @@ bool ShowsBar(const QImage& picture, int length) {
     return !picture.isNull() && FromQColor(picture.pixelColor(length - 1, 20)) == webtest::BarColor;
 }
 
-// A display covered by a grid of cells of 50 x 50 pixels, each of its own colour.
-class CellDisplay : public TOVElement {
+// A square display at 10, 10 that the function paints, given its size.
+class PaintedDisplay : public TOVElement {
 public:
-    CellDisplay(QWidget* sheet, int side) : TOVElement(sheet) {
-        InternalName = "OVCellDisplay";
+    using TPaint = std::function<void(QPainter&, QSize)>;
+    PaintedDisplay(QWidget* sheet, int side, std::string name, TPaint paint)
+        : TOVElement(sheet), paint(std::move(paint)) {
+        InternalName = std::move(name);
         setGeometry(10, 10, side, side);
         show();
     }
@@ -60,34 +64,35 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        for (int y = 0; y < height(); y += 50)
-            for (int x = 0; x < width(); x += 50)
-                p.fillRect(x, y, 50, 50,
-                           QColor((x * 37 / 50) % 256, (y * 59 / 50) % 256, ((x + y) * 13 / 50) % 256));
+        paint(p, size());
     }
-};
-
-// A display of pixels of random colours, which a PNG cannot make smaller.
-class NoiseDisplay : public TOVElement {
-public:
-    NoiseDisplay(QWidget* sheet, int side) : TOVElement(sheet), noise(side, side, QImage::Format_RGB32) {
-        InternalName = "OVNoiseDisplay";
-        std::uint32_t seed = 12345;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
-            }
-        setGeometry(10, 10, side, side);
-        show();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, noise); }
 
 private:
-    QImage noise;
+    TPaint paint;
 };
+
+// A display covered by a grid of cells of 50 x 50 pixels, each of its own colour.
+std::unique_ptr<PaintedDisplay> CellDisplay(QWidget* sheet, int side) {
+    return std::make_unique<PaintedDisplay>(sheet, side, "OVCellDisplay", [](QPainter& p, QSize size) {
+        for (int y = 0; y < size.height(); y += 50)
+            for (int x = 0; x < size.width(); x += 50)
+                p.fillRect(x, y, 50, 50,
+                           QColor((x * 37 / 50) % 256, (y * 59 / 50) % 256, ((x + y) * 13 / 50) % 256));
+    });
+}
+
+// A display of pixels of random colours, which a PNG cannot make smaller.
+std::unique_ptr<PaintedDisplay> NoiseDisplay(QWidget* sheet, int side) {
+    QImage noise(side, side, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    return std::make_unique<PaintedDisplay>(sheet, side, "OVNoiseDisplay",
+                                            [noise](QPainter& p, QSize) { p.drawImage(0, 0, noise); });
+}
 
 class WebVisuPortTest : public WebVisuTest {
 protected:
@@ -298,9 +303,9 @@ TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
 TEST_F(WebVisuPortTest, LargePicturesReachTheBrowserWholeAndOnlyTheirPngsAreKept) {
     constexpr int Side = 2500; // 25 MB a picture
     AddWebPort();
-    std::vector<std::unique_ptr<CellDisplay>> large;
+    std::vector<std::unique_ptr<PaintedDisplay>> large;
     for (int i = 0; i < 3; ++i)
-        large.push_back(std::make_unique<CellDisplay>(sheets->Widget(0), Side));
+        large.push_back(CellDisplay(sheets->Widget(0), Side));
     AddDisplay(0, "#1", 30, 40);
     const std::int64_t before = testsupport::HeapBytes();
     ASSERT_TRUE(Connect());
@@ -334,7 +339,7 @@ TEST_F(WebVisuPortTest, APictureBeyondTheBudgetReachesTheBrowserCoarserAtItsSize
         SCOPED_TRACE(c.budget);
         TElementStore::Budget = c.budget;
         AddWebPort();
-        NoiseDisplay noise(sheets->Widget(0), Side);
+        const std::unique_ptr<PaintedDisplay> noise = NoiseDisplay(sheets->Widget(0), Side);
         ASSERT_TRUE(Connect());
         const std::string page = OpenPage();
         ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
@@ -344,7 +349,7 @@ TEST_F(WebVisuPortTest, APictureBeyondTheBudgetReachesTheBrowserCoarserAtItsSize
             ASSERT_EQ(served.size(), QSize(Side, Side));
             const int grain = GUIServer->ElementStore.ElementGrain(1);
             EXPECT_GT(grain, 1);
-            const QImage shown = noise.grab().toImage();
+            const QImage shown = noise->grab().toImage();
             for (int y = 0; y < Side; y += 37)
                 for (int x = 0; x < Side; x += 23)
                     ASSERT_EQ(served.pixel(x, y), shown.pixel(x - x % grain, y - y % grain)) << x << "," << y;

@@ -206,18 +206,10 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-// A bare file name, or one in a relative folder, is taken in the current folder.
 // Opened straight into run mode, the project's edit images are never drawn: no instrument paints
 // until the window shows it in run mode.
 TEST_F(CmdArgsTest, RunModeOpensTheProjectWithoutDrawingEditImages) {
-    class PaintCounter : public QObject {
-    public:
-        int paints = 0;
-        bool eventFilter(QObject* receiver, QEvent* event) override {
-            if (event->type() == QEvent::Paint && dynamic_cast<TOVElement*>(receiver)) ++paints;
-            return false;
-        }
-    } counter;
+    mwtest::PaintCounter counter;
     Reset();
     qApp->installEventFilter(&counter);
     TCmdArgs::Proceed({Path("plant.visu"), "-runmode"});
@@ -228,6 +220,7 @@ TEST_F(CmdArgsTest, RunModeOpensTheProjectWithoutDrawingEditImages) {
     qApp->removeEventFilter(&counter);
 }
 
+// A bare file name, or one in a relative folder, is taken in the current folder.
 TEST_F(CmdArgsTest, RelativeProjectNamesLieInTheCurrentFolder) {
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     QDir().mkdir("sub");

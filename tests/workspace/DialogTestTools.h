@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ inline TEmbeddedModalFormManager& Manager() {
 // The item's dialog is the one on the screen.
 inline bool Shown(const TEmbeddedModalFormItem& item) {
     return Manager().isVisible() && Manager().CurrentItem() == &item && item.Form()->isVisible();
+}
+
+// The shown button of the open dialog with the caption; with none the test fails and the dialog
+// closes.
+inline QPushButton* DialogButton(const QString& caption) {
+    for (QPushButton* b : {Manager().OKButton, Manager().OtherButton, Manager().CancelButton})
+        if (b->isVisible() && b->text() == caption) return b;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    Manager().CloseCurrent();
+    return nullptr;
 }
 
 // The ribbon's dark line in the main window, and its colour; behind an embedded dialog it shows

@@ -328,10 +328,6 @@ TEST_F(LanguageTest, RibbonCaptionsFitInEveryLanguage) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // A switch while the channel table is shown, or while the serial page shows a port: no text of
 // the table or of any settings page is left empty or in the old language.
 TEST_F(LanguageTest, TheChannelTableAndTheSettingsPagesTakeTheNewLanguageWhileShown) {
@@ -377,10 +373,6 @@ TEST_F(LanguageTest, TheChannelTableAndTheSettingsPagesTakeTheNewLanguageWhileSh
     EXPECT_EQ(SettingsPageTexts(empty), germanPages);
     EXPECT_EQ(com->Parity, 'O') << "refilling the list stores nothing";
 }
-
-} // namespace
-
-namespace {
 
 // Texts kept to be shown later, built from the catalogue with a file name or a reason in them,
 // are shown anew in each language: a picture's tool tip, a recorder's fault on its face, a red

@@ -66,6 +66,17 @@ protected:
     }
 };
 
+// Counts the paints instruments receive, as the event filter of the instruments or of the
+// application.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && dynamic_cast<TOVElement*>(receiver)) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 // The window as the program starts it: once per process, like the program; every test leaves it
 // disconnected in edit mode with no instruments and no interfaces.
 class MainWindowTest : public testing::Test {
@@ -168,5 +179,14 @@ protected:
 private:
     static inline QRect startBounds;
 };
+
+// Frees the main window at the end of the process, after every test; registered once per test
+// program.
+class MainWindowEnvironment : public testing::Environment {
+public:
+    void TearDown() override { MainWindowTest::TearDownProcess(); }
+};
+inline const testing::Environment* const mainWindowEnvironment =
+    testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 } // namespace mwtest

@@ -60,12 +60,6 @@ const std::set<std::string> Built = {
 
 using mwtest::MainWindowTest;
 
-class MainWindowEnvironment : public testing::Environment {
-public:
-    void TearDown() override { MainWindowTest::TearDownProcess(); }
-};
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
-
 QWidget* View(TView v) {
     return MainForm->View(v);
 }

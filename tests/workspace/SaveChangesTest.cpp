@@ -21,6 +21,7 @@
 
 namespace {
 
+using mwtest::DialogButton;
 using mwtest::DuringDialog;
 using mwtest::Manager;
 
@@ -59,13 +60,7 @@ protected:
             q.text = Manager().MessageMemo->toPlainText();
             for (QPushButton* b : {Manager().OKButton, Manager().OtherButton, Manager().CancelButton})
                 if (b->isVisible()) q.buttons += (q.buttons.isEmpty() ? "" : "|") + b->text();
-            for (QPushButton* b : {Manager().OKButton, Manager().OtherButton, Manager().CancelButton})
-                if (b->isVisible() && b->text() == button) {
-                    Click(b);
-                    return;
-                }
-            ADD_FAILURE() << "no button " << button.toStdString();
-            Manager().CloseCurrent();
+            if (QPushButton* b = DialogButton(button)) Click(b);
         });
         command();
         // A command that asked nothing leaves the watch running; it ends with the scope.
