@@ -19,7 +19,7 @@ struct TProgramSetup {
     bool settingsWritable = true;
     // A command line that starts the program, given as its last arguments with the project and
     // the options; empty for none.
-    QStringList launcher;
+    QStringList launcher = {};
 };
 
 // The built program started as a user starts it: a project file as the first argument, then the

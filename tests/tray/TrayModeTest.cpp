@@ -394,7 +394,6 @@ TEST_F(TrayTest, MinimizedStartGoesToTheTray) {
     EXPECT_TRUE(WindowModeState.Tray);
     EXPECT_TRUE(testsupport::WaitFor([] { return MainForm->isHidden(); }));
     EXPECT_FALSE(MainForm->isMinimized());
-    auto* e = static_cast<TOVTrayIcon*>(CurrentSheet->Elements().Items[0]);
     ClickOnScreen(Embedded().center());
     EXPECT_TRUE(testsupport::WaitFor([] { return MainForm->isVisible(); }));
 }

@@ -42,7 +42,9 @@ protected:
     void TearDown() override {
         InstallFileChooser(nullptr);
         TFileHandling::New();
-        if (!MainForm->isVisible()) ASSERT_TRUE(ShowAgain());
+        if (!MainForm->isVisible()) {
+            ASSERT_TRUE(ShowAgain());
+        }
         MainWindowTest::TearDown();
     }
 
@@ -137,8 +139,12 @@ TEST_F(SaveChangesTest, ClosingAChangedProjectAsksWhetherToSave) {
         EXPECT_EQ(MainForm->isVisible(), !c.closes);
         EXPECT_EQ(ProgramClosing(), c.closes);
         EXPECT_EQ(QFile::exists(dir.filePath("x.visu")), c.written);
-        if (c.written) EXPECT_NE(Read(Path("x.visu")).find("source \"#5\""), std::string::npos);
-        if (c.closes) ASSERT_TRUE(ShowAgain());
+        if (c.written) {
+            EXPECT_NE(Read(Path("x.visu")).find("source \"#5\""), std::string::npos);
+        }
+        if (c.closes) {
+            ASSERT_TRUE(ShowAgain());
+        }
     }
 }
 
