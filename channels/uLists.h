@@ -1,8 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
+
+// Takes out the item's last entry; false when there is none. The search starts at the end,
+// where items usually leave: a list is cleared from its last entry to its first.
+template <class T> bool RemoveLast(std::vector<T*>& items, const T* item) {
+    const auto at = std::find(items.rbegin(), items.rend(), item);
+    if (at == items.rend()) return false;
+    items.erase(std::next(at).base());
+    return true;
+}
 
 // Small growable lists. Entries are read by index 0..Count()-1 directly; no bounds checks.
 
@@ -35,16 +45,8 @@ public:
             if (p == item) return true;
         return false;
     }
-    // Takes out the item's last entry; false when there is none. The search starts at the end,
-    // where items usually leave: a list is cleared from its last entry to its first.
-    bool Remove(const T* item) {
-        for (auto it = Items.rbegin(); it != Items.rend(); ++it)
-            if (*it == item) {
-                Items.erase(std::next(it).base());
-                return true;
-            }
-        return false;
-    }
+    // Takes out the item's last entry (RemoveLast).
+    bool Remove(const T* item) { return RemoveLast(Items, item); }
     // The entries of a, then each entry of b that a does not hold, in b's order.
     void Merge(const TPtrList& a, const TPtrList& b) {
         std::vector<T*> merged = a.Items;

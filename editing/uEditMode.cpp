@@ -1,5 +1,6 @@
 #include "editing/uEditMode.h"
 
+#include "channels/uLists.h"
 #include "editing/uCopyPaste.h"
 #include "editing/uPropertyEditor.h"
 #include "instruments/uOVElementBasis.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 TEditMode* EditMode = nullptr;
 
@@ -306,12 +306,7 @@ TEditComp::~TEditComp() {
         selectionFrames.erase(selectionFrames.begin() + index);
         selectedImages.erase(at);
     }
-    // Looked for from the end: a sheet is cleared from its last instrument to its first.
-    if (auto* panel = dynamic_cast<TEditPanel*>(parentWidget())) {
-        std::vector<TEditComp*>& images = panel->Images;
-        if (const auto at = std::find(images.rbegin(), images.rend(), this); at != images.rend())
-            images.erase(std::next(at).base());
-    }
+    if (auto* panel = dynamic_cast<TEditPanel*>(parentWidget())) RemoveLast(panel->Images, this);
     TPropertyEditor::ForgetElement(Element);
 }
 

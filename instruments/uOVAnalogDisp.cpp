@@ -72,17 +72,12 @@ void TAnalogDisp::paintEvent(QPaintEvent* event) {
     // The needle's middle line blends with the marks under the scale's middle.
     const QRect read =
         Scale.orientation == orVert ? QRect(width() / 2, 0, 1, height()) : QRect(0, height() / 2, width(), 1);
-    canvas.Begin(width(), height(), event->rect(), {read});
-    if (!canvas.Image().isNull()) {
-        canvas.Fill(Scale.backColor);
+    canvas.Paint(*this, event->rect(), {read}, Scale.backColor, [this] {
         if (Scale.orientation == orVert)
             PaintVert();
         else
             PaintHorz();
-        QPainter p(this);
-        p.drawImage(canvas.Painted().topLeft(), canvas.Image());
-    }
-    canvas.End();
+    });
 }
 
 void TAnalogDisp::PaintHorz() {

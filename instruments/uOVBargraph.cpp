@@ -6,7 +6,6 @@
 #include "instruments/uPaintedLabel.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -38,14 +37,7 @@ void TBargraph::paintEvent(QPaintEvent* event) {
     // The glow blends with what lies beside the bar, across from its first pixels.
     const QRect read = Steps.orientation == orVert ? QRect(acrossStart - 2, 0, 3, height())
                                                    : QRect(0, acrossStart - 2, width(), 3);
-    canvas.Begin(width(), height(), event->rect(), {read});
-    if (!canvas.Image().isNull()) {
-        canvas.Fill(Steps.backColor);
-        PaintSteps();
-        QPainter p(this);
-        p.drawImage(canvas.Painted().topLeft(), canvas.Image());
-    }
-    canvas.End();
+    canvas.Paint(*this, event->rect(), {read}, Steps.backColor, [this] { PaintSteps(); });
 }
 
 void TBargraph::ComputeArea() {
@@ -62,7 +54,6 @@ void TBargraph::ComputeArea() {
 }
 
 void TBargraph::PaintSteps() {
-    ComputeArea();
     const bool vertical = Steps.orientation == orVert;
     const int area = areaEnd - areaStart;
     // At least one step, and never more steps or a wider gap than the area has pixels.

@@ -61,6 +61,7 @@ private:
     };
     // The step area and the margins across from the size and the clearances.
     void ComputeArea();
+    // The steps within the area last computed.
     void PaintSteps();
     void PaintGroup(const TStep* steps, int count, TColor color, bool glow);
     void StepGlow(const TStep& step, TColor color);

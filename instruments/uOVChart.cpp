@@ -346,13 +346,13 @@ std::int32_t TOVChart::GetSpacingX() const {
 
 void TOVChart::SetSpacingX(std::int32_t n) {
     userSpacing[0] = std::clamp(n, 1, MaxSpacing);
-    ShowSpacingX(userSpacing[0]);
+    ShowSpacing(0, userSpacing[0]);
     ElementChanged(this);
 }
 
-void TOVChart::ShowSpacingX(std::int32_t n) {
-    markSources[0].IntervalCount = n;
-    SpacingXChanged(n);
+void TOVChart::ShowSpacing(int g, std::int32_t n) {
+    markSources[g].IntervalCount = n;
+    if (g == 0) SpacingXChanged(n);
     plot->update();
 }
 
@@ -428,7 +428,7 @@ std::string TOVChart::FormatMark(const TFixedIntervalChartSource& sender, double
 // The Y axes.
 
 std::int32_t TOVChart::GetAxisQty() {
-    ApplyAxisQty();
+    UpdateAxisKeys();
     return axisQty;
 }
 
@@ -436,24 +436,18 @@ void TOVChart::SetAxisQty(std::int32_t n) {
     n = std::clamp(n, 1, AxisCount);
     if (n == axisQty) return;
     axisQty = n;
-    ApplyAxisQty();
+    for (int g = 2; g <= AxisCount; ++g)
+        plot->Axis(g).Visible = g <= axisQty;
+    UpdateAxisKeys();
+    // Redraws the plot as well.
     ApplyAxisTransforms();
     ElementChanged(this);
 }
 
-void TOVChart::ApplyAxisQty() {
-    // Saving runs this as well (the getter sets the write flags): the plot is redrawn only when
-    // an axis appears or goes.
-    bool shown = false;
-    for (int n = 2; n <= AxisCount; ++n) {
-        const bool visible = n <= axisQty;
-        if (plot->Axis(n).Visible != visible) shown = true;
-        plot->Axis(n).Visible = visible;
-    }
+void TOVChart::UpdateAxisKeys() {
     for (auto& family : keys.axis)
         for (int n = 1; n <= AxisCount; ++n)
             if (family[n]) family[n]->Write = n <= axisQty;
-    if (shown) plot->update();
 }
 
 void TOVChart::ApplyAxisTransforms() {
@@ -463,7 +457,7 @@ void TOVChart::ApplyAxisTransforms() {
     }
     for (int n = 1; n <= AxisCount; ++n) {
         TPlotAxis& a = plot->Axis(n);
-        const double width = yRange[n].Max - yRange[n].Min;
+        const double width = yRange[n].Width;
         a.Scale = 1 / width;
         a.Offset = -yRange[n].Min / width;
     }
@@ -590,8 +584,8 @@ void TOVChart::ShowYRange(int n) {
 
 void TOVChart::SetYSpacing(int n, std::int32_t count) {
     if (n < 1 || n > axisQty) return;
-    userSpacing[n] = markSources[n].IntervalCount = std::clamp(count, 1, MaxSpacing);
-    plot->update();
+    userSpacing[n] = std::clamp(count, 1, MaxSpacing);
+    ShowSpacing(n, userSpacing[n]);
     ElementChanged(this);
 }
 
@@ -638,11 +632,10 @@ void TOVChart::RunCommand(TChartCommand command, double argument) {
         if (yRange[1].SetMax(argument)) ShowYRange(1);
         break;
     case TChartCommand::XSpacing:
-        ShowSpacingX(SpacingArgument(argument));
+        ShowSpacing(0, SpacingArgument(argument));
         break;
     case TChartCommand::YSpacing:
-        markSources[1].IntervalCount = SpacingArgument(argument);
-        plot->update();
+        ShowSpacing(1, SpacingArgument(argument));
         break;
     default:
         break;

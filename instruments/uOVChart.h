@@ -238,11 +238,11 @@ protected:
 private:
     void BuildTitle();
     void UpdateCurveKeys();
-    void ApplyAxisQty();
+    void UpdateAxisKeys();
     // The in-force range of Y axis n onto its marks and the plot.
     void ShowYRange(int n);
-    // The in-force X mark spacing onto the marks.
-    void ShowSpacingX(std::int32_t n);
+    // The in-force mark spacing of the X axis (0) or Y axis g onto its marks and the plot.
+    void ShowSpacing(int g, std::int32_t n);
     void ControlText(const std::string& text);
     static int CurveItem();
     static int AxisItemIndex();

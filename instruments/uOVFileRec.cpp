@@ -205,7 +205,7 @@ void TOVFileRec::StreamStart() {
     if (started) {
         OpenFile(false);
     } else {
-        if (!refused.empty() && refused == fullFileName) {
+        if (refused == fullFileName) {
             ShowRefused();
             return;
         }

@@ -5,7 +5,6 @@
 #include "instruments/uPaintedLabel.h"
 
 #include <QPaintEvent>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -40,11 +39,12 @@ void TLEDBar::SetBits(std::uint64_t bits) {
 }
 
 void TLEDBar::paintEvent(QPaintEvent* event) {
-    canvas.Begin(width(), height(), event->rect());
+    canvas.Paint(*this, event->rect(), {}, GapColor, [this] { PaintLEDs(); });
+}
+
+void TLEDBar::PaintLEDs() {
     const int w = canvas.Width();
     const int h = canvas.Height();
-    if (canvas.Image().isNull()) return canvas.End();
-    canvas.Fill(GapColor);
     const int n = std::clamp(BitCount, MinBits, MaxBits);
     const int room = w - 2 * (n - 1);
     const int ledWidth = room / n;
@@ -65,9 +65,6 @@ void TLEDBar::paintEvent(QPaintEvent* event) {
         if (bit != n - 1) x -= 2; // the gap, already in the gap colour
     }
     canvas.FillRect(w - 4, h - 4, w, h, GapColor);
-    QPainter p(this);
-    p.drawImage(canvas.Painted().topLeft(), canvas.Image());
-    canvas.End();
 }
 
 // --- LED row ---

@@ -35,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintLEDs();
+
     TPixelCanvas canvas;
     std::uint64_t pattern = 0;
 };

@@ -1,5 +1,7 @@
 #include "instruments/uPixelCanvas.h"
 
+#include <QPainter>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -36,6 +38,17 @@ void TPixelCanvas::Begin(int width, int height, const QRect& painted, std::initi
 
 void TPixelCanvas::End() {
     areas.clear();
+}
+
+void TPixelCanvas::Paint(QWidget& control, const QRect& painted, std::initializer_list<QRect> read,
+                         TColor back, const std::function<void()>& draw) {
+    Begin(control.width(), control.height(), painted, read);
+    if (!Image().isNull()) {
+        Fill(back);
+        draw();
+        QPainter(&control).drawImage(Painted().topLeft(), Image());
+    }
+    End();
 }
 
 const QImage& TPixelCanvas::Image() const {

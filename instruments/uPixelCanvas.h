@@ -4,8 +4,11 @@
 
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <initializer_list>
 #include <vector>
+
+class QWidget;
 
 // The back buffer of a painted control for one paint, drawn with lines along the axes as the
 // platform's canvas draws them (the second point of a line is not drawn; a wide pen is centred on
@@ -20,6 +23,10 @@ public:
     void Begin(int width, int height, const QRect& painted, std::initializer_list<QRect> read = {});
     // The pixels go.
     void End();
+    // One whole paint of the control: Begin, the kept parts filled with back, draw, the painted
+    // part onto the control, End.
+    void Paint(QWidget& control, const QRect& painted, std::initializer_list<QRect> read, TColor back,
+               const std::function<void()>& draw);
 
     // The control's size.
     int Width() const { return width; }

@@ -1,5 +1,6 @@
 #include "instruments/uSwitch.h"
 
+#include "instruments/uPixelCanvas.h"
 #include "platform/uColors.h"
 
 #include <QFontMetrics>
@@ -10,34 +11,13 @@
 
 namespace {
 
-QColor Grey(int level) {
-    return QColor(level, level, level);
+TColor Grey(int level) {
+    return RGBToColor(level, level, level);
 }
 
-// Lines of a face drawn into the part of it that `image` holds, whose top-left corner lies at
-// `at` on the face; what lies outside the part is left out.
-void Row(QImage& image, QPoint at, int y, int x0, int x1, const QColor& c) {
-    y -= at.y();
-    if (y < 0 || y >= image.height()) return;
-    const int from = std::max(x0 - at.x(), 0);
-    const int to = std::min(x1 - at.x(), image.width() - 1);
-    if (from > to) return;
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    std::fill(line + from, line + to + 1, c.rgb());
-}
-
-void Column(QImage& image, QPoint at, int x, int y0, int y1, const QColor& c) {
-    x -= at.x();
-    if (x < 0 || x >= image.width()) return;
-    const QRgb rgb = c.rgb();
-    for (int y = std::max(y0 - at.y(), 0); y <= std::min(y1 - at.y(), image.height() - 1); ++y)
-        image.setPixel(x, y, rgb);
-}
-
-// The part of a face of w x h pixels to draw: the whole face when none is given.
-QRect FacePart(int w, int h, const QRect& part) {
-    const QRect face(0, 0, w, h);
-    return part.isNull() ? face : part & face;
+// A face of w x h pixels begins on the canvas, for the part given or the whole face.
+void BeginFace(TPixelCanvas& face, int w, int h, const QRect& part) {
+    face.Begin(w, h, part.isNull() ? QRect(0, 0, w, h) : part);
 }
 
 } // namespace
@@ -64,46 +44,49 @@ void TSwitch::SetFont(const TFontData& f) {
 }
 
 QImage TSwitch::PaintUpImage(int w, int h, const QRect& part) const {
-    const QRect drawn = FacePart(w, h, part);
-    if (drawn.isEmpty()) return QImage();
-    const QPoint at = drawn.topLeft();
-    QImage face(drawn.size(), QImage::Format_RGB32);
-    face.fill(Grey(0xDD));
-    Row(face, at, 0, 0, w - 2, Qt::white);
-    Column(face, at, 0, 0, h - 2, Qt::white);
-    Column(face, at, w - 1, 0, h - 1, Grey(0xA0));
-    Row(face, at, h - 1, 0, w - 1, Grey(0xA0));
+    TPixelCanvas face;
+    BeginFace(face, w, h, part);
+    if (face.Image().isNull()) return QImage();
+    face.Fill(Grey(0xDD));
+    face.FillRect(0, 0, w - 1, 1, clWhite);
+    face.FillRect(0, 0, 1, h - 1, clWhite);
+    face.FillRect(w - 1, 0, w, h, Grey(0xA0));
+    face.FillRect(0, h - 1, w, h, Grey(0xA0));
     const int k = std::max(int((h - 2) * 0.4), 2);
     const int d = std::max(h - 2 - k, 2);
     // Only the rows of the part: a face may be as tall as a whole sheet.
+    const QRect drawn = face.Painted();
     for (int y = std::max(1, drawn.top()); y <= std::min({k, h - 2, drawn.bottom()}); ++y)
-        Row(face, at, y, 1, w - 2, Grey(245 + ((y - 1) * -24) / (k - 1)));
+        face.FillRect(1, y, w - 1, y + 1, Grey(245 + ((y - 1) * -24) / (k - 1)));
     for (int y = std::max(k + 1, drawn.top()); y <= std::min(h - 2, drawn.bottom()); ++y)
-        Row(face, at, y, 1, w - 2, Grey(220 + ((y - k - 1) * -15) / (d - 1)));
-    DrawCaption(face, at, w, h);
-    return face;
+        face.FillRect(1, y, w - 1, y + 1, Grey(220 + ((y - k - 1) * -15) / (d - 1)));
+    return Captioned(face);
 }
 
 QImage TSwitch::PaintDownImage(int w, int h, const QRect& part) const {
-    const QRect drawn = FacePart(w, h, part);
-    if (drawn.isEmpty()) return QImage();
-    const QPoint at = drawn.topLeft();
-    QImage face(drawn.size(), QImage::Format_RGB32);
-    face.fill(ToQColor(0xFAB387));
-    Row(face, at, 0, 0, w - 1, ToQColor(0xB09C82));
-    Column(face, at, 0, 0, h - 1, ToQColor(0xB09C82));
-    Column(face, at, w - 1, 0, h - 1, ToQColor(0xF5EDE2));
-    Row(face, at, h - 1, 0, w - 1, ToQColor(0xF5EDE2));
-    Row(face, at, 1, 1, w - 3, ToQColor(0xB8A78F));
-    Column(face, at, 1, 1, h - 3, ToQColor(0xB8A78F));
-    Column(face, at, w - 2, 1, h - 2, ToQColor(0xEBDBC7));
-    Row(face, at, h - 2, 1, w - 2, ToQColor(0xEBDBC7));
-    DrawCaption(face, at, w, h);
-    return face;
+    TPixelCanvas face;
+    BeginFace(face, w, h, part);
+    if (face.Image().isNull()) return QImage();
+    face.Fill(0xFAB387);
+    face.FillRect(0, 0, w, 1, 0xB09C82);
+    face.FillRect(0, 0, 1, h, 0xB09C82);
+    face.FillRect(w - 1, 0, w, h, 0xF5EDE2);
+    face.FillRect(0, h - 1, w, h, 0xF5EDE2);
+    face.FillRect(1, 1, w - 2, 2, 0xB8A78F);
+    face.FillRect(1, 1, 2, h - 2, 0xB8A78F);
+    face.FillRect(w - 2, 1, w - 1, h - 1, 0xEBDBC7);
+    face.FillRect(1, h - 2, w - 1, h - 1, 0xEBDBC7);
+    return Captioned(face);
 }
 
-void TSwitch::DrawCaption(QImage& face, QPoint at, int w, int h) const {
-    if (caption.empty()) return;
+QImage TSwitch::Captioned(TPixelCanvas& canvas) const {
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    const QPoint at = canvas.Painted().topLeft();
+    QImage face = canvas.Image();
+    // The canvas lets go of the pixels first, so that the caption is drawn on them without a copy.
+    canvas.End();
+    if (caption.empty()) return face;
     const QString text = QString::fromStdString(caption);
     const QFont qfont = font.ToQFont();
     const QFontMetrics metrics(qfont);
@@ -114,6 +97,7 @@ void TSwitch::DrawCaption(QImage& face, QPoint at, int w, int h) const {
     p.setFont(qfont);
     p.setPen(font.TextColor());
     p.drawText(x, y + metrics.ascent(), text);
+    return face;
 }
 
 void TSwitch::paintEvent(QPaintEvent* event) {

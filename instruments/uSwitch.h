@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class TPixelCanvas;
+
 // A two-state switch drawn by the program: a raised grey face when up, a pressed light-blue
 // face when down, the caption centred on either. A click (left press and release inside) calls
 // OnClick; it does not change the state, the owner does. Main thread only.
@@ -36,8 +38,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // The caption on the part of a w x h face that lies at `at`.
-    void DrawCaption(QImage& face, QPoint at, int w, int h) const;
+    // The face's part on the canvas with the caption on it; the canvas's paint ends.
+    QImage Captioned(TPixelCanvas& canvas) const;
 
     bool down = false;
     bool pressed = false;
