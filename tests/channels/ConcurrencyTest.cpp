@@ -1,4 +1,5 @@
 #include "tests/channels/TerminalFakes.h"
+#include "tests/support/TestWait.h"
 
 #include <chrono>
 #include <thread>
@@ -8,6 +9,7 @@ namespace {
 
 using fakes::Receiver;
 using fakes::TerminalTest;
+using testsupport::WaitFor;
 
 constexpr int parserThreads = 4;
 constexpr int framesPerThread = 5000;
@@ -85,6 +87,9 @@ TEST_F(TerminalTest, ParsingSendingAndForwardingTogether) {
     }
     for (auto& t : threads)
         t.join();
+    // Frames still queued at the disconnect are dropped; the parsers may finish before the
+    // transmit thread's first beat.
+    EXPECT_TRUE(WaitFor([&] { return ports.SentCount() > 0; }, 10000));
     terminal->Disconnect();
 
     for (int t = 0; t < parserThreads; ++t) {
@@ -105,7 +110,6 @@ TEST_F(TerminalTest, ParsingSendingAndForwardingTogether) {
     EXPECT_TRUE(IsOneToN(forwarded.numbers, framesPerThread));
     EXPECT_EQ(forwardFailures, 0);
     EXPECT_TRUE(IsOneToN(sentLocally.numbers, sends));
-    EXPECT_GT(ports.SentCount(), 0);
 }
 
 // A receive thread holds the values lock across a received block, but lets a waiting thread in
