@@ -10,6 +10,7 @@
 #include "persistence/uMessageSink.h"
 #include "persistence/uProjectHooks.h"
 #include "persistence/uProjectsettings.h"
+#include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
@@ -28,6 +29,8 @@ const TResourceString sfilesave{"ufilehandling.sfilesave", "Speichern unter"};
 const TResourceString sfilemsgopenerror{"ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei."};
 const TResourceString sfilemsgsaveerror{"ufilehandling.sfilemsgsaveerror",
                                         "Fehler beim Speichern: Datei kann nicht geöffnet werden."};
+const TResourceString sfilemsgwriteerror{"ufilehandling.sfilemsgwriteerror",
+                                         "Fehler beim Speichern: Datei kann nicht geschrieben werden."};
 
 constexpr const char* ProgramTitle = "Orvelan";
 constexpr int MaxTitleNameLength = 32;
@@ -128,10 +131,17 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
     }
 }
 
+// The save-error message with the system's reason, in the program's language, so that a full
+// disk does not read as a question of permissions.
 void SaveOrShowError() {
     bool ok = false;
     TFileLoad::SaveProject(ok);
-    if (!ok) ShowMessage(sfilemsgsaveerror);
+    if (ok) return;
+    TLangText text = TFileLoad::SaveOpenFailed || TFileLoad::SaveError == 0 ? TLangText(sfilemsgsaveerror)
+                                                                            : TLangText(sfilemsgwriteerror);
+    if (TFileLoad::SaveError != 0)
+        text += TLangText::Plain("\n") + TLangText::SystemError(TFileLoad::SaveError);
+    MessageSink().ShowMessage(text.Utf8());
 }
 
 } // namespace

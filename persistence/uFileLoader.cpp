@@ -126,6 +126,10 @@ bool TFileLoad::CloseWrite() {
     return ProjectWriter().Close();
 }
 
+int TFileLoad::WriteError() {
+    return ProjectWriter().Error();
+}
+
 void TFileLoad::ReadFile(bool& ok) {
     ProjectReader().Clear();
     ok = !IsBlank(ProjectFile) && ProjectReader().ReadFile(ProjectFile);

@@ -78,6 +78,10 @@ public:
     // sheet followed by its instruments. ok is false when the file cannot be written (the old
     // file then stays as it was) or a save or load is running.
     static void SaveProject(bool& ok);
+    // Why the last SaveProject failed: whether the file could not be created (else a write
+    // failed), and the system's error number; 0 when a save or load was running.
+    static inline bool SaveOpenFailed = false;
+    static inline int SaveError = 0;
     // The project as SaveProject would write it, made in memory without the progress dialog;
     // empty while a save or load is running.
     static std::string ProjectText();
@@ -113,6 +117,8 @@ public:
     static void WriteLine(std::string_view text);
     // False when a write failed (the file is incomplete).
     static bool CloseWrite();
+    // Why OpenWrite or CloseWrite failed: the system's error number.
+    static int WriteError();
     // Reads the whole project file into the line list; false when the name is blank or the
     // file is missing, not a regular file, unreadable or larger than 64 MiB.
     static void ReadFile(bool& ok);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,22 +16,34 @@ constexpr std::size_t MaxLineLength = std::size_t(1) << 20;
 // Writes text lines, each right-trimmed of blanks and control characters. A line break
 // inside the text becomes a blank, so no text can start a line of its own. The lines go to
 // a temporary file beside the target, which replaces the target only when every write
-// succeeded: a failed save leaves the old file as it was.
+// succeeded and the file is on disk: a failed save leaves the old file as it was. A target that
+// is a link stays one: the file it names is replaced. Main thread only.
 class TLineWriter {
 public:
+    TLineWriter() = default;
+    // A writer dropped while open leaves the target as it was and no temporary file.
+    ~TLineWriter();
+    TLineWriter(const TLineWriter&) = delete;
+    TLineWriter& operator=(const TLineWriter&) = delete;
+
     // Starts writing the file; false when it cannot be created.
     bool Open(const std::string& fileName);
     void WriteLine(std::string_view text);
     // Puts the written lines in place; false (and the old file kept) when the file was not
     // open or a write failed.
     bool Close();
+    // Why the last Open or Close failed: the system's error number; 0 after a success.
+    int Error() const { return error; }
 
 private:
     void Flush();
+    void Discard();
 
-    std::unique_ptr<QSaveFile> file;
+    int fd = -1;
+    std::string target;
+    std::string temporary;
     std::string buffer;
-    bool failed = false;
+    int error = 0;
 };
 
 // Holds a whole file in memory and hands it out line by line.

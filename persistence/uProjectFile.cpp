@@ -92,17 +92,24 @@ void FinishProgress(bool ok) {
 
 void TFileLoad::SaveProject(bool& ok) {
     ok = false;
+    SaveOpenFailed = false;
+    SaveError = 0;
     if (Loading || Saving) return;
     {
         TBusyFlag busy(Saving);
         bool opened = false;
         OpenWrite(opened);
-        if (!opened) return;
+        if (!opened) {
+            SaveOpenFailed = true;
+            SaveError = WriteError();
+            return;
+        }
 
         TProgressSink& progress = ProgressSink();
         progress.Start(RSUtf8(sflsavefile), PortList.Count() + TSheet::ElementCount() + 1);
         SaveSections(&progress);
         ok = CloseWrite();
+        if (!ok) SaveError = WriteError();
         FinishProgress(ok);
     }
     if (ok) MarkUnchanged();

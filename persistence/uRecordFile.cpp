@@ -33,6 +33,7 @@ constexpr std::size_t WriteChunk = 8192;
 
 TOverwriteConsent defaultConsent;
 TOverwriteConsent* installedConsent = &defaultConsent;
+bool unattended = false;
 
 std::set<std::string>& Consented() {
     static std::set<std::string> paths;
@@ -195,7 +196,15 @@ void InstallOverwriteConsent(TOverwriteConsent* consent) {
 
 bool ConfirmOverwrite(const std::string& path) {
     const std::string identity = RecordFileIdentity(path);
-    if (!installedConsent->Confirm(identity)) return false;
+    if (unattended ? TFileLoad::ProjectFile.empty() : !installedConsent->Confirm(identity)) return false;
     Consented().insert(identity);
     return true;
+}
+
+TUnattendedConsent::TUnattendedConsent() {
+    unattended = true;
+}
+
+TUnattendedConsent::~TUnattendedConsent() {
+    unattended = false;
 }

@@ -80,3 +80,14 @@ public:
 void InstallOverwriteConsent(TOverwriteConsent* consent);
 // Asks through the installed consent and remembers a yes for the rest of the run.
 bool ConfirmOverwrite(const std::string& path);
+
+// While one lives, the program connects as started with "-connect", and nobody is there to answer:
+// the files that the opened project names count as consented to, as its web visualisation does.
+// An untitled project (its file failed to open) names none of its own, so emptying one is refused.
+class TUnattendedConsent {
+public:
+    TUnattendedConsent();
+    ~TUnattendedConsent();
+    TUnattendedConsent(const TUnattendedConsent&) = delete;
+    TUnattendedConsent& operator=(const TUnattendedConsent&) = delete;
+};

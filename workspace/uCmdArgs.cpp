@@ -7,6 +7,7 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
 #include "persistence/uProjectHooks.h"
+#include "persistence/uRecordFile.h"
 #include "platform/uProgramClose.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uSheetSelect.h"
@@ -16,8 +17,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -75,6 +79,31 @@ void SelectModeTab(TModeIndex mode) {
     MainWindowHooks().SelectModeTab(mode);
 }
 
+// The boxes of an unattended start (a project that failed to open, a tray icon without a tray)
+// wait until its connect is done: shown before, they would keep the project from listening until
+// somebody clicks.
+class THeldMessages : public TMessageSink {
+public:
+    THeldMessages() : outer(MessageSink()) { InstallMessageSink(this); }
+    ~THeldMessages() override {
+        InstallMessageSink(&outer);
+        if (held.empty() || ProgramClosing()) return;
+        QTimer::singleShot(0, [texts = std::move(held)] {
+            for (const std::string& text : texts)
+                MessageSink().ShowMessage(text);
+        });
+    }
+    THeldMessages(const THeldMessages&) = delete;
+    THeldMessages& operator=(const THeldMessages&) = delete;
+
+    void ShowMessage(const std::string& text) override { held.push_back(text); }
+    bool Confirm(const std::string& question) override { return outer.Confirm(question); }
+
+private:
+    TMessageSink& outer;
+    std::vector<std::string> held;
+};
+
 } // namespace
 
 void TCmdArgs::Proceed() {
@@ -95,8 +124,10 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
 
     const bool projectFirst = !IsOption(args.front());
     if (projectFirst) {
-        const bool run =
-            HasParam(args, "-windowminimized") || HasParam(args, "-runmode") || HasParam(args, "-connect");
+        const bool connect = HasParam(args, "-connect");
+        std::optional<THeldMessages> heldMessages;
+        if (connect) heldMessages.emplace();
+        const bool run = HasParam(args, "-windowminimized") || HasParam(args, "-runmode") || connect;
         if (IsProjectFile(args.front())) OpenProject(args.front(), run);
         // Closed during the load: nothing is left to run or connect.
         if (ProgramClosing()) return;
@@ -106,11 +137,13 @@ void TCmdArgs::Proceed(const std::vector<std::string>& args) {
             SendToTray();
         }
         if (HasParam(args, "-runmode")) SelectModeTab(miRun);
-        if (HasParam(args, "-connect")) {
+        if (connect) {
             SelectModeTab(miRun);
             unattended = true;
-            // Starting so counts as the user's consent to serve the web visualisation.
+            // Starting so counts as the user's consent to serve the web visualisation and to empty
+            // the record files the project names: nobody waits for a question.
             TWebVisuPort::ConsentGiven = true;
+            const TUnattendedConsent consent;
             if (Terminal) Terminal->Connect();
         }
     }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +159,52 @@ TEST(ProgramRun, AnUnattendedStartConnectsThoughItsSettingsCannotBeSaved) {
     station.Send("#1F10;");
     EXPECT_EQ(station.Next(1), Frames{"#2F10;"});
     EXPECT_TRUE(program.EndsOn(SIGTERM, 5000));
+}
+
+std::string ReadAll(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A project whose console record file and file recorder write to existing files outside its
+// folder, started unattended: "-connect" counts as consent to empty them, so no question holds
+// the start; nor does the box that its tray icon finds no tray. The port listens within 10 s and
+// both files take what the station sends.
+TEST(ProgramRun, AnUnattendedStartRecordsIntoFilesOutsideTheProjectFolder) {
+    for (const QStringList& options :
+         {QStringList{"-runmode", "-connect"}, QStringList{"-windowminimized", "-connect"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        QTemporaryDir outside;
+        const QString console = outside.filePath("console.txt");
+        const QString rows = outside.filePath("rows.txt");
+        std::ofstream(console.toStdString()) << "old console text\n";
+        std::ofstream(rows.toStdString()) << "old rows\n";
+        const int port = loopback::FreePort();
+        const auto startedAt = Clock::now();
+        TProgram program(
+            "OVGENERAL\r\nversion \"V1.8\"\r\nconsoleRecActive true\r\nconsoleRecFile \"" +
+                console.toStdString() + "\"\r\nOVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                std::to_string(port) +
+                "\"\r\nOVSHEET\r\nname \"Blatt 1\"\r\n"
+                "OVFILEREC\r\nsource \"#1\"\r\nfile \"" +
+                rows.toStdString() + "\"\r\nwriteBuffered false\r\nOVTrayIcon\r\ntrayMode true\r\n",
+            {.options = options});
+        ASSERT_TRUE(program.process.waitForStarted(5000));
+        Station station;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, testsupport::ScaledMs(10000)))
+            << "the project's TCP server did not open";
+        EXPECT_LT(Clock::now() - startedAt, std::chrono::milliseconds(testsupport::ScaledMs(10000)));
+        station.Send("#0SEins\\n;#1F5;#1F6;");
+        // The start line, in the formats of the system's locale.
+        const std::string header = "--- [^\n]+ ---\n";
+        const std::regex consoleText(header + "Eins\n");
+        const std::regex rowsText(header + "1 5\n2 6\n");
+        EXPECT_TRUE(testsupport::WaitFor([&] { return std::regex_match(ReadAll(console), consoleText); }))
+            << ReadAll(console);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return std::regex_match(ReadAll(rows), rowsText); }))
+            << ReadAll(rows);
+        EXPECT_TRUE(program.EndsOn(SIGTERM, 5000));
+    }
 }
 
 // A forwarding element with its animation on, and a peer that streams at it: the window keeps

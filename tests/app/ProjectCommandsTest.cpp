@@ -9,6 +9,8 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uLineFile.h"
 #include "persistence/uProjectHooks.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/SmallDisk.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
@@ -17,16 +19,15 @@
 #include <QFile>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 namespace projtest {
 namespace {
 
 const std::string openError = "Fehler beim Öffnen der Datei.";
 const std::string saveError = "Fehler beim Speichern: Datei kann nicht geöffnet werden.";
+const std::string writeError = "Fehler beim Speichern: Datei kann nicht geschrieben werden.";
 
 class ProjectCommandsTest : public ProjectTest {
 protected:
@@ -266,32 +267,56 @@ TEST_F(ProjectCommandsTest, SaveAsMovesTheFileNamesOfEveryPictureInUse) {
     EXPECT_FALSE(three->PictureControl(3).Picture().isNull());
 }
 
-TEST_F(ProjectCommandsTest, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
+// A save that fails names the system's reason in the program's language (German here): a file
+// that cannot be created says so with why, and a full disk says the file cannot be written
+// rather than opened. The old file stays as it was, with nothing left beside it.
+TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
     TFileLoad::ProjectFile = Path("missing/plant.visu");
     TFileHandling::Save();
-    EXPECT_EQ(messages.shown, std::vector<std::string>{saveError});
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{saveError + "\nDatei oder Verzeichnis nicht gefunden"});
     EXPECT_FALSE(Exists(Path("missing")));
+    EXPECT_FALSE(TFileLoad::Saving);
 
-    // The file system refuses to let the file grow (a full disk would do the same).
+    // The file system refuses to let the file grow.
+    messages.shown.clear();
     const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
     WriteFile(Path("plant.visu"), old);
     TFileLoad::ProjectFile = Path("plant.visu");
     for (int i = 0; i < 20; ++i)
         TTestGauge::ElemCreate();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    TFileHandling::Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(messages.shown, (std::vector<std::string>{saveError, saveError}));
+    {
+        testsupport::FileSizeLimit limit(256);
+        TFileHandling::Save();
+    }
+    EXPECT_EQ(messages.shown, std::vector<std::string>{writeError + "\nDie Datei ist zu groß"});
     EXPECT_EQ(ReadAll(Path("plant.visu")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plant.visu"});
+}
+
+// A full disk, really filled: a small file system of the test's own.
+TEST_F(ProjectCommandsTest, SaveIntoAFullDiskNamesTheSystemsReason) {
+    testsupport::SmallDisk disk(64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a file system needs root";
+    const std::string file = disk.Path().toStdString() + "/plant.visu";
+    const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
+    WriteFile(file, old);
+    ASSERT_TRUE(disk.Fill("filler"));
+    TFileLoad::ProjectFile = file;
+    TTestGauge::ElemCreate();
+    TFileHandling::Save();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                  writeError + "\n" + "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"});
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "plant.visu"}));
     EXPECT_FALSE(TFileLoad::Saving);
+
+    // Room again: the same save goes through.
+    messages.shown.clear();
+    ASSERT_TRUE(QFile::remove(disk.Path() + "/filler"));
+    TFileHandling::Save();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(ReadAll(file), old);
 }
 
 TEST_F(ProjectCommandsTest, WindowTitleNamesTheProject) {

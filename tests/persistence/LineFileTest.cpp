@@ -2,10 +2,13 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uLineFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +127,45 @@ TEST_F(LineFileTest, WriterTrimsLinesAndTurnsLineBreaksIntoBlanks) {
     TFileLoad::OpenWrite(ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(TFileLoad::CloseWrite());
+}
+
+// The written file replaces the old one whole: a link stays a link to the new content, the old
+// file's permissions stay, and no temporary file is left. Where the target cannot be replaced the
+// old file stays and the system's reason is kept.
+TEST_F(LineFileTest, WriterReplacesTheTargetKeepingLinksAndPermissions) {
+    const std::string real = files.Write("real.visu", "old\r\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const std::string link = files.Path("link.visu");
+    ASSERT_EQ(::symlink("real.visu", link.c_str()), 0);
+    TLineWriter writer;
+    ASSERT_TRUE(writer.Open(link));
+    writer.WriteLine("new");
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(TTempFiles::ReadAll(real), "new\r\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A writer dropped while open leaves the old file.
+    {
+        TLineWriter dropped;
+        ASSERT_TRUE(dropped.Open(real));
+        dropped.WriteLine("lost");
+    }
+    EXPECT_EQ(TTempFiles::ReadAll(real), "new\r\n");
+
+    const std::string folder = files.Path("folder.visu");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(writer.Open(folder));
+    EXPECT_EQ(writer.Error(), EISDIR);
+    EXPECT_FALSE(writer.Open(files.Path("no/such/folder/out.visu")));
+    EXPECT_EQ(writer.Error(), ENOENT);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(QDir(QString::fromStdString(files.Path("")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"folder.visu", "link.visu", "real.visu"}));
 }
 
 } // namespace

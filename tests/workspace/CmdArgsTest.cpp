@@ -4,8 +4,11 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
 #include "persistence/uProjectHooks.h"
+#include "tests/support/ScriptedConsent.h"
 #include "tests/workspace/WindowModeFixture.h"
 #include "workspace/uCmdArgs.h"
+#include "workspace/uConsoleDialogs.h"
+#include "workspace/uConsoleSheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,6 +181,14 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
              EXPECT_EQ(Instruments(), 0);
              EXPECT_EQ(MainForm->TabBar->Selected(), miRun);
          }},
+        // Unattended: the box waits until the connect is done.
+        {{Path("missing.visu"), "-connect"},
+         [&] {
+             EXPECT_TRUE(messages.shown.empty());
+             EXPECT_TRUE(Terminal->Connected());
+             EXPECT_TRUE(testsupport::WaitFor([&] { return !messages.shown.empty(); }));
+             EXPECT_EQ(messages.shown, Args{"Fehler beim Öffnen der Datei \"" + Path("missing.visu") + "\""});
+         }},
         {{Path("box.visu")},
          [&] {
              EXPECT_EQ(messages.shown, Args{"Fehler beim Öffnen der Datei \"" + Path("box.visu") + "\""});
@@ -204,6 +215,92 @@ TEST_F(CmdArgsTest, ProjectFirstThenRunModeAndConnect) {
     EXPECT_EQ(ProceedNamingErrors(many),
               "Unbekannte Angaben in der Befehlszeile werden ignoriert: " + listed + ", ...\n");
     EXPECT_TRUE(messages.shown.empty());
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Chooses the console's record file as the console page does, so that its next recording starts
+// the file anew rather than appending to it (earlier recordings of the run would).
+class ChosenRecordFile : public TConsoleDialogs {
+public:
+    explicit ChosenRecordFile(std::string file) : file(std::move(file)) {
+        InstallConsoleDialogs(this);
+        Cons->ChooseRecordFile();
+    }
+    ~ChosenRecordFile() override { InstallConsoleDialogs(nullptr); }
+    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
+        return file;
+    }
+
+private:
+    std::string file;
+};
+
+// Existing files outside the project folder that the project records into: "-connect" on the
+// command line counts as consent to empty them, while a connect by hand still asks. A project that
+// failed to open is untitled and names no file of its own: what its recording would empty is kept,
+// and nobody is asked.
+TEST_F(CmdArgsTest, ConnectCountsAsConsentToEmptyTheProjectsRecordFiles) {
+    QTemporaryDir outside;
+    const auto file = [&](const std::string& name) {
+        const std::string path = outside.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path) << "old\n";
+        return path;
+    };
+    struct Files {
+        std::string project, console, rows;
+    };
+    const auto project = [&](const std::string& name) {
+        const Files f{Path(name + ".visu"), file(name + "-console.txt"), file(name + "-rows.txt")};
+        std::ofstream(f.project, std::ios::binary)
+            << "OVGENERAL\r\nconsoleRecActive true\r\nconsoleRecFile \"" << f.console
+            << "\"\r\nOVSHEET\r\nname \"Halle\"\r\nOVFILEREC\r\nsource \"#1\"\r\nfile \"" << f.rows
+            << "\"\r\n";
+        return f;
+    };
+    testsupport::ScriptedConsent consent;
+
+    Reset();
+    const Files unattended = project("unattended");
+    ChosenRecordFile{unattended.console};
+    TCmdArgs::Proceed({unattended.project, "-connect"});
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_TRUE(consent.asked.empty());
+    EXPECT_TRUE(Cons->FileOpen());
+    Terminal->Disconnect();
+    for (const std::string& f : {unattended.console, unattended.rows})
+        EXPECT_TRUE(ReadFile(f).starts_with("--- ")) << f << ": " << ReadFile(f);
+
+    Reset();
+    const Files byHand = project("byhand");
+    ChosenRecordFile{byHand.console};
+    TCmdArgs::Proceed({byHand.project, "-runmode"});
+    Click(MainForm->ButtonConnect);
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_EQ(consent.asked, (Args{RecordFileIdentity(byHand.console), RecordFileIdentity(byHand.rows)}));
+    EXPECT_FALSE(Cons->Recording()) << "refused";
+    Terminal->Disconnect();
+    for (const std::string& f : {byHand.console, byHand.rows})
+        EXPECT_EQ(ReadFile(f), "old\n") << f;
+
+    // Recording left on with a file that a project opened before named, as a project that fails
+    // to open partway leaves it.
+    Reset();
+    consent.asked.clear();
+    const std::string leftover = file("leftover.txt");
+    ChosenRecordFile{leftover};
+    Cons->SetRecording(true);
+    TCmdArgs::Proceed({Path("missing.visu"), "-connect"});
+    EXPECT_EQ(TFileLoad::ProjectFile, "");
+    EXPECT_TRUE(Terminal->Connected());
+    EXPECT_TRUE(consent.asked.empty());
+    EXPECT_FALSE(Cons->Recording());
+    EXPECT_EQ(ReadFile(leftover), "old\n");
+    // The open error, once connected.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !messages.shown.empty(); }));
 }
 
 // Opened straight into run mode, the project's edit images are never drawn: no instrument paints

@@ -482,7 +482,7 @@ TEST_F(EmbeddedDialogsTest, ProgressStepsReachButNeverPassTheFullBar) {
     }
 }
 
-TEST_F(EmbeddedDialogsTest, ProjectMessagesAreEmbeddedMessageBoxes) {
+TEST_F(EmbeddedDialogsTest, ProjectMessagesAreEmbeddedMessageBoxesNamingTheReason) {
     QTemporaryDir dir;
     TFileLoad::ProjectFile = dir.filePath("missing/p.visu").toStdString();
     QString text;
@@ -494,7 +494,8 @@ TEST_F(EmbeddedDialogsTest, ProjectMessagesAreEmbeddedMessageBoxes) {
         Click(Manager().OKButton);
     });
     TFileHandling::Save();
-    EXPECT_EQ(text, QString::fromUtf8("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+    EXPECT_EQ(text, QString::fromUtf8("Fehler beim Speichern: Datei kann nicht geöffnet werden.\n"
+                                      "Datei oder Verzeichnis nicht gefunden"));
     TFileLoad::ProjectFile.clear();
 }
 
