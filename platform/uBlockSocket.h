@@ -81,6 +81,8 @@ public:
     // Sends all of text unless the peer takes nothing for timeoutMs, or giveUp() turns true while
     // it waits for room (looked at every 20 ms); both give SockTimeout.
     int SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp = {});
+    // Sends what the connection takes now, without waiting; sent tells how much (0 included).
+    int SendSome(std::string_view text, std::size_t& sent);
 
     std::string PeerAddress() const;
     int PeerPort() const;
