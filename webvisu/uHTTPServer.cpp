@@ -137,9 +137,11 @@ void THttpClientServeThread::Answer(THttpConnection& connection) {
     }
     connection.answer += replyBody;
     connection.closeAfterAnswer = request.Close;
+    // The wait for the next request counts from before the peer can have read the answer, so that
+    // a connection it opens afterwards has waited less.
+    connection.since = Clock::now();
     // Most answers go out whole at once; the server's thread sends what is left.
     connection.broken = connection.Socket.SendSome(connection.answer, connection.sent) != 0;
-    connection.since = Clock::now();
     // The request's memory goes with it: the connection may wait long for its next one.
     request = THttpRequest();
 }

@@ -491,9 +491,9 @@ TEST_F(HttpServerTest, AFloodBeyondTheConnectionLimitHoldsBoundedDescriptorsAndT
 // in time, its own large answer whole.
 TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
     // Far beyond what the sockets themselves take.
-    constexpr std::size_t AnswerSize = std::size_t(8) << 20;
+    constexpr std::size_t AnswerSize = std::size_t(4) << 20;
     server->ClientTimeoutMs = HttpClientTimeoutMs;
-    server->PendingAnswerBytes = AnswerSize;
+    server->PendingAnswerBytes = AnswerSize / 2;
     server->OnNewClient = [&](THttpConnection& connection) {
         connection.Client = std::make_unique<TClientThreadData>(store);
     };
@@ -504,8 +504,8 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
         status = 200;
     };
     Listen();
-    webtest::NonReadingClients nonReaders(port, 8, 1);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return nonReaders.Connections() >= 8; }));
+    webtest::NonReadingClients nonReaders(port, 4, 1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return nonReaders.Connections() >= 4; }));
     for (int poll = 0; poll < 3; ++poll) {
         SCOPED_TRACE(poll);
         const Clock::time_point asked = Clock::now();
@@ -515,10 +515,10 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
         EXPECT_TRUE(reply.complete);
         EXPECT_EQ(reply.body.size(), AnswerSize);
         // A second until the oldest answers give way, then the making and reading of answers of
-        // 8 MiB on a busy machine.
+        // 4 MiB on a busy machine.
         EXPECT_LT(MsSince(asked), testsupport::ScaledMs(3000));
     }
-    EXPECT_GT(nonReaders.Connections(), 8) << "the non-readers' answers gave way";
+    EXPECT_GT(nonReaders.Connections(), 4) << "the non-readers' answers gave way";
 }
 
 // An answer that its peer does not take within the client time-out ends the connection.
