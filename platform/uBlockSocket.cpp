@@ -107,10 +107,6 @@ void TBlockSocket::Shutdown() {
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
 }
 
-void TBlockSocket::EndSending() {
-    if (fd >= 0) ::shutdown(fd, SHUT_WR);
-}
-
 void TBlockSocket::EndConnection() {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }

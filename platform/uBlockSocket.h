@@ -39,8 +39,6 @@ public:
     void SetLinger(bool on, int seconds);
     // Ends receiving; a thread waiting in a receive or accept wakes up. Sends nothing to the peer.
     void Shutdown();
-    // Ends sending: the peer reads the end of what was sent, while receiving goes on.
-    void EndSending();
     // Ends the connection in both directions, so the peer sees its end at once, but keeps the
     // descriptor until Close.
     void EndConnection();

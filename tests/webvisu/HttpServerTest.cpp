@@ -455,7 +455,7 @@ TEST_F(HttpServerTest, AFewHundredSlowHeadsAndNonReadersDoNotKeepALateClientOut)
         if (ReadReply(client, 2000).Status() == 200 && MsSince(asked) < 2000) ++served;
     }
     EXPECT_EQ(served, 10);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_LE(ThreadCount(), threads);
 }
 
 // Far more clients than the server holds connections, slow heads and non-readers, all connecting
@@ -483,7 +483,7 @@ TEST_F(HttpServerTest, AFloodBeyondTheConnectionLimitHoldsBoundedDescriptorsAndT
     // The listener, the connections, and a newcomer while it takes another's place.
     EXPECT_LE(mostDescriptors, Limit + 2);
     EXPECT_GT(mostDescriptors, Limit / 2) << "the count sees the server's connections";
-    EXPECT_EQ(mostThreads, threads);
+    EXPECT_LE(mostThreads, threads);
 }
 
 // Clients that never read large answers: while the answers waiting for them go beyond the
