@@ -107,10 +107,6 @@ void TBlockSocket::Shutdown() {
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
 }
 
-void TBlockSocket::EndSending() {
-    if (fd >= 0) ::shutdown(fd, SHUT_WR);
-}
-
 void TBlockSocket::EndConnection() {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
@@ -240,6 +236,22 @@ int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std:
             if (waited == 0) break;
             if (waited != SockTimeout) return waited;
         }
+    }
+    return 0;
+}
+
+int TTCPBlockSocket::SendSome(std::string_view text, std::size_t& sent) {
+    sent = 0;
+    if (fd < 0) return SockNoSocket;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        return n == 0 ? SockConnReset : ErrorOf(errno);
     }
     return 0;
 }

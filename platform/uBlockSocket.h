@@ -39,8 +39,6 @@ public:
     void SetLinger(bool on, int seconds);
     // Ends receiving; a thread waiting in a receive or accept wakes up. Sends nothing to the peer.
     void Shutdown();
-    // Ends sending: the peer reads the end of what was sent, while receiving goes on.
-    void EndSending();
     // Ends the connection in both directions, so the peer sees its end at once, but keeps the
     // descriptor until Close.
     void EndConnection();
@@ -81,6 +79,8 @@ public:
     // Sends all of text unless the peer takes nothing for timeoutMs, or giveUp() turns true while
     // it waits for room (looked at every 20 ms); both give SockTimeout.
     int SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp = {});
+    // Sends what the connection takes now, without waiting; sent tells how much (0 included).
+    int SendSome(std::string_view text, std::size_t& sent);
 
     std::string PeerAddress() const;
     int PeerPort() const;

@@ -62,7 +62,8 @@ bool THttpRequestReader::NextLine(std::string& input, std::string& line) {
     }
     std::size_t length = end;
     if (length > 0 && input[length - 1] == '\r') --length;
-    if (length > HttpMaxLineLength) {
+    headLength += length;
+    if (length > HttpMaxLineLength || headLength > HttpMaxHeadLength) {
         refused = true;
         return false;
     }
@@ -107,5 +108,6 @@ THttpRequestReader::TResult THttpRequestReader::Read(std::string& input) {
         input.erase(0, std::size_t(contentLength));
     }
     step = TStep::RequestLine;
+    headLength = 0;
     return TResult::Request;
 }

@@ -8,6 +8,8 @@
 // closed without a reply.
 constexpr std::size_t HttpMaxLineLength = 8 * 1024; // request line and each header line
 constexpr int HttpMaxHeaderLines = 100;
+// The request line and the header lines together, without their line ends.
+constexpr std::size_t HttpMaxHeadLength = 32 * 1024;
 constexpr std::size_t HttpMaxBodyLength = 64 * 1024;
 
 // One request as a connection sent it.
@@ -45,6 +47,7 @@ private:
     THttpRequest request;
     TStep step = TStep::RequestLine;
     long long contentLength = -1;
+    std::size_t headLength = 0;
     // How much of the input holds no line end, so that a line arriving in many blocks is searched once.
     std::size_t searched = 0;
     bool refused = false;

@@ -35,7 +35,7 @@ bool TGUIServer::StartServer(int& error) {
     created->port = port;
     created->ClientTimeoutMs = ClientTimeoutMs;
     created->OnRequest = DispatchRequest;
-    created->OnNewClient = [this](THttpClientServeThread& connection) {
+    created->OnNewClient = [this](THttpConnection& connection) {
         connection.Client = std::make_unique<TClientThreadData>(ElementStore);
     };
     error = created->Listen();

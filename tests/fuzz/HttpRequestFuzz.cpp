@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as what browsers send to the web visualisation's server, as a connection
 // reads them, and holds the request reader to its rules:
 // - it never accepts more than the limits allow: a request line or header line longer than the
-//   longest line, more header lines or a longer body than allowed is refused;
+//   longest line, more header lines, a longer head or a longer body than allowed is refused;
 // - the stream gives the same requests and the same end however it arrives cut into blocks;
 // - an accepted request written out again reads back to the same request.
 //
@@ -90,6 +90,10 @@ void CheckLimits(const THttpRequest& r) {
     Require(r.Headers.size() <= std::size_t(HttpMaxHeaderLines),
             what + " has more header lines than the limit");
     Require(r.Body.size() <= HttpMaxBodyLength, what + " has a longer body than the limit");
+    std::size_t head = r.Method.size() + r.Uri.size() + (r.Protocol.empty() ? 1 : 2 + r.Protocol.size());
+    for (const std::string& header : r.Headers)
+        head += header.size();
+    Require(head <= HttpMaxHeadLength, what + " has a longer head than the limit");
     bool close = !r.Protocol.empty() && !r.Protocol.starts_with("HTTP/1.1");
     for (const std::string& header : r.Headers) {
         Require(!header.empty() && header.size() <= HttpMaxLineLength &&

@@ -1,3 +1,4 @@
+#include "NonReadingClients.h"
 #include "SlowHeaderClients.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
@@ -11,8 +12,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +33,39 @@ using Clock = std::chrono::steady_clock;
 
 long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// This process's threads.
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// This process's descriptors of TCP sockets whose own port is the port: a server's listener and
+// the connections it accepted, not the clients that connect to it.
+int ServerDescriptors(int port) {
+    std::set<std::string> inodes;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+            inode;
+        if (local.ends_with(wanted) && inode != "0") inodes.insert("socket:[" + inode + "]");
+    }
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && inodes.contains(target.string())) ++count;
+    }
+    return count;
 }
 
 // The server bare, on 127.0.0.1 at a port of its own choice, with no request routine: every
@@ -53,6 +92,7 @@ protected:
         return peer;
     }
 
+    TElementStore store;
     std::unique_ptr<THttpServerThread> server;
     int port = 0;
 };
@@ -151,6 +191,9 @@ TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
     const std::string requestLine8k = "GET /" + std::string(8192 - 14, 'a') + " HTTP/1.1";
     ASSERT_EQ(requestLine8k.size(), 8192u);
     const std::string header8k = "X-Long: " + std::string(8192 - 8, 'b');
+    // With the request line GET / HTTP/1.1, a head of 32 KiB without its line ends.
+    const std::string head32k = header8k + "\r\n" + header8k + "\r\n" + header8k + "\r\n" +
+                                "X-Long: " + std::string(32768 - 14 - 3 * 8192 - 8, 'b');
     struct Case {
         const char* what;
         std::string request;
@@ -162,6 +205,8 @@ TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
         {"header line of 8 KiB + 1", "GET / HTTP/1.1\r\n" + header8k + "b\r\n\r\n", false},
         {"100 header lines", "GET / HTTP/1.1\r\n" + headers(100) + "\r\n", true},
         {"101 header lines", "GET / HTTP/1.1\r\n" + headers(101) + "\r\n", false},
+        {"head of 32 KiB", "GET / HTTP/1.1\r\n" + head32k + "\r\n\r\n", true},
+        {"head of 32 KiB + 1", "GET / HTTP/1.1\r\n" + head32k + "b\r\n\r\n", false},
         {"body of 64 KiB", "POST / HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, 'c'),
          true},
         {"body of 64 KiB + 1", "POST / HTTP/1.1\r\nContent-Length: 65537\r\n\r\n" + std::string(65537, 'c'),
@@ -182,15 +227,13 @@ TEST_F(HttpServerTest, EachLimitClosesTheConnectionJustBeyondIt) {
     }
 }
 
-// With every slot taken, the connection that has waited longest for a whole request gives its
-// slot to a newcomer, whether it is idle after an answer or in the middle of its head; when every
-// one is being answered, the newcomer hears 503 and is closed.
-TEST_F(HttpServerTest, At32ConnectionsTheLongestWaitingMakesRoomOrANewcomerHears503) {
+// A request that finds every answering thread busy waits for one and is answered, rather than
+// being refused.
+TEST_F(HttpServerTest, ARequestThatFindsEveryAnsweringThreadBusyWaitsForOne) {
     server->ClientTimeoutMs = 10000;
-    TElementStore store;
     std::atomic<int> answering{0};
     std::atomic<bool> release{false};
-    server->OnNewClient = [&](THttpClientServeThread& connection) {
+    server->OnNewClient = [&](THttpConnection& connection) {
         connection.Client = std::make_unique<TClientThreadData>(store);
     };
     server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
@@ -201,37 +244,40 @@ TEST_F(HttpServerTest, At32ConnectionsTheLongestWaitingMakesRoomOrANewcomerHears
             for (const auto start = Clock::now(); !release && MsSince(start) < 10000;)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        body = "ok";
+        body = uri;
         status = 200;
     };
     Listen();
     std::vector<TPeer> held;
-    for (int i = 0; i < HttpMaxConnections; ++i) {
+    for (int i = 0; i < HttpAnsweringThreads; ++i) {
         held.push_back(Connect());
         held.back().Send("GET /hold HTTP/1.1\r\n\r\n");
     }
-    ASSERT_TRUE(testsupport::WaitFor([&] { return answering == HttpMaxConnections; }));
-    TPeer refused = Connect();
-    refused.Send("GET / HTTP/1.1\r\n\r\n");
-    const HttpReply reply = ReadReply(refused);
-    EXPECT_TRUE(reply.complete);
-    EXPECT_EQ(reply.statusLine, "HTTP/1.1 503");
-    EXPECT_EQ(reply.Header("Content-length"), "0");
-    EXPECT_EQ(reply.Header("Connection"), "close");
-    EXPECT_TRUE(ReadToEnd(refused));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return answering == HttpAnsweringThreads; }));
+    TPeer late = Connect();
+    late.Send("GET /late HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(late.ReadFor(300), "");
     release = true;
+    EXPECT_EQ(ReadReply(late).body, "/late");
     for (TPeer& peer : held)
-        EXPECT_EQ(ReadReply(peer).body, "ok");
-    held.clear();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }));
+        EXPECT_EQ(ReadReply(peer).body, "/hold");
+}
 
+// With every connection the server holds taken, the one that has waited longest for a whole
+// request makes room for a newcomer, whether it is idle after an answer or in the middle of its
+// head.
+TEST_F(HttpServerTest, AtTheConnectionLimitTheLongestWaitingMakesRoomForANewcomer) {
+    constexpr int Limit = 8;
+    server->ClientTimeoutMs = 10000;
+    server->MaxConnections = Limit;
+    Listen();
     // In the order of their waiting: the even ones idle after an answer, the odd ones in the
     // middle of their head.
     std::vector<TPeer> waiting;
-    for (int i = 0; i < HttpMaxConnections; ++i) {
+    for (int i = 0; i < Limit; ++i) {
         waiting.push_back(Connect());
         if (i % 2 == 0)
-            ASSERT_EQ(httpclient::Request(waiting.back(), "GET", "/").body, "ok");
+            ASSERT_EQ(httpclient::Request(waiting.back(), "GET", "/").Status(), 200);
         else
             waiting.back().Send("GET / HTTP/1.1\r\nHost: x\r\n");
         ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == i + 1; }));
@@ -240,13 +286,14 @@ TEST_F(HttpServerTest, At32ConnectionsTheLongestWaitingMakesRoomOrANewcomerHears
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         newcomers.push_back(Connect());
-        EXPECT_EQ(httpclient::Request(newcomers.back(), "GET", "/").body, "ok");
-        EXPECT_TRUE(ReadToEnd(waiting[std::size_t(i)], 1000)) << "the longest waiting one gives its slot";
+        EXPECT_EQ(httpclient::Request(newcomers.back(), "GET", "/").Status(), 200);
+        EXPECT_TRUE(ReadToEnd(waiting[std::size_t(i)], 1000)) << "the longest waiting one makes room";
         EXPECT_EQ(waiting[std::size_t(i)].received, "");
     }
-    // The next one still holds its slot and gets its answer once its head is whole.
+    EXPECT_EQ(server->ConnectionCount(), Limit);
+    // The next one still holds its place and gets its answer once its head is whole.
     waiting[3].Send("\r\n");
-    EXPECT_EQ(ReadReply(waiting[3]).body, "ok");
+    EXPECT_EQ(ReadReply(waiting[3]).Status(), 200);
 }
 
 // Stations that send their request head a line at a time, each line well within the time-out,
@@ -306,15 +353,15 @@ TEST_F(HttpServerTest, SlowRequestHeadsAreClosedInTimeAndABrowserIsServedMeanwhi
     }
 }
 
-// Forty clients that send their heads a byte a second and connect again whenever they are
-// closed want more connections than there are, for as long as they go on; a browser that asks
-// meanwhile is served within two seconds every time.
-TEST_F(HttpServerTest, ReconnectingSlowHeadsCannotKeepABrowserOut) {
-    server->ClientTimeoutMs = HttpClientTimeoutMs;
+// Forty clients that send their heads a byte a second, are closed when their head is not whole
+// in time and connect again at once: a browser that asks meanwhile is served within two seconds
+// every time.
+TEST_F(HttpServerTest, SlowHeadsClosedInTimeAndBackAtOnceCannotKeepABrowserOut) {
+    server->ClientTimeoutMs = 2000;
     Listen();
     webtest::SlowHeaderClients slow(port, 40);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return slow.Connections() >= 40 && server->ConnectionCount() == HttpMaxConnections; }));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return slow.Connections() >= 40 && server->ConnectionCount() >= 40; }));
     for (int poll = 0; poll < 6; ++poll) {
         SCOPED_TRACE(poll);
         const Clock::time_point asked = Clock::now();
@@ -326,6 +373,174 @@ TEST_F(HttpServerTest, ReconnectingSlowHeadsCannotKeepABrowserOut) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     EXPECT_GT(slow.Connections(), 40) << "the slow clients did come back";
+}
+
+// Thirty-two clients that send whole requests and never read their answers, and forty that send
+// their heads a byte a second, all connecting again whenever closed: a client whose request
+// follows its connect by 50 ms, as from a browser behind a proxy, is served within 2 s every time.
+TEST_F(HttpServerTest, ARequestSentLateAfterItsConnectIsServedWhileNonReadersAndSlowHeadsAttack) {
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    Listen();
+    webtest::NonReadingClients nonReaders(port, 32);
+    webtest::SlowHeaderClients slow(port, 40);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return nonReaders.Connections() >= 32 && slow.Connections() >= 40; }));
+    int served = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TPeer client = Connect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const Clock::time_point asked = Clock::now();
+        client.Send("GET /?late HTTP/1.1\r\nHost: x\r\n\r\n");
+        const HttpReply reply = ReadReply(client, 2000);
+        if (reply.Status() == 200 && MsSince(asked) < 2000) ++served;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(served, 20);
+}
+
+// Thirty-three browser pages, each polling every 100 ms on its own keep-alive connection: none
+// finds its connection closed under it.
+TEST_F(HttpServerTest, ThirtyThreeKeepAliveBrowsersKeepTheirConnections) {
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    Listen();
+    constexpr int Browsers = 33;
+    constexpr int PollsEach = 20;
+    std::atomic<int> polls{0};
+    std::atomic<int> closed{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> browsers;
+    for (int i = 0; i < Browsers; ++i)
+        browsers.emplace_back([&] {
+            TPeer peer;
+            if (!peer.Connect(port)) return void(++closed);
+            while (!stop) {
+                peer.Send("GET /poll HTTP/1.1\r\nHost: x\r\n\r\n");
+                if (!ReadReply(peer, 2000).complete) {
+                    ++closed;
+                    if (!peer.Connect(port)) return;
+                    continue;
+                }
+                ++polls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    const bool polled = testsupport::WaitFor([&] { return polls >= Browsers * PollsEach; }, 20000);
+    stop = true;
+    for (std::thread& browser : browsers)
+        browser.join();
+    EXPECT_TRUE(polled);
+    EXPECT_EQ(closed, 0);
+}
+
+// A few hundred clients, slow heads and non-readers, all connecting again whenever closed: a
+// client whose request follows its connect by 50 ms is served within 2 s every time, and the
+// server starts no thread for them.
+TEST_F(HttpServerTest, AFewHundredSlowHeadsAndNonReadersDoNotKeepALateClientOut) {
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    Listen();
+    webtest::SlowHeaderClients slow(port, 200);
+    webtest::NonReadingClients nonReaders(port, 100);
+    const int threads = ThreadCount();
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return slow.Connections() >= 200 && nonReaders.Connections() >= 100; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() >= 300; }));
+    int served = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TPeer client = Connect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const Clock::time_point asked = Clock::now();
+        client.Send("GET /?late HTTP/1.1\r\nHost: x\r\n\r\n");
+        if (ReadReply(client, 2000).Status() == 200 && MsSince(asked) < 2000) ++served;
+    }
+    EXPECT_EQ(served, 10);
+    EXPECT_LE(ThreadCount(), threads);
+}
+
+// Far more clients than the server holds connections, slow heads and non-readers, all connecting
+// again whenever closed: the server keeps to its limit of connections and descriptors and starts
+// no thread.
+TEST_F(HttpServerTest, AFloodBeyondTheConnectionLimitHoldsBoundedDescriptorsAndThreads) {
+    constexpr int Limit = 64;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->MaxConnections = Limit;
+    Listen();
+    webtest::SlowHeaderClients slow(port, 150);
+    webtest::NonReadingClients nonReaders(port, 50);
+    const int threads = ThreadCount();
+    int mostConnections = 0, mostDescriptors = 0, mostThreads = 0;
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) < 2000 || slow.Connections() + nonReaders.Connections() < 400) {
+        if (MsSince(start) > 10000) break;
+        mostConnections = std::max(mostConnections, server->ConnectionCount());
+        mostDescriptors = std::max(mostDescriptors, ServerDescriptors(port));
+        mostThreads = std::max(mostThreads, ThreadCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(slow.Connections() + nonReaders.Connections(), 400) << "the clients came back";
+    EXPECT_LE(mostConnections, Limit);
+    // The listener, the connections, and a newcomer while it takes another's place.
+    EXPECT_LE(mostDescriptors, Limit + 2);
+    EXPECT_GT(mostDescriptors, Limit / 2) << "the count sees the server's connections";
+    EXPECT_LE(mostThreads, threads);
+}
+
+// Clients that never read large answers: while the answers waiting for them go beyond the
+// budget, the oldest gives way once it has waited a second, and a browser that reads is served
+// in time, its own large answer whole.
+TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
+    // Far beyond what the sockets themselves take.
+    constexpr std::size_t AnswerSize = std::size_t(4) << 20;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->PendingAnswerBytes = AnswerSize / 2;
+    server->OnNewClient = [&](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, std::string& body, int& status) {
+        headers.clear();
+        body.assign(AnswerSize, 'x');
+        status = 200;
+    };
+    Listen();
+    webtest::NonReadingClients nonReaders(port, 4, 1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return nonReaders.Connections() >= 4; }));
+    for (int poll = 0; poll < 3; ++poll) {
+        SCOPED_TRACE(poll);
+        const Clock::time_point asked = Clock::now();
+        TPeer browser = Connect();
+        browser.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        const HttpReply reply = ReadReply(browser, 3000);
+        EXPECT_TRUE(reply.complete);
+        EXPECT_EQ(reply.body.size(), AnswerSize);
+        // A second until the oldest answers give way, then the making and reading of answers of
+        // 4 MiB on a busy machine.
+        EXPECT_LT(MsSince(asked), testsupport::ScaledMs(3000));
+    }
+    EXPECT_GT(nonReaders.Connections(), 4) << "the non-readers' answers gave way";
+}
+
+// An answer that its peer does not take within the client time-out ends the connection.
+TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
+    server->OnNewClient = [&](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, std::string& body, int& status) {
+        headers.clear();
+        body.assign(std::size_t(4) << 20, 'x');
+        status = 200;
+    };
+    Listen();
+    TPeer peer;
+    ASSERT_TRUE(peer.Connect(port, 2048));
+    peer.Send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 1; }));
+    const Clock::time_point sent = Clock::now();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }, 5000));
+    EXPECT_GE(MsSince(sent), ReadTimeoutMs - 100);
+    EXPECT_LT(MsSince(sent), ReadTimeoutMs + testsupport::ScaledMs(1500));
 }
 
 TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {
@@ -342,7 +557,7 @@ TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {
 
 TEST_F(HttpServerTest, AcceptedConnectionsDoNotLingerLikeTheListener) {
     std::atomic<int> lingering{-1};
-    server->OnNewClient = [&](THttpClientServeThread& connection) {
+    server->OnNewClient = [&](THttpConnection& connection) {
         linger value{};
         socklen_t size = sizeof value;
         getsockopt(connection.Socket.Handle(), SOL_SOCKET, SO_LINGER, &value, &size);

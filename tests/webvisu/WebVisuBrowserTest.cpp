@@ -1,4 +1,5 @@
 #include "HeadlessChromium.h"
+#include "NonReadingClients.h"
 #include "SlowHeaderClients.h"
 #include "WebVisuFixture.h"
 #include "tests/support/LoopbackServer.h"
@@ -112,6 +113,24 @@ TEST_F(WebVisuBrowserTest, SlowHeadClientsDoNotKeepABrowserFromThePage) {
     HeadlessChromium browser;
     ASSERT_NO_FATAL_FAILURE(OpenPage(browser));
     for (const bool bar : {true, false, true}) {
+        SCOPED_TRACE(bar);
+        const long long shownAfter = ShownAfterMs(browser, bar);
+        EXPECT_GE(shownAfter, 0);
+        EXPECT_LT(drawnAfterMs + shownAfter, 2000);
+    }
+}
+
+// Thirty-two clients that send whole requests and never read the answers, and forty that send
+// their heads a byte a second, all connecting again whenever closed: the browser still loads the
+// page and shows every change within 2 s of the station's frame.
+TEST_F(WebVisuBrowserTest, NonReadersAndSlowHeadsTogetherDoNotKeepABrowserFromThePage) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    webtest::NonReadingClients nonReaders(WebPort(), 32);
+    webtest::SlowHeaderClients slow(WebPort(), 40);
+    ASSERT_TRUE(WaitFor([&] { return nonReaders.Connections() >= 32 && slow.Connections() >= 40; }));
+    HeadlessChromium browser;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(browser));
+    for (const bool bar : {true, false, true, false}) {
         SCOPED_TRACE(bar);
         const long long shownAfter = ShownAfterMs(browser, bar);
         EXPECT_GE(shownAfter, 0);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tests/support/LoopbackPeer.h"
+
+#include <atomic>
+#include <thread>
+
+namespace webtest {
+
+// Clients that hold a server's answers the other way: each connects with a small receive buffer,
+// sends many whole requests at once and never reads a byte, and connects again whenever the
+// server ends the connection. They run on a thread of their own until they are destroyed.
+class NonReadingClients {
+public:
+    NonReadingClients(int port, int count, int pipelined = 2000);
+    ~NonReadingClients();
+    NonReadingClients(const NonReadingClients&) = delete;
+    NonReadingClients& operator=(const NonReadingClients&) = delete;
+
+    // The connections made so far.
+    int Connections() const { return connections.load(); }
+
+private:
+    void Run();
+
+    const int port;
+    const int count;
+    const int pipelined;
+    std::atomic<int> connections{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+} // namespace webtest
