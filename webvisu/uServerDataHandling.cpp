@@ -14,6 +14,11 @@ namespace {
 
 // A client not seen for this long beyond its page's poll period and time-out is forgotten.
 constexpr auto ClientGrace = std::chrono::seconds(30);
+// A page still watches this long beyond two poll periods and its time-out.
+constexpr auto WatchGrace = std::chrono::seconds(1);
+// A newer picture of an element begins its large picture anew only while the one under way was
+// asked for less than this ago.
+constexpr auto RestartAge = std::chrono::seconds(1);
 
 qint64 WholeBytes(QSize size) {
     return qint64(size.width()) * size.height() * 4;
@@ -47,36 +52,42 @@ TElementStore::~TElementStore() {
 void TElementStore::Encode() {
     std::unique_lock lock(imageLock);
     for (;;) {
-        encodeWanted.wait(lock, [this] { return stopping || !encodeQueue.empty(); });
+        encodeWanted.wait(lock, [this] { return stopping || !encodeQueue.empty() || !bands.empty(); });
         if (stopping) return;
-        const int index = encodeQueue.front();
-        encodeQueue.erase(encodeQueue.begin());
-        if (!Inside(index)) continue;
-        TElementData& queued = elements[std::size_t(index)];
-        const QImage image = std::exchange(queued.Pending, QImage());
-        pendingBytes -= image.sizeInBytes();
-        const std::uint64_t version = queued.Version;
-        if (image.isNull()) continue;
-        encoding = true;
-        lock.unlock();
-        EncodeAndStore(index, version, image.size(), [&image](TPngWriter& writer) { writer.AddRows(image); });
-        lock.lock();
-        encoding = false;
+        if (!encodeQueue.empty())
+            EncodeWhole(lock);
+        else
+            EncodeBand(lock);
     }
 }
 
-void TElementStore::EncodeAndStore(int index, std::uint64_t version, QSize size,
-                                   const std::function<void(TPngWriter&)>& write) {
-    const int side = std::max(size.width(), size.height());
+void TElementStore::EncodeWhole(std::unique_lock<std::mutex>& lock) {
+    const int index = encodeQueue.front();
+    encodeQueue.erase(encodeQueue.begin());
+    if (!Inside(index)) return;
+    TElementData& queued = elements[std::size_t(index)];
+    const QImage image = std::exchange(queued.Pending, QImage());
+    pendingBytes -= image.sizeInBytes();
+    const std::uint64_t version = queued.Version;
+    if (image.isNull()) return;
+    encoding = true;
+    lock.unlock();
+    EncodeAndStore(index, version, image);
+    lock.lock();
+    encoding = false;
+}
+
+void TElementStore::EncodeAndStore(int index, std::uint64_t version, const QImage& image) {
+    const int side = std::max(image.width(), image.height());
     for (int grain = 1;; grain = std::min(2 * grain, side)) {
         qint64 room = 0;
         {
             std::lock_guard guard(imageLock);
-            if (!Inside(index) || elements[std::size_t(index)].Version != version) return;
+            if (stopping || !Inside(index) || elements[std::size_t(index)].Version != version) return;
             room = Room(elements[std::size_t(index)]);
         }
-        TPngWriter writer(size.width(), size.height(), grain, room);
-        write(writer);
+        TPngWriter writer(image.width(), image.height(), grain, room);
+        writer.AddRows(image);
         QByteArray png = writer.Finish();
         std::lock_guard guard(imageLock);
         if (!png.isNull() && Store(index, version, std::make_shared<const QByteArray>(std::move(png)), grain))
@@ -88,6 +99,131 @@ void TElementStore::EncodeAndStore(int index, std::uint64_t version, QSize size,
             return;
         }
     }
+}
+
+void TElementStore::EncodeBand(std::unique_lock<std::mutex>& lock) {
+    TBand band = std::move(bands.front());
+    bands.pop_front();
+    bandBytes -= band.Rows.sizeInBytes();
+    if (openWriter && !Current(openId)) {
+        openWriter.reset();
+        openId = {};
+    }
+    if (!Current(band.Id)) return;
+    if (band.Top == 0) {
+        openId = band.Id;
+        openWriter = std::make_unique<TPngWriter>(band.Size.width(), band.Size.height(), band.Id.Grain,
+                                                  Room(elements[std::size_t(band.Id.Index)]));
+    } else if (!openWriter || openId != band.Id) {
+        // The picture's first bands were dropped with an older try.
+        return;
+    }
+    TPngWriter* writer = openWriter.get();
+    encoding = true;
+    lock.unlock();
+    bool written = writer->AddRows(band.Rows);
+    band.Rows = QImage();
+    QByteArray png;
+    if (written && band.Last) {
+        png = writer->Finish();
+        written = !png.isNull();
+    }
+    lock.lock();
+    encoding = false;
+    if (written && !band.Last && Current(band.Id)) return;
+    openWriter.reset();
+    openId = {};
+    if (!Current(band.Id)) return;
+    if (written && Store(band.Id.Index, band.Id.Version, std::make_shared<const QByteArray>(std::move(png)),
+                         band.Id.Grain))
+        elements[std::size_t(band.Id.Index)].Banded = false;
+    else
+        Coarser(band.Id);
+}
+
+bool TElementStore::Current(const TBandedId& id) const {
+    if (stopping || !Inside(id.Index)) return false;
+    const TElementData& element = elements[std::size_t(id.Index)];
+    return element.Banded && element.Visible && element.Version == id.Version &&
+           element.BandGrain == id.Grain;
+}
+
+void TElementStore::Coarser(const TBandedId& id) {
+    TElementData& element = elements[std::size_t(id.Index)];
+    const int side = std::max(element.Width, element.Height);
+    if (id.Grain >= side) {
+        // Not even one colour fits: no picture.
+        element.Banded = false;
+        return DropPng(element);
+    }
+    element.BandGrain = std::min(2 * id.Grain, side);
+    if (std::none_of(bandJobs.begin(), bandJobs.end(),
+                     [&](const TBandJob& job) { return job.Index == id.Index; }))
+        bandJobs.push_back({id.Index});
+}
+
+TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) {
+    const Clock::time_point end = Clock::now() + slice;
+    std::unique_lock lock(imageLock);
+    while (!bandJobs.empty()) {
+        TBandJob& job = bandJobs.front();
+        if (!Inside(job.Index) || !elements[std::size_t(job.Index)].Banded ||
+            !elements[std::size_t(job.Index)].Visible) {
+            bandJobs.pop_front();
+            continue;
+        }
+        TElementData& element = elements[std::size_t(job.Index)];
+        const TBandedId id{job.Index, element.Version, element.BandGrain};
+        // A newer picture, or a coarser try, begins at the top.
+        if (job.Id != id) {
+            job.Id = id;
+            job.Top = 0;
+        }
+        const QSize size(element.Width, element.Height);
+        const int top = job.Top;
+        const int rows = std::min(BandRows(size.width(), BandBytes), size.height() - top);
+        if (bandBytes > 0 && bandBytes + qint64(size.width()) * rows * 4 > MaxBandQueueBytes)
+            return TBands::Waiting;
+        const TPictureDraw draw = element.Draw;
+        lock.unlock();
+        QImage band(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::transparent);
+        if (!band.isNull()) draw(band, QPoint(0, top));
+        lock.lock();
+        // The encoder may have asked for a coarser try meanwhile.
+        if (!Current(id)) continue;
+        if (band.isNull()) {
+            DropWork(elements[std::size_t(id.Index)]);
+            continue;
+        }
+        const bool last = top + rows >= size.height();
+        bandBytes += band.sizeInBytes();
+        bands.push_back({id, size, top, last, std::move(band)});
+        encodeWanted.notify_one();
+        if (last)
+            bandJobs.pop_front();
+        else
+            bandJobs.front().Top = top + rows;
+        if (Clock::now() >= end) return TBands::Drawing;
+    }
+    return bands.empty() && !openWriter ? TBands::Idle : TBands::Waiting;
+}
+
+void TElementStore::ServerStopped() {
+    std::lock_guard guard(imageLock);
+    clients.clear();
+    for (TElementData& element : elements)
+        DropWork(element);
+    encodeQueue.clear();
+    bandJobs.clear();
+    bands.clear();
+    bandBytes = 0;
+}
+
+void TElementStore::DropWork(TElementData& element) {
+    pendingBytes -= element.Pending.sizeInBytes();
+    element.Pending = QImage();
+    element.Banded = false;
 }
 
 qint64 TElementStore::Room(const TElementData& element) const {
@@ -123,6 +259,9 @@ void TElementStore::SetElementDataCount(int n) {
     clients.clear();
     encodeQueue.clear();
     pendingBytes = 0;
+    bandJobs.clear();
+    bands.clear();
+    bandBytes = 0;
     heldBytes = 0;
     if (n >= 1) elements.resize(std::size_t(n));
 }
@@ -137,10 +276,12 @@ void TElementStore::SetElementVisible(int index, bool visible) {
     if (!Inside(index) || elements[std::size_t(index)].Visible == visible) return;
     TElementData& element = elements[std::size_t(index)];
     element.Visible = visible;
-    if (visible)
+    if (visible) {
         element.Changed = true;
-    else
+    } else {
+        DropWork(element);
         DropPng(element);
+    }
 }
 
 bool TElementStore::ElementVisible(int index) const {
@@ -155,32 +296,47 @@ void TElementStore::SetElementPosition(int index, std::int32_t left, std::int32_
     elements[std::size_t(index)].Top = top;
 }
 
-void TElementStore::SetElementPicture(int index, QSize size, const TDraw& draw) {
+void TElementStore::SetElementSize(int index, QSize size) {
+    std::lock_guard guard(imageLock);
+    if (!Inside(index) || size.isEmpty()) return;
+    elements[std::size_t(index)].Width = size.width();
+    elements[std::size_t(index)].Height = size.height();
+}
+
+bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw& draw) {
     std::uint64_t version = 0;
-    bool whole = false;
     {
         std::lock_guard guard(imageLock);
-        if (!Inside(index)) return;
+        if (!Inside(index)) return true;
         TElementData& element = elements[std::size_t(index)];
+        const bool whole = WholeBytes(size) <= MaxWholeBytes;
+        const Clock::time_point now = Clock::now();
+        if (!size.isEmpty() &&
+            (whole ? pendingBytes - element.Pending.sizeInBytes() + WholeBytes(size) > MaxPendingBytes
+                   : element.Banded && now - element.Asked >= RestartAge))
+            return false;
         element.Version = version = ++versions;
-        pendingBytes -= element.Pending.sizeInBytes();
-        element.Pending = QImage();
+        const bool banded = element.Banded;
+        DropWork(element);
         if (size.isEmpty()) {
             DropPng(element);
-            return;
+            return true;
         }
         element.Width = size.width();
         element.Height = size.height();
-        whole = WholeBytes(size) <= MaxWholeBytes && pendingBytes + WholeBytes(size) <= MaxPendingBytes;
+        if (!whole) {
+            // A picture begun anew keeps the time the one it replaces was asked for.
+            if (!banded) element.Asked = now;
+            element.Banded = true;
+            element.BandGrain = 1;
+            element.Draw = draw;
+            if (std::none_of(bandJobs.begin(), bandJobs.end(),
+                             [index](const TBandJob& job) { return job.Index == index; }))
+                bandJobs.push_back({index});
+            return true;
+        }
         // Counted at once, so that the queue's memory stays bounded.
-        if (whole) pendingBytes += WholeBytes(size);
-    }
-    if (!whole) {
-        // Drawn again for each grain tried: nothing of it is held beyond a band.
-        const QRect area(QPoint(0, 0), size);
-        return EncodeAndStore(index, version, size, [&](TPngWriter& writer) {
-            PaintInBands(area, draw, [&writer](const QImage& band, QPoint) { return writer.AddRows(band); });
-        });
+        pendingBytes += WholeBytes(size);
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -189,7 +345,7 @@ void TElementStore::SetElementPicture(int index, QSize size, const TDraw& draw) 
         std::lock_guard guard(imageLock);
         if (!Inside(index) || elements[std::size_t(index)].Version != version) {
             pendingBytes = std::max<qint64>(pendingBytes - WholeBytes(size), 0);
-            return;
+            return true;
         }
         TElementData& element = elements[std::size_t(index)];
         // The count taken above now stands for the picture itself: the same, or nothing when the
@@ -200,6 +356,7 @@ void TElementStore::SetElementPicture(int index, QSize size, const TDraw& draw) 
             encodeQueue.push_back(index);
     }
     encodeWanted.notify_one();
+    return true;
 }
 
 bool TElementStore::ElementChanged(int index) const {
@@ -210,6 +367,14 @@ bool TElementStore::ElementChanged(int index) const {
 void TElementStore::SetElementChanged(int index, bool changed) {
     std::lock_guard guard(imageLock);
     if (Inside(index)) elements[std::size_t(index)].Changed = changed;
+}
+
+std::vector<int> TElementStore::ChangedElements() const {
+    std::lock_guard guard(imageLock);
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].Visible && elements[i].Changed) changed.push_back(int(i));
+    return changed;
 }
 
 void TElementStore::MarkAllClientsReset() {
@@ -305,9 +470,25 @@ int TElementStore::ElementGrain(int index) const {
     return Inside(index) ? elements[std::size_t(index)].Grain : 1;
 }
 
+bool TElementStore::Watched() const {
+    std::lock_guard guard(imageLock);
+    return WatchedNow(Clock::now());
+}
+
+bool TElementStore::WatchedNow(Clock::time_point now) const {
+    const auto window = std::chrono::milliseconds(2 * std::int64_t(RequestTiming.RefreshInterval()) +
+                                                  RequestTiming.AjaxTimeout()) +
+                        WatchGrace;
+    return std::any_of(clients.begin(), clients.end(),
+                       [&](const TWebClient& c) { return now - c.LastSeen <= window; });
+}
+
 bool TElementStore::Settled() const {
     std::lock_guard guard(imageLock);
-    return encodeQueue.empty() && !encoding;
+    if (!encodeQueue.empty() || encoding || !bandJobs.empty() || !bands.empty() || openWriter) return false;
+    return !WatchedNow(Clock::now()) ||
+           std::none_of(elements.begin(), elements.end(),
+                        [](const TElementData& e) { return e.Visible && e.Changed; });
 }
 
 qint64 TElementStore::HeldBytes() const {
