@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 TRequestTiming RequestTiming;
@@ -19,6 +20,8 @@ constexpr auto WatchGrace = std::chrono::seconds(1);
 // A newer picture of an element begins its large picture anew only while the one under way was
 // asked for less than this ago.
 constexpr auto RestartAge = std::chrono::seconds(1);
+// How long an element stays unchanged before its newer large picture is begun.
+constexpr auto QuietTime = std::chrono::milliseconds(50);
 
 qint64 WholeBytes(QSize size) {
     return qint64(size.width()) * size.height() * 4;
@@ -109,20 +112,19 @@ void TElementStore::EncodeBand(std::unique_lock<std::mutex>& lock) {
         openWriter.reset();
         openId = {};
     }
-    if (!Current(band.Id)) return;
+    if (!Current(band.Id)) return Recycle(std::move(band.Rows));
     if (band.Top == 0) {
         openId = band.Id;
         openWriter = std::make_unique<TPngWriter>(band.Size.width(), band.Size.height(), band.Id.Grain,
                                                   Room(elements[std::size_t(band.Id.Index)]));
     } else if (!openWriter || openId != band.Id) {
         // The picture's first bands were dropped with an older try.
-        return;
+        return Recycle(std::move(band.Rows));
     }
     TPngWriter* writer = openWriter.get();
     encoding = true;
     lock.unlock();
     bool written = writer->AddRows(band.Rows);
-    band.Rows = QImage();
     QByteArray png;
     if (written && band.Last) {
         png = writer->Finish();
@@ -130,6 +132,7 @@ void TElementStore::EncodeBand(std::unique_lock<std::mutex>& lock) {
     }
     lock.lock();
     encoding = false;
+    Recycle(std::move(band.Rows));
     if (written && !band.Last && Current(band.Id)) return;
     openWriter.reset();
     openId = {};
@@ -162,51 +165,80 @@ void TElementStore::Coarser(const TBandedId& id) {
         bandJobs.push_back({id.Index});
 }
 
-TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) {
-    const Clock::time_point end = Clock::now() + slice;
-    std::unique_lock lock(imageLock);
-    while (!bandJobs.empty()) {
-        TBandJob& job = bandJobs.front();
+std::optional<std::size_t> TElementStore::NextBandJob(bool& waiting) {
+    const Clock::time_point now = Clock::now();
+    for (std::size_t at = 0; at < bandJobs.size();) {
+        TBandJob& job = bandJobs[at];
         if (!Inside(job.Index) || !elements[std::size_t(job.Index)].Banded ||
             !elements[std::size_t(job.Index)].Visible) {
-            bandJobs.pop_front();
+            bandJobs.erase(bandJobs.begin() + std::ptrdiff_t(at));
             continue;
         }
-        TElementData& element = elements[std::size_t(job.Index)];
+        const TElementData& element = elements[std::size_t(job.Index)];
         const TBandedId id{job.Index, element.Version, element.BandGrain};
-        // A newer picture, or a coarser try, begins at the top.
         if (job.Id != id) {
+            // A newer picture begins once its element has been quiet for a moment, so that one
+            // changing fast is not drawn in vain again and again.
+            if (now - element.Begun < QuietTime && now - element.Asked < RestartAge) {
+                waiting = true;
+                ++at;
+                continue;
+            }
+            // A newer picture, or a coarser try, begins at the top.
             job.Id = id;
             job.Top = 0;
         }
+        return at;
+    }
+    return std::nullopt;
+}
+
+TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) {
+    const Clock::time_point end = Clock::now() + slice;
+    std::unique_lock lock(imageLock);
+    for (;;) {
+        bool waiting = false;
+        const std::optional<std::size_t> at = NextBandJob(waiting);
+        if (!at) return waiting || !bands.empty() || openWriter ? TBands::Waiting : TBands::Idle;
+        const TBandJob job = bandJobs[*at];
+        const TElementData& element = elements[std::size_t(job.Index)];
         const QSize size(element.Width, element.Height);
-        const int top = job.Top;
-        const int rows = std::min(BandRows(size.width(), BandBytes), size.height() - top);
+        const int rows = std::min(BandRows(size.width(), BandBytes), size.height() - job.Top);
         if (bandBytes > 0 && bandBytes + qint64(size.width()) * rows * 4 > MaxBandQueueBytes)
             return TBands::Waiting;
         const TPictureDraw draw = element.Draw;
+        QImage band;
+        if (!spareBands.empty()) {
+            band = std::move(spareBands.back());
+            spareBands.pop_back();
+        }
         lock.unlock();
-        QImage band(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        if (band.width() != size.width() || band.height() != rows)
+            band = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         band.fill(Qt::transparent);
-        if (!band.isNull()) draw(band, QPoint(0, top));
+        if (!band.isNull()) draw(band, QPoint(0, job.Top));
         lock.lock();
-        // The encoder may have asked for a coarser try meanwhile.
-        if (!Current(id)) continue;
+        // The encoder may have asked for a coarser try meanwhile; the job stays at its place,
+        // as only the main thread takes jobs away.
+        if (!Current(job.Id)) continue;
         if (band.isNull()) {
-            DropWork(elements[std::size_t(id.Index)]);
+            DropWork(elements[std::size_t(job.Index)]);
             continue;
         }
-        const bool last = top + rows >= size.height();
+        const bool last = job.Top + rows >= size.height();
         bandBytes += band.sizeInBytes();
-        bands.push_back({id, size, top, last, std::move(band)});
+        bands.push_back({job.Id, size, job.Top, last, std::move(band)});
         encodeWanted.notify_one();
         if (last)
-            bandJobs.pop_front();
+            bandJobs.erase(bandJobs.begin() + std::ptrdiff_t(*at));
         else
-            bandJobs.front().Top = top + rows;
+            bandJobs[*at].Top = job.Top + rows;
         if (Clock::now() >= end) return TBands::Drawing;
     }
-    return bands.empty() && !openWriter ? TBands::Idle : TBands::Waiting;
+}
+
+void TElementStore::Recycle(QImage rows) {
+    if (int(spareBands.size()) < MaxSpareBands && !rows.isNull()) spareBands.push_back(std::move(rows));
 }
 
 void TElementStore::ServerStopped() {
@@ -218,6 +250,7 @@ void TElementStore::ServerStopped() {
     bandJobs.clear();
     bands.clear();
     bandBytes = 0;
+    spareBands.clear();
 }
 
 void TElementStore::DropWork(TElementData& element) {
@@ -262,6 +295,7 @@ void TElementStore::SetElementDataCount(int n) {
     bandJobs.clear();
     bands.clear();
     bandBytes = 0;
+    spareBands.clear();
     heldBytes = 0;
     if (n >= 1) elements.resize(std::size_t(n));
 }
@@ -327,6 +361,7 @@ bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw&
         if (!whole) {
             // A picture begun anew keeps the time the one it replaces was asked for.
             if (!banded) element.Asked = now;
+            element.Begun = now;
             element.Banded = true;
             element.BandGrain = 1;
             element.Draw = draw;

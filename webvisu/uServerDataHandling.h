@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -65,10 +66,11 @@ struct TElementData {
     QImage Pending;
     // The newest picture is a large one under way: drawn band by band at BandGrain on the main
     // thread and encoded band by band on the encoder thread. Asked is when it was asked for,
-    // Draw how it is drawn.
+    // Begun when the newest picture replaced it, Draw how it is drawn.
     bool Banded = false;
     int BandGrain = 1;
     std::chrono::steady_clock::time_point Asked;
+    std::chrono::steady_clock::time_point Begun;
     TPictureDraw Draw;
     // The newest picture that is encoded as PNG; while a newer one is encoded it is the one
     // before. Null until the first is encoded, and when the picture was emptied or left out.
@@ -112,7 +114,8 @@ struct TPollAnswer {
 //
 // Memory: only the PNGs are kept, together at most Budget bytes; a picture is never held whole
 // while it is drawn larger than MaxWholeBytes, the pictures waiting for the encoder take at most
-// MaxPendingBytes together and the bands waiting for it at most MaxBandQueueBytes. A PNG that
+// MaxPendingBytes together, the bands waiting for it at most MaxBandQueueBytes, and at most
+// MaxSpareBands bands are kept for reuse. A PNG that
 // does not fit into what the budget leaves is made coarser (TPngWriter's grain: blocks of 2, 4,
 // 8 ... pixels, the finest that fits), so the browser still sees the whole element at its size;
 // when not even one colour fits, the element has no picture and the browser shows the sheet
@@ -134,6 +137,9 @@ public:
     // A band of a large picture, so that drawing one takes the main thread a few milliseconds.
     static constexpr qint64 BandBytes = 1 << 20;
     static constexpr qint64 MaxBandQueueBytes = 8 << 20;
+    // Bands the encoder is done with, kept for the next ones: fresh memory costs the main thread
+    // more to fill than drawing does.
+    static constexpr int MaxSpareBands = 4;
     // The most the PNGs of all elements may take.
     static inline qint64 Budget = qint64(256) << 20;
 
@@ -232,6 +238,11 @@ private:
     void Encode();
     void EncodeWhole(std::unique_lock<std::mutex>& lock);
     void EncodeBand(std::unique_lock<std::mutex>& lock);
+    // Keeps the band's memory for the next band, while there are few; under the lock.
+    void Recycle(QImage rows);
+    // The place in bandJobs of the first large picture ready to be drawn on; waiting tells that
+    // one waits for its element to be quiet. Drops the jobs no longer wanted; under the lock.
+    std::optional<std::size_t> NextBandJob(bool& waiting);
     // The picture as PNG, at the finest grain that fits into the budget, stored for the element
     // unless a newer picture came meanwhile.
     void EncodeAndStore(int index, std::uint64_t version, const QImage& image);
@@ -256,6 +267,7 @@ private:
     std::deque<TBandJob> bandJobs;
     std::deque<TBand> bands;
     qint64 bandBytes = 0;
+    std::vector<QImage> spareBands;
     // The large picture whose bands the encoder writes.
     TBandedId openId;
     std::unique_ptr<TPngWriter> openWriter;

@@ -44,7 +44,8 @@ private:
     void Post() {
         posted = Clock::now();
         QTimer::singleShot(0, &context, [this] {
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
+            longest =
+                std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
             Post();
         });
     }
@@ -86,7 +87,8 @@ private:
             const QJsonArray dirty = poll["d"].toArray();
             if (dirty.isEmpty()) ++quiet;
             for (const QJsonValue& index : dirty) {
-                httpclient::HttpReply reply = Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client);
+                httpclient::HttpReply reply =
+                    Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client);
                 if (index.toInt() != element || reply.Status() != 200) continue;
                 std::lock_guard guard(lock);
                 png = std::move(reply.body);
@@ -169,7 +171,9 @@ TEST_F(WebVisuResponsivenessTest, ASwitchToTwelveHugeInstrumentsLeavesTheMainThr
     };
     const Clock::time_point attached = Clock::now();
     ASSERT_TRUE(WaitFor([&] { return Dirty(small->WebIndex); }, ScaledMs(2000)));
-    RecordProperty("smallAfterMs", int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attached).count()));
+    RecordProperty(
+        "smallAfterMs",
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attached).count()));
     ASSERT_TRUE(WaitFor([&] { return Dirty(huge.front()->WebIndex); }, ScaledMs(60000)));
     EXPECT_LT(probe.LongestMs(), ScaledMs(200));
     sheets->current = 0;
