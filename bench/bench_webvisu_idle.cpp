@@ -61,8 +61,9 @@ std::string Project(int stationPort, int webPort) {
                 "\"\r\nrefresh 200\r\n";
     text += "OVSHEET\r\nname \"Blatt 1\"\r\n";
     for (int i = 0; i < 4; ++i)
-        text += "OVNUMERICDISP\r\nsource \"#" + std::to_string(i + 1) + "\"\r\nposition x=" +
-                std::to_string(40 * i) + " y=" + std::to_string(30 * i) + "\r\nsize x=9000 y=9000\r\n";
+        text += "OVNUMERICDISP\r\nsource \"#" + std::to_string(i + 1) +
+                "\"\r\nposition x=" + std::to_string(40 * i) + " y=" + std::to_string(30 * i) +
+                "\r\nsize x=9000 y=9000\r\n";
     return text;
 }
 
@@ -71,13 +72,15 @@ void Watch(int port, const std::atomic<bool>& stop, std::atomic<long>& pictures)
     std::string client;
     while (!stop) {
         const auto Json = [&](const std::string& uri) {
-            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body)).object();
+            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body))
+                .object();
         };
         if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
         const QJsonObject poll = Json("/poll?c=" + client);
         if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) client.clear();
         for (const QJsonValue& index : poll["d"].toArray())
-            if (httpclient::Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client).Status() == 200)
+            if (httpclient::Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client).Status() ==
+                200)
                 ++pictures;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -127,7 +130,8 @@ void Measure(const QString& program, const char* name, bool web, bool watched, i
     const double close = process.Close();
     stop = true;
     if (page.joinable()) page.join();
-    std::printf("%-10s processor %6.2f s per 10 s   SIGTERM to end %5.2f s", name, used * 10 / elapsed, close);
+    std::printf("%-10s processor %6.2f s per 10 s   SIGTERM to end %5.2f s", name, used * 10 / elapsed,
+                close);
     if (watched) std::printf("   pictures fetched %ld", pictures.load());
     std::printf("\n");
     std::fflush(stdout);

@@ -140,7 +140,8 @@ TEST_F(WebVisuResponsivenessTest, AWatchedLargeInstrumentChangingEveryHalfSecond
 
 // A switch to a sheet of twelve instruments of 9000 x 9000 with no page watching leaves the main
 // thread free and draws nothing; a page that comes then gets the sheet's small instrument within
-// 2 s, before the large ones, and the main thread stays free while they are drawn.
+// 2 s, before the large ones, and its change within 1 s while they are still drawn; the main
+// thread stays free all along.
 TEST_F(WebVisuResponsivenessTest, ASwitchToTwelveHugeInstrumentsLeavesTheMainThreadFreeWatchedOrNot) {
     constexpr int Side = 9000;
     AddWebPort(100);
@@ -165,8 +166,12 @@ TEST_F(WebVisuResponsivenessTest, ASwitchToTwelveHugeInstrumentsLeavesTheMainThr
     EXPECT_TRUE(GUIServer->ElementStore.ElementPicture(small->WebIndex).isNull()) << "drawn with no page";
 
     const std::string client = std::to_string(qint64(Json(Get(WebPort(), "/layout"))["c"].toDouble()));
+    // Whether the element is dirty for the page. The small one's picture is fetched then, as the
+    // page does; the large ones' are left, as fetching them here would hold the main thread.
     const auto Dirty = [&](int index) {
         const QJsonArray dirty = Json(Get(WebPort(), "/poll?c=" + client))["d"].toArray();
+        if (dirty.contains(index) && index == small->WebIndex)
+            Get(WebPort(), "/img/" + std::to_string(index) + "?c=" + client);
         return dirty.contains(index);
     };
     const Clock::time_point attached = Clock::now();
@@ -175,6 +180,15 @@ TEST_F(WebVisuResponsivenessTest, ASwitchToTwelveHugeInstrumentsLeavesTheMainThr
         "smallAfterMs",
         int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attached).count()));
     ASSERT_TRUE(WaitFor([&] { return Dirty(huge.front()->WebIndex); }, ScaledMs(60000)));
+    // The others are still under way: a change of the small one does not wait behind them.
+    small->shown = 120;
+    GUIServer->DisplayChanged(small->WebIndex);
+    const Clock::time_point changed = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return Dirty(small->WebIndex); }, ScaledMs(1000)));
+    RecordProperty(
+        "smallChangeAfterMs",
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count()));
+    EXPECT_FALSE(GUIServer->ElementStore.Settled()) << "the large ones were done before";
     EXPECT_LT(probe.LongestMs(), ScaledMs(200));
     sheets->current = 0;
 }
