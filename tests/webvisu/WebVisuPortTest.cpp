@@ -355,13 +355,16 @@ TEST_F(WebVisuPortTest, APictureBeyondTheBudgetReachesTheBrowserCoarserAtItsSize
         qint64 kept = TElementStore::Budget;
         ~TBudget() { TElementStore::Budget = kept; }
     } restore;
-    constexpr int Side = 300; // its PNG takes more than 270 KB
+    // 300: its PNG takes more than 270 KB; 1100: over 4 MB drawn, so drawn band by band, and its
+    // PNG takes more than 3 MB.
     const struct {
+        int side;
         qint64 budget;
         bool served;
-    } cases[] = {{100 << 10, true}, {64, false}};
+    } cases[] = {{300, 100 << 10, true}, {300, 64, false}, {1100, 2 << 20, true}, {1100, 64, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.budget);
+        SCOPED_TRACE(std::to_string(c.side) + " " + std::to_string(c.budget));
+        const int Side = c.side;
         TElementStore::Budget = c.budget;
         AddWebPort();
         const std::unique_ptr<PaintedDisplay> noise = NoiseDisplay(sheets->Widget(0), Side);
