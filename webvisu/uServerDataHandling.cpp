@@ -166,26 +166,30 @@ void TElementStore::Coarser(const TBandedId& id) {
 }
 
 std::optional<std::size_t> TElementStore::NextBandJob(bool& waiting) {
-    const Clock::time_point now = Clock::now();
-    for (std::size_t at = 0; at < bandJobs.size();) {
-        TBandJob& job = bandJobs[at];
-        if (!Inside(job.Index) || !elements[std::size_t(job.Index)].Banded ||
-            !elements[std::size_t(job.Index)].Visible) {
-            bandJobs.erase(bandJobs.begin() + std::ptrdiff_t(at));
-            continue;
-        }
+    std::erase_if(bandJobs, [this](const TBandJob& job) {
+        return !Inside(job.Index) || !elements[std::size_t(job.Index)].Banded ||
+               !elements[std::size_t(job.Index)].Visible;
+    });
+    const auto Newest = [this](const TBandJob& job) {
         const TElementData& element = elements[std::size_t(job.Index)];
-        const TBandedId id{job.Index, element.Version, element.BandGrain};
-        if (job.Id != id) {
+        return TBandedId{job.Index, element.Version, element.BandGrain};
+    };
+    // A picture begun is drawn to its end first: the encoder writes one picture at a time.
+    for (std::size_t at = 0; at < bandJobs.size(); ++at)
+        if (bandJobs[at].Top > 0 && bandJobs[at].Id == Newest(bandJobs[at])) return at;
+    const Clock::time_point now = Clock::now();
+    for (std::size_t at = 0; at < bandJobs.size(); ++at) {
+        TBandJob& job = bandJobs[at];
+        const TElementData& element = elements[std::size_t(job.Index)];
+        if (job.Id != Newest(job)) {
             // A newer picture begins once its element has been quiet for a moment, so that one
             // changing fast is not drawn in vain again and again.
             if (now - element.Begun < QuietTime && now - element.Asked < RestartAge) {
                 waiting = true;
-                ++at;
                 continue;
             }
             // A newer picture, or a coarser try, begins at the top.
-            job.Id = id;
+            job.Id = Newest(job);
             job.Top = 0;
         }
         return at;

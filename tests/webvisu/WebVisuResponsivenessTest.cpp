@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,10 +57,11 @@ private:
 };
 
 // A browser page on a thread of its own, as the page's script does it: lays itself out, polls
-// every 100 ms and fetches every picture the poll names. Keeps the last PNG of the element given.
+// every 100 ms and fetches every picture the poll names. Counts the pictures fetched of each
+// element and keeps the last PNG of the element given.
 class Page {
 public:
-    Page(int port, int element) : thread([this, port, element] { Run(port, element); }) {}
+    Page(int port, int kept) : thread([this, port, kept] { Run(port, kept); }) {}
     ~Page() {
         stop = true;
         thread.join();
@@ -69,12 +71,15 @@ public:
         std::lock_guard guard(lock);
         return QImage::fromData(QByteArray::fromStdString(png), "PNG");
     }
-    int Fetched() const { return fetched; }
+    int Fetched(int index) {
+        std::lock_guard guard(lock);
+        return fetched[index];
+    }
     // Polls that named no picture.
     int QuietPolls() const { return quiet; }
 
 private:
-    void Run(int port, int element) {
+    void Run(int port, int kept) {
         std::string client;
         while (!stop) {
             const Clock::time_point begun = Clock::now();
@@ -89,19 +94,19 @@ private:
             for (const QJsonValue& index : dirty) {
                 httpclient::HttpReply reply =
                     Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client);
-                if (index.toInt() != element || reply.Status() != 200) continue;
+                if (reply.Status() != 200) continue;
                 std::lock_guard guard(lock);
-                png = std::move(reply.body);
-                ++fetched;
+                ++fetched[index.toInt()];
+                if (index.toInt() == kept) png = std::move(reply.body);
             }
             std::this_thread::sleep_until(begun + std::chrono::milliseconds(100));
         }
     }
 
     std::atomic<bool> stop{false};
-    std::atomic<int> fetched{0};
     std::atomic<int> quiet{0};
     std::mutex lock;
+    std::map<int, int> fetched;
     std::string png;
     std::thread thread;
 };
@@ -132,7 +137,7 @@ TEST_F(WebVisuResponsivenessTest, AWatchedLargeInstrumentChangingEveryHalfSecond
     const int quiet = page.QuietPolls();
     ASSERT_TRUE(WaitFor([&] { return page.QuietPolls() > quiet; }, ScaledMs(5000)));
     EXPECT_LT(probe.LongestMs(), ScaledMs(200));
-    EXPECT_GE(page.Fetched(), 1);
+    EXPECT_GE(page.Fetched(large->WebIndex), 1);
     const QImage last = page.LastPicture();
     EXPECT_TRUE(ShowsBar(last, 160));
     EXPECT_FALSE(ShowsBar(last, 170));
@@ -165,29 +170,22 @@ TEST_F(WebVisuResponsivenessTest, ASwitchToTwelveHugeInstrumentsLeavesTheMainThr
     EXPECT_LT(probe.LongestMs(), ScaledMs(200)) << "with no page";
     EXPECT_TRUE(GUIServer->ElementStore.ElementPicture(small->WebIndex).isNull()) << "drawn with no page";
 
-    const std::string client = std::to_string(qint64(Json(Get(WebPort(), "/layout"))["c"].toDouble()));
-    // Whether the element is dirty for the page. The small one's picture is fetched then, as the
-    // page does; the large ones' are left, as fetching them here would hold the main thread.
-    const auto Dirty = [&](int index) {
-        const QJsonArray dirty = Json(Get(WebPort(), "/poll?c=" + client))["d"].toArray();
-        if (dirty.contains(index) && index == small->WebIndex)
-            Get(WebPort(), "/img/" + std::to_string(index) + "?c=" + client);
-        return dirty.contains(index);
-    };
     const Clock::time_point attached = Clock::now();
-    ASSERT_TRUE(WaitFor([&] { return Dirty(small->WebIndex); }, ScaledMs(2000)));
+    Page page(WebPort(), small->WebIndex);
+    ASSERT_TRUE(WaitFor([&] { return page.Fetched(small->WebIndex) >= 1; }, ScaledMs(2000)));
     RecordProperty(
         "smallAfterMs",
         int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attached).count()));
-    ASSERT_TRUE(WaitFor([&] { return Dirty(huge.front()->WebIndex); }, ScaledMs(60000)));
+    ASSERT_TRUE(WaitFor([&] { return page.Fetched(huge.front()->WebIndex) >= 1; }, ScaledMs(60000)));
     // The others are still under way: a change of the small one does not wait behind them.
     small->shown = 120;
     GUIServer->DisplayChanged(small->WebIndex);
     const Clock::time_point changed = Clock::now();
-    ASSERT_TRUE(WaitFor([&] { return Dirty(small->WebIndex); }, ScaledMs(1000)));
+    ASSERT_TRUE(WaitFor([&] { return page.Fetched(small->WebIndex) >= 2; }, ScaledMs(1000)));
     RecordProperty(
         "smallChangeAfterMs",
         int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count()));
+    EXPECT_TRUE(ShowsBar(page.LastPicture(), 120));
     EXPECT_FALSE(GUIServer->ElementStore.Settled()) << "the large ones were done before";
     EXPECT_LT(probe.LongestMs(), ScaledMs(200));
     sheets->current = 0;
