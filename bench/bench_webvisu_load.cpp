@@ -6,8 +6,10 @@
 // own keep-alive connection does what the page does, lays out, polls every 100 ms and fetches
 // every picture the poll names. The driver prints the browsers' request rates and latencies, the
 // heartbeat's intervals and a 50 ms GUI timer's lateness on the main thread, and the program's
-// resident memory over the run. Arguments: [seconds] [browsers] (default 30 and 32; 0 browsers
-// gives the same run without any, to compare the main thread's figures on a busy machine).
+// resident memory over the run. Arguments: [seconds] [browsers] [displays side] (default 30, 32
+// and 16 displays of 200 x 100; 0 browsers gives the same run without any, to compare the main
+// thread's figures on a busy machine; a side makes the displays squares of that many pixels, each
+// 20 pixels right of and below the one before, e.g. "30 4 2 2000" for two large displays).
 
 #include "bench/BenchSupport.h"
 #include "expression/uCompileDriver.h"
@@ -43,7 +45,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int DefaultBrowsers = 32;
 constexpr auto PollPeriod = std::chrono::milliseconds(100);
-constexpr int Displays = 16;
+constexpr int DefaultDisplays = 16;
+// How many displays the station feeds; set from the arguments.
+int Displays = DefaultDisplays;
 // The station sends one frame to every display this often.
 constexpr auto StationPeriod = std::chrono::milliseconds(5);
 
@@ -205,12 +209,16 @@ int RunBrowsers(int port, int seconds, int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--browsers")
+    if (argc == 6 && std::string(argv[1]) == "--browsers") {
+        Displays = std::atoi(argv[5]);
         return RunBrowsers(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
     const int browserCount = argc > 2 ? std::max(0, std::atoi(argv[2])) : DefaultBrowsers;
+    Displays = argc > 3 ? std::max(1, std::atoi(argv[3])) : DefaultDisplays;
+    const int side = argc > 4 ? std::max(1, std::atoi(argv[4])) : 0;
 
     testsupport::ProgramCore core;
     Sheet sheet;
@@ -223,7 +231,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < Displays; ++i) {
         auto* display = new TOVNumericDisp(&sheet.widget);
         display->SetSource("#" + std::to_string(i + 1));
-        display->setGeometry(10 + (i % 4) * 220, 10 + (i / 4) * 110, 200, 100);
+        if (side > 0)
+            display->setGeometry(10 + 20 * i, 10 + 20 * i, side, side);
+        else
+            display->setGeometry(10 + (i % 4) * 220, 10 + (i / 4) * 110, 200, 100);
         display->show();
     }
     const int stationPort = loopback::FreePort();
@@ -272,7 +283,7 @@ int main(int argc, char** argv) {
     QObject::connect(&browsers, &QProcess::finished, &app, &QCoreApplication::quit);
     browsers.start(QCoreApplication::applicationFilePath(),
                    {"--browsers", QString::number(GUIServer->ListeningPort()), QString::number(seconds),
-                    QString::number(browserCount)});
+                    QString::number(browserCount), QString::number(Displays)});
     const double memoryAtStart = ResidentMiB();
     app.exec();
     browsers.waitForFinished(10000);
@@ -285,10 +296,12 @@ int main(int argc, char** argv) {
         beats.push_back(Ms(heartbeat.beats[i] - heartbeat.beats[i - 1]));
     const qint64 imageBytes = GUIServer->ElementStore.HeldBytes();
     const Summary beat = Summarise(beats), late = Summarise(timerLateMs);
-    std::printf("web visualisation load: %d browsers polling every %lld ms for %.1f s; %d numeric displays; "
-                "station %ld frames (%.0f/s)\n",
-                browserCount, static_cast<long long>(PollPeriod.count()), elapsed, Displays, frames.load(),
-                double(frames.load()) / elapsed);
+    std::printf(
+        "web visualisation load: %d browsers polling every %lld ms for %.1f s; %d numeric displays of "
+        "%s; station %ld frames (%.0f/s)\n",
+        browserCount, static_cast<long long>(PollPeriod.count()), elapsed, Displays,
+        side > 0 ? (std::to_string(side) + " x " + std::to_string(side)).c_str() : "200 x 100", frames.load(),
+        double(frames.load()) / elapsed);
     std::printf("%s", browsers.readAllStandardOutput().constData());
     std::printf("heartbeat   %zu beats  interval ms min %.1f  mean %.1f  max %.1f (nominal 400)\n",
                 beats.size(), beats.empty() ? 0.0 : *std::min_element(beats.begin(), beats.end()), beat.mean,

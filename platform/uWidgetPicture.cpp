@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QtWidgets/private/qwidget_p.h>
 #include <algorithm>
+#include <limits>
 
 void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from, bool children) {
     if (!widget || image.isNull()) return;
@@ -28,10 +29,15 @@ void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from, bool children)
     d->extra->inRenderWithPainter = nested;
 }
 
+int BandRows(int width, qint64 bytes) {
+    return int(
+        std::clamp<qint64>(bytes / (std::max<qint64>(width, 1) * 4), 1, std::numeric_limits<int>::max()));
+}
+
 void PaintInBands(const QRect& area, const std::function<void(QImage&, QPoint)>& draw,
                   const std::function<bool(const QImage&, QPoint)>& take, QColor fill) {
     if (area.isEmpty()) return;
-    const int rows = int(std::clamp<qint64>(MaxBandBytes / (qint64(area.width()) * 4), 1, area.height()));
+    const int rows = std::min(BandRows(area.width()), area.height());
     QImage band(area.width(), rows, QImage::Format_ARGB32_Premultiplied);
     for (int top = area.top(); top <= area.bottom(); top += rows) {
         const QPoint at(area.left(), top);

@@ -21,5 +21,8 @@ void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from = {}, bool chil
 // its top-left corner in the area's coordinates) and handed to `take` likewise, top to bottom;
 // `take` returns false to stop.
 constexpr qint64 MaxBandBytes = 4 << 20;
+// The rows of a premultiplied ARGB band of the given width that fit into the bytes given, at
+// least one.
+int BandRows(int width, qint64 bytes = MaxBandBytes);
 void PaintInBands(const QRect& area, const std::function<void(QImage&, QPoint)>& draw,
                   const std::function<bool(const QImage&, QPoint)>& take, QColor fill = Qt::transparent);

@@ -5,17 +5,25 @@
 #include "webvisu/uHTTPGUIRequest.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 
 TGUIServer* GUIServer = nullptr;
 
 namespace {
 constexpr int RenderPeriodMs = 200;
 constexpr int MaxElementCount = 99999;
+// The main thread's share of drawing at a time, between its other events.
+constexpr auto RenderSlice = std::chrono::milliseconds(5);
+// How soon the bands are looked at again while the encoder has no room for more.
+constexpr int BandWaitMs = 5;
 } // namespace
 
 TGUIServer::TGUIServer() {
     renderTimer.setInterval(RenderPeriodMs);
     connect(&renderTimer, &QTimer::timeout, this, [this] { RenderChangedElements(); });
+    bandTimer.setSingleShot(true);
+    connect(&bandTimer, &QTimer::timeout, this, [this] { DrawBands(); });
 }
 
 TGUIServer::~TGUIServer() {
@@ -50,6 +58,8 @@ bool TGUIServer::StartServer(int& error) {
 void TGUIServer::StopServer() {
     if (!server) return;
     renderTimer.stop();
+    bandTimer.stop();
+    ElementStore.ServerStopped();
     THttpServerThread::StopAndFree(server);
 }
 
@@ -76,10 +86,12 @@ void TGUIServer::SetElement(int index, QWidget* control, bool onCurrentSheet) {
     if (Running() || index < 0 || index >= int(controls.size())) return;
     controls[std::size_t(index)] = control;
     ElementStore.SetElementVisible(index, onCurrentSheet);
-    if (onCurrentSheet)
-        Render(index);
-    else
-        ElementStore.SetElementChanged(index, true);
+    if (control) {
+        const bool sheet = index == 0;
+        ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
+        ElementStore.SetElementSize(index, control->size());
+    }
+    ElementStore.SetElementChanged(index, true);
 }
 
 void TGUIServer::DisplayChanged(int webIndex) {
@@ -101,6 +113,7 @@ bool TGUIServer::FollowShownSheet() {
     QWidget* shown = SheetHooks().CurrentSheetWidget();
     if (controls.empty() || controls[0] == shown) return false;
     controls[0] = shown;
+    if (shown) ElementStore.SetElementSize(0, shown->size());
     ElementStore.SetElementChanged(0, true);
     for (std::size_t k = 1; k < controls.size(); ++k) {
         const auto* element = dynamic_cast<const TOVElement*>(controls[k].data());
@@ -112,22 +125,51 @@ bool TGUIServer::FollowShownSheet() {
 void TGUIServer::RenderChangedElements() {
     if (!Running()) return;
     const bool switched = FollowShownSheet();
-    for (int i = 0; i < int(controls.size()); ++i)
-        if (ElementStore.ElementChanged(i) && ElementStore.ElementVisible(i)) Render(i);
-    // Only now, with the new sheet's pictures in the store, do the pages lay themselves out.
+    if (ElementStore.Watched()) {
+        std::vector<int> changed = ElementStore.ChangedElements();
+        std::rotate(changed.begin(), std::lower_bound(changed.begin(), changed.end(), renderNext),
+                    changed.end());
+        const auto end = std::chrono::steady_clock::now() + RenderSlice;
+        for (int index : changed) {
+            Render(index);
+            renderNext = index + 1;
+            if (std::chrono::steady_clock::now() >= end) {
+                QueueRender();
+                break;
+            }
+        }
+        if (!bandTimer.isActive()) bandTimer.start(0);
+    }
     if (switched) ElementStore.MarkAllClientsReset();
 }
 
 void TGUIServer::Render(int index) {
-    ElementStore.SetElementChanged(index, false);
     QWidget* control = controls[std::size_t(index)];
+    ElementStore.SetElementChanged(index, false);
     if (!control) return;
     // The sheet shown (element 0) is drawn without its instruments, which the page lays over it.
     const bool sheet = index == 0;
     ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
-    ElementStore.SetElementPicture(index, control->size(), [control, sheet](QImage& band, QPoint from) {
-        PaintWidgetInto(control, band, from, !sheet);
-    });
+    // Large pictures are drawn later, band by band: the control may be gone by then.
+    const bool taken = ElementStore.SetElementPicture(
+        index, control->size(), [control = QPointer<QWidget>(control), sheet](QImage& band, QPoint from) {
+            PaintWidgetInto(control.data(), band, from, !sheet);
+        });
+    if (!taken) ElementStore.SetElementChanged(index, true);
+}
+
+void TGUIServer::DrawBands() {
+    if (!Running()) return;
+    switch (ElementStore.DrawBands(RenderSlice)) {
+    case TElementStore::TBands::Drawing:
+        bandTimer.start(0);
+        break;
+    case TElementStore::TBands::Waiting:
+        bandTimer.start(BandWaitMs);
+        break;
+    case TElementStore::TBands::Idle:
+        break;
+    }
 }
 
 void CreateGUIServer() {

@@ -17,12 +17,15 @@
 // The web visualisation's side on the main thread: the served elements (element 0 the sheet
 // shown, then the instruments), the element store and the HTTP server.
 //
-// Pictures are made on the main thread only, and never while a server thread waits for them: an
+// Pictures are drawn on the main thread only, and never while a server thread waits for them: an
 // instrument that drew a new value raises its element's changed flag (the display-changed hook),
-// and a render pass, queued at once and also run on a timer, copies every changed instrument of
-// the sheet shown into the store. The pass also follows a switch to another sheet: the elements'
-// visible flags follow, the new sheet's instruments are drawn, and every page lays itself out anew.
-// Instruments of other sheets keep their flag until their sheet is shown.
+// and a render pass, queued at once and also run on a timer, hands every changed instrument of
+// the sheet shown to the store while a page watches; with none watching the flags wait. The pass
+// draws small pictures for a few milliseconds at a time and queues itself again for the rest;
+// large ones are drawn a band at a time by a timer of their own, between the other events. The
+// pass also follows a switch to another sheet: the elements' visible flags follow, the new
+// sheet's instruments are asked for, and every page lays itself out anew. Instruments of other
+// sheets keep their flag until their sheet is shown.
 class TGUIServer : public QObject, public TWebVisuHooks, public TWebVisuServerHooks {
 public:
     TGUIServer();
@@ -43,8 +46,8 @@ public:
 
     // Registration, ignored while running or outside 1 .. 99999 elements or the element range.
     void SetElementCount(int n);
-    // The control's picture, as it looks now in logical pixels, goes into the store now when it
-    // lies on the sheet shown, else when its sheet is shown.
+    // The control's place and size go into the store; its picture, as it looks in logical pixels,
+    // is drawn by a render pass while it lies on the sheet shown.
     void SetElement(int index, QWidget* control, bool onCurrentSheet);
     void SetRefreshInterval(std::int32_t ms) { RequestTiming.SetRefreshInterval(ms); }
     void SetAjaxTimeout(std::int32_t ms) { RequestTiming.SetAjaxTimeout(ms); }
@@ -63,12 +66,17 @@ private:
     void QueueRender();
     // Element 0 follows the sheet shown; true when another one is shown now.
     bool FollowShownSheet();
+    // Asks the store for the element's picture; its changed flag stays up when not taken now.
     void Render(int index);
+    void DrawBands();
 
     std::vector<QPointer<QWidget>> controls;
     std::unique_ptr<THttpServerThread> server;
     QTimer renderTimer;
+    QTimer bandTimer;
     bool renderQueued = false;
+    // The pass goes on after the element it drew last, so that every element has its turn.
+    int renderNext = 0;
 };
 
 // The one GUI server, made at start-up before any connect.

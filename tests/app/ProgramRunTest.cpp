@@ -1,8 +1,12 @@
+#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/NameServer.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -292,6 +296,66 @@ TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
     const auto stop = Clock::now();
     EXPECT_TRUE(program.EndsOn(SIGTERM, 5000)) << "the program did not end";
     EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
+}
+
+// Four numeric displays of 9000 x 9000 that a station changes every half second, served to a page
+// that polls: SIGTERM ends the program within 2 s, whatever is being drawn or encoded for it.
+TEST(ProgramRun, ASignalWhileFourHugeInstrumentsAreServedEndsTheProgramWithinTwoSeconds) {
+    const int port = loopback::FreePort();
+    const int web = loopback::FreePort();
+    std::string project = "OVGENERAL\r\nversion \"V1.8\"\r\n"
+                          "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                          std::to_string(port) +
+                          "\"\r\nOVWEBVISU\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                          std::to_string(web) + "\"\r\nrefresh 100\r\nOVSHEET\r\nname \"Blatt 1\"\r\n";
+    for (int i = 0; i < 4; ++i)
+        project += "OVNUMERICDISP\r\nsource \"#1\"\r\nposition x=" + std::to_string(40 * i) +
+                   " y=" + std::to_string(30 * i) + "\r\nsize x=9000 y=9000\r\n";
+    TProgram program(project);
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    loopback::TPeer station;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, testsupport::ScaledMs(30000)))
+        << "the project's TCP server did not open";
+
+    // The page: lays itself out, polls every 100 ms and fetches what the poll names.
+    std::atomic<bool> stop{false};
+    std::atomic<int> hugeFetched{0};
+    std::thread page([&] {
+        const auto Json = [&](const std::string& uri) {
+            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(web, uri).body))
+                .object();
+        };
+        std::string client;
+        while (!stop) {
+            if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
+            const QJsonObject poll = Json("/poll?c=" + client);
+            if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) client.clear();
+            for (const QJsonValue& index : poll["d"].toArray())
+                if (httpclient::Get(web, "/img/" + std::to_string(index.toInt()) + "?c=" + client).Status() ==
+                        200 &&
+                    index.toInt() >= 1)
+                    ++hugeFetched;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    // The station changes the displays every half second until the page has a picture of one,
+    // and once more, so that new pictures are under way.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::ScaledMs(60000));
+    for (int value = 1; hugeFetched == 0 && Clock::now() < deadline; ++value) {
+        station.Send("#1F" + std::to_string(value) + ";");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    const bool served = hugeFetched > 0;
+    station.Send("#1F0;");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto signalled = Clock::now();
+    const bool ended = program.EndsOn(SIGTERM, testsupport::ScaledMs(10000));
+    const auto took = Clock::now() - signalled;
+    stop = true;
+    page.join();
+    EXPECT_TRUE(served) << "no picture of a large display was served";
+    EXPECT_TRUE(ended) << "the program did not end";
+    EXPECT_LT(took, std::chrono::milliseconds(testsupport::ScaledMs(2000)));
 }
 
 } // namespace

@@ -276,13 +276,16 @@ TEST_F(WebVisuPortTest, AWebPortCarriesNoChannelForTheSenders) {
     EXPECT_TRUE(TOVPort::HasPortForChannel(1));
 }
 
-TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
+// A page watches, so a change is drawn; stopping while the render is pending returns at once
+// and draws nothing more.
+TEST_F(WebVisuPortTest, StoppingWhileAWatchedRenderIsPendingReturnsWithinASecond) {
     AddWebPort();
     BarDisplay* display = AddDisplay(0, "#1");
     ASSERT_TRUE(Connect());
     TPeer browser;
     ASSERT_TRUE(browser.Connect(WebPort()));
     browser.Send("GET /layout HTTP/1.1\r\n");
+    OpenPage();
     ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
     const QImage before = GUIServer->ElementStore.ElementPicture(1);
     ASSERT_FALSE(before.isNull());
@@ -296,6 +299,28 @@ TEST_F(WebVisuPortTest, StoppingWhileARenderIsPendingReturnsWithinASecond) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
     EXPECT_EQ(GUIServer->ElementStore.ElementPicture(1), before) << "nothing is drawn once stopped";
+}
+
+// Without a page watching, a change is not drawn; a page that comes later gets the instrument as
+// it looks now, and its later changes, within a few of its polls.
+TEST_F(WebVisuPortTest, UnwatchedChangesAreDrawnOnlyOnceAPageWatches) {
+    AddWebPort(100);
+    BarDisplay* display = AddDisplay(0, "#1");
+    ASSERT_TRUE(Connect());
+    display->shown = 90;
+    GUIServer->DisplayChanged(display->WebIndex);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
+    EXPECT_TRUE(GUIServer->ElementStore.ElementChanged(1));
+    EXPECT_TRUE(GUIServer->ElementStore.ElementPicture(1).isNull()) << "drawn with no page watching";
+
+    const std::string page = OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(page)).count(1) == 1; }, testsupport::ScaledMs(2000)));
+    EXPECT_TRUE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=" + page)), 90));
+    display->shown = 150;
+    GUIServer->DisplayChanged(display->WebIndex);
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(page)).count(1) == 1; }, testsupport::ScaledMs(2000)));
+    EXPECT_TRUE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=" + page)), 150));
 }
 
 // Large instruments reach the browser whole, while the store keeps only their PNGs: drawing and
@@ -330,13 +355,16 @@ TEST_F(WebVisuPortTest, APictureBeyondTheBudgetReachesTheBrowserCoarserAtItsSize
         qint64 kept = TElementStore::Budget;
         ~TBudget() { TElementStore::Budget = kept; }
     } restore;
-    constexpr int Side = 300; // its PNG takes more than 270 KB
+    // 300: its PNG takes more than 270 KB; 1100: over 4 MB drawn, so drawn band by band, and its
+    // PNG takes more than 3 MB.
     const struct {
+        int side;
         qint64 budget;
         bool served;
-    } cases[] = {{100 << 10, true}, {64, false}};
+    } cases[] = {{300, 100 << 10, true}, {300, 64, false}, {1100, 2 << 20, true}, {1100, 64, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.budget);
+        SCOPED_TRACE(std::to_string(c.side) + " " + std::to_string(c.budget));
+        const int Side = c.side;
         TElementStore::Budget = c.budget;
         AddWebPort();
         const std::unique_ptr<PaintedDisplay> noise = NoiseDisplay(sheets->Widget(0), Side);

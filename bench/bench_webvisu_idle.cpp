@@ -1,0 +1,159 @@
+#include "bench/BenchProcess.h"
+#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackPeer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+// The program's processor time with large instruments: four numeric displays of 9000 x 9000 on
+// the sheet shown, which a TCP station changes once a second, in run mode, run as a user starts
+// it, in a process of its own:
+//   no port   without a web visualisation port
+//   unwatched with one, connected, and no browser
+//   watched   with one and a page polling every 200 ms and fetching what it names
+// Each scenario prints the processor time the program took per 10 s of that, and the seconds from
+// SIGTERM to its end. Usage: bench_webvisu_idle [--program=PATH] [seconds] (default 10); PATH
+// names the program of another build to compare with.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The program's user and system time so far, in seconds.
+double ProcessorSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+std::string Project(int stationPort, int webPort) {
+    std::string text = "OVGENERAL\r\nversion \"V1.8\"\r\n"
+                       "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                       std::to_string(stationPort) + "\"\r\n";
+    if (webPort != 0)
+        text += "OVWEBVISU\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" + std::to_string(webPort) +
+                "\"\r\nrefresh 200\r\n";
+    text += "OVSHEET\r\nname \"Blatt 1\"\r\n";
+    for (int i = 0; i < 4; ++i)
+        text += "OVNUMERICDISP\r\nsource \"#" + std::to_string(i + 1) +
+                "\"\r\nposition x=" + std::to_string(40 * i) + " y=" + std::to_string(30 * i) +
+                "\r\nsize x=9000 y=9000\r\n";
+    return text;
+}
+
+// A page: lays itself out, polls every 200 ms and fetches every picture the poll names.
+void Watch(int port, const std::atomic<bool>& stop, std::atomic<long>& pictures) {
+    std::string client;
+    while (!stop) {
+        const auto Json = [&](const std::string& uri) {
+            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body))
+                .object();
+        };
+        if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
+        const QJsonObject poll = Json("/poll?c=" + client);
+        if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) client.clear();
+        for (const QJsonValue& index : poll["d"].toArray())
+            if (httpclient::Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client).Status() ==
+                200)
+                ++pictures;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+void Measure(const QString& program, const char* name, bool web, bool watched, int seconds) {
+    const int stationPort = loopback::FreePort();
+    const int webPort = web ? loopback::FreePort() : 0;
+    const QString path = Folder().filePath(QString(name).replace(' ', '-') + ".visu");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write(QByteArray::fromStdString(Project(stationPort, webPort)));
+    }
+    bench::ProgramProcess process(Folder(), {path, "-runmode", "-connect"}, program);
+    loopback::TPeer station;
+    const auto start = Clock::now();
+    while (!station.Connect(stationPort) && Clock::now() - start < std::chrono::seconds(120))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!station.IsOpen()) {
+        std::fprintf(stderr, "%s: the program's TCP port did not open\n", name);
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<long> pictures{0};
+    std::thread page;
+    if (watched) page = std::thread(Watch, webPort, std::cref(stop), std::ref(pictures));
+    int value = 0;
+    const auto Change = [&] {
+        ++value;
+        std::string frames;
+        for (int ch = 1; ch <= 4; ++ch)
+            frames += "#" + std::to_string(ch) + "F" + std::to_string(value) + ";";
+        station.Send(frames);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    // A few changes first, so that the start is over.
+    for (int i = 0; i < 3; ++i)
+        Change();
+    const qint64 pid = process.process.processId();
+    const double before = ProcessorSeconds(pid);
+    const auto measured = Clock::now();
+    for (int i = 0; i < seconds; ++i)
+        Change();
+    const double used = ProcessorSeconds(pid) - before;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - measured).count();
+    const double close = process.Close();
+    stop = true;
+    if (page.joinable()) page.join();
+    std::printf("%-10s processor %6.2f s per 10 s   SIGTERM to end %5.2f s", name, used * 10 / elapsed,
+                close);
+    if (watched) std::printf("   pictures fetched %ld", pictures.load());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
+    int seconds = 10;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--program="))
+            program = QString::fromStdString(arg.substr(10));
+        else
+            seconds = std::max(1, std::atoi(arg.c_str()));
+    }
+    std::printf("program %s; four numeric displays of 9000 x 9000 changing once a second, %d s\n",
+                qPrintable(program), seconds);
+    Measure(program, "no port", false, false, seconds);
+    Measure(program, "unwatched", true, false, seconds);
+    Measure(program, "watched", true, true, seconds);
+    return 0;
+}
