@@ -383,12 +383,14 @@ TEST_F(LanguageTest, KeptTextsWithNamesAndReasonsTakeTheNewLanguage) {
     QImage pixels(2000, 2000, QImage::Format_RGB32);
     pixels.fill(Qt::red);
     ASSERT_TRUE(pixels.save(QString::fromStdString(huge)));
-    const qint64 budget = TPictureStore::Budget;
-    TPictureStore::Budget = TPictureStore::Bytes() + (1 << 20);
     TOVPicture* picture = TOVPicture::ElemCreate();
-    TFileLoad::CurrentItemIndex = 1;
-    picture->SetPicFile(huge);
-    TPictureStore::Budget = budget;
+    {
+        // Held elsewhere: the rest of the budget but one megabyte.
+        TPictureStore::TReservation held;
+        ASSERT_TRUE(held.Take(TPictureStore::Room() - (1 << 20)));
+        TFileLoad::CurrentItemIndex = 1;
+        picture->SetPicFile(huge);
+    }
 
     // A full disk: the recorder's start line cannot be written.
     const std::string record = dir.filePath("rec.txt").toStdString();
