@@ -38,19 +38,23 @@ TEST(ProgramLanguage, TheSystemsReasonsFollowTheProgramsLanguageWhateverLANGUAGE
         if (!HasLocale(name)) GTEST_SKIP() << "no locale " << name << " (scripts/install-deps.sh makes it)";
     const std::string device = "/nonexistent/ttyOrvelan";
     const std::string station = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
-    const std::string project = "OVCOMPORT\r\nport \"" + device + "\"\r\nOVURLPORT\r\nurl \"" + station + "\"\r\n";
+    const std::string project =
+        "OVCOMPORT\r\nport \"" + device + "\"\r\nOVURLPORT\r\nurl \"" + station + "\"\r\n";
     const QString dev = QString::fromStdString(device);
     const struct {
         const char* language;
         const char* code;
         QStringList reasons;
     } cases[] = {
-        {"en_US:en", "de",
+        {"en_US:en",
+         "de",
          {"Öffnen von " + dev + ": Datei oder Verzeichnis nicht gefunden",
           "Keine Antwort: Verbindungsaufbau abgelehnt"}},
         {"en_US:en", "zh", {"打开 " + dev + ": 没有那个文件或目录", "无应答: 拒绝连接"}},
         {"de_DE:de", "zh", {"打开 " + dev + ": 没有那个文件或目录", "无应答: 拒绝连接"}},
-        {"de_DE:de", "en", {"Opening " + dev + ": No such file or directory", "No answer: Connection refused"}},
+        {"de_DE:de",
+         "en",
+         {"Opening " + dev + ": No such file or directory", "No answer: Connection refused"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("LANGUAGE=") + c.language + " -lang=" + c.code);
