@@ -21,6 +21,7 @@
 #include "persistence/uProjectsettings.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uCloseSignals.h"
+#include "platform/uErrorText.h"
 #include "platform/uFormatSettings.h"
 #include "platform/uProgramClose.h"
 #include "webvisu/uLCLGUIServer.h"
@@ -203,6 +204,7 @@ void ApplicationClose() {
 }
 
 int RunOrvelan(int argc, char** argv) {
+    IgnoreLanguageEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvelan");
     MainForm = new TMainForm();

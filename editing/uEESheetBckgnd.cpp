@@ -49,9 +49,9 @@ void TEESheetBckgnd::Build() {
     TEEEBildDatei::Add(RS(ssbkpicfile), &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile)->OnChange =
         [this](TPersistent* element) {
             UpdateSizeRow(element);
-            // A picture left out for the memory budget says why; other failures stay silent.
+            // A picture left out for its size says why; other failures stay silent.
             const auto* background = dynamic_cast<const TSheetBckgnd*>(element);
-            if (background && background->OverBudget())
+            if (background && (background->OverBudget() || background->TooLarge()))
                 MessageSink().ShowMessage(background->GetPicFile() + ": " + background->LoadError().Utf8());
         };
     TEEELinie::Add();

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 
@@ -343,6 +344,18 @@ void TEditComp::mouseMoveEvent(QMouseEvent* event) {
 
 void TEditComp::mouseReleaseEvent(QMouseEvent* event) {
     ImageRelease(this, event);
+}
+
+// The image covers its instrument, so it shows the instrument's tool tip (a picture left out
+// says why in edit mode too).
+bool TEditComp::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const QString tip = Element->toolTip();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+    return true;
 }
 
 // Popup menus.

@@ -61,6 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // The image menu ("Nach Vorne", "Nach Hinten", "Kopieren", "Einfügen", "Löschen") and the

@@ -139,8 +139,7 @@ void TOVPicture::LoadPicture(int n) {
     if (n < 1 || n > MaxPictures) return;
     TPictureControl& control = PictureControl(n);
     control.Clear();
-    // A failed read leaves the control without a picture; only a picture the budget left out
-    // says why, in the tool tip.
+    // A failed read leaves the control without a picture, and the tool tip says why.
     if (control.SetFile(files[std::size_t(n - 1)]) && n != current) control.hide();
     std::vector<const TPictureSlot*> pictureSlots;
     for (const TPictureControl* picture : pictures)

@@ -44,7 +44,7 @@ void TPictureSlot::Clear() {
 void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots) {
     TLangText lines;
     for (const TPictureSlot* slot : pictureSlots) {
-        if (!slot || !slot->OverBudget()) continue;
+        if (!slot || !slot->HasFile() || slot->LoadError().IsEmpty()) continue;
         if (!lines.IsEmpty()) lines += "\n";
         lines += TLangText::Plain(slot->File() + ": ") + slot->LoadError();
     }

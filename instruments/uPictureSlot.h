@@ -46,8 +46,9 @@ private:
     bool overBudget = false;
 };
 
-// The tool tip of an instrument whose pictures the budget left out: one line per such file
-// with the reason, in the language in force; no tool tip while all are shown.
+// The tool tip of an instrument with pictures left out (a file missing, unreadable, too large or
+// beyond the budget): one line per such file with the reason, in the language in force; no tool
+// tip while every named file is shown.
 void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots);
 
 // A side of an instrument that takes a picture's side and the frame around it, within the

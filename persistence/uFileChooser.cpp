@@ -1,6 +1,7 @@
 #include "persistence/uFileChooser.h"
 
 #include "platform/uDialogParent.h"
+#include "platform/uResourceStrings.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,12 +11,12 @@ namespace {
 TFileChooser defaultChooser;
 TFileChooser* installedChooser = &defaultChooser;
 
-const QString ProjectFilter = QStringLiteral("Orvelan Projekt (*.visu)");
+const TResourceString sprojektfilter{"ufilechooser.sprojektfilter", "Orvelan Projekt"};
 
 std::string Choose(const std::string& title, const std::string& folder, bool save) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     QFileDialog dialog(DialogParent(), QString::fromStdString(title), QString::fromStdString(folder),
-                       ProjectFilter);
+                       RS(sprojektfilter) + QStringLiteral(" (*.visu)"));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

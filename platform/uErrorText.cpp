@@ -6,6 +6,7 @@
 #include "platform/uResourceStrings.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <locale.h>
 #include <mutex>
@@ -73,6 +74,10 @@ std::string SystemErrorText(int code) {
     char buffer[256] = {};
     // The GNU strerror_r returns its text, which need not lie in the buffer.
     return strerror_r(code, buffer, sizeof buffer);
+}
+
+void IgnoreLanguageEnvironment() {
+    ::unsetenv("LANGUAGE");
 }
 
 void SetSystemTextLanguage(const std::string& code) {

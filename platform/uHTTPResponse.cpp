@@ -1,7 +1,30 @@
 #include "platform/uHTTPResponse.h"
 
+#include "platform/uErrorText.h"
+
 #include <algorithm>
 #include <cctype>
+
+namespace uhttpresponse {
+const TResourceString sabgebrochen{"uhttpresponse.sabgebrochen", "Anfrage abgebrochen"};
+const TResourceString svorzeitigbeendet{"uhttpresponse.svorzeitigbeendet",
+                                        "Verbindung vor dem Ende der Antwort geschlossen"};
+const TResourceString sleereantwort{"uhttpresponse.sleereantwort", "Der Server hat nichts gesendet"};
+const TResourceString skeinhttp{"uhttpresponse.skeinhttp", "Keine HTTP-Antwort"};
+const TResourceString sstatuszeilelang{"uhttpresponse.sstatuszeilelang", "Statuszeile zu lang"};
+const TResourceString skopfzeilelang{"uhttpresponse.skopfzeilelang", "Kopfzeile zu lang"};
+const TResourceString szuvielekopfzeilen{"uhttpresponse.szuvielekopfzeilen", "Zu viele Kopfzeilen"};
+const TResourceString sgefaltetekopfzeile{"uhttpresponse.sgefaltetekopfzeile", "Gefaltete Kopfzeile"};
+const TResourceString sungueltigekopfzeile{"uhttpresponse.sungueltigekopfzeile", "Ungültige Kopfzeile"};
+const TResourceString sungueltigelaenge{"uhttpresponse.sungueltigelaenge", "Ungültige Content-Length"};
+const TResourceString sprotokollwechsel{"uhttpresponse.sprotokollwechsel", "Unerwarteter Protokollwechsel"};
+const TResourceString sungueltigeblockgroesse{"uhttpresponse.sungueltigeblockgroesse",
+                                              "Ungültige Blockgröße der Antwort"};
+const TResourceString sungueltigesblockende{"uhttpresponse.sungueltigesblockende",
+                                            "Ungültiges Blockende der Antwort"};
+} // namespace uhttpresponse
+
+using namespace uhttpresponse;
 
 namespace {
 
@@ -82,16 +105,20 @@ struct THTTPResponseReader::THead {
     bool KeepAliveAsked = false;
 };
 
+TLangText HTTPAbortedText() {
+    return sabgebrochen;
+}
+
 bool THTTPResponseReader::Fill() {
     char buffer[ReceiveBytes];
     for (;;) {
         if (aborted) {
-            Error = "Aborted";
+            Error = HTTPAbortedText();
             return false;
         }
         const int left = MsLeft(deadline);
         if (left == 0) {
-            Error = "Timeout was reached";
+            Error = ErrorCodeText(SockTimeout);
             return false;
         }
         std::size_t received = 0;
@@ -104,12 +131,13 @@ bool THTTPResponseReader::Fill() {
         }
         if (result == SockTimeout) continue;
         closed = true;
-        Error = result == SockConnReset ? "Connection closed before the response ended" : "Receive failure";
+        // The system's reason where one lies behind the failure.
+        Error = result == SockConnReset ? TLangText(svorzeitigbeendet) : ErrorCodeText(result);
         return false;
     }
 }
 
-bool THTTPResponseReader::ReadLine(std::string& line, const char* tooLong) {
+bool THTTPResponseReader::ReadLine(std::string& line, const TResourceString& tooLong) {
     std::size_t scanned = 0;
     for (;;) {
         const std::size_t lf = pending.find('\n', scanned);
@@ -132,8 +160,8 @@ bool THTTPResponseReader::ReadLine(std::string& line, const char* tooLong) {
 bool THTTPResponseReader::ReadHead(THead& head) {
     for (;;) {
         std::string line;
-        if (!ReadLine(line, "Status line too long")) {
-            if (EndedSilently()) Error = "Server returned nothing";
+        if (!ReadLine(line, sstatuszeilelang)) {
+            if (EndedSilently()) Error = sleereantwort;
             return false;
         }
         // "HTTP/1.x NNN", then the end or a blank and any reason.
@@ -142,31 +170,31 @@ bool THTTPResponseReader::ReadHead(THead& head) {
         };
         if (line.size() < 12 || line.compare(0, 7, "HTTP/1.") != 0 || !digit(7) || line[8] != ' ' ||
             !digit(9) || !digit(10) || !digit(11) || (line.size() > 12 && line[12] != ' ')) {
-            Error = "Not an HTTP response";
+            Error = skeinhttp;
             return false;
         }
         head = THead{};
         head.Status = std::stoi(line.substr(9, 3));
         if (head.Status < 100) {
-            Error = "Not an HTTP response";
+            Error = skeinhttp;
             return false;
         }
         head.Http10 = line[7] == '0';
         for (;;) {
-            if (!ReadLine(line, "Header line too long")) return false;
+            if (!ReadLine(line, skopfzeilelang)) return false;
             if (line.empty()) break;
             if (++lines > MaxHeaderLines) {
-                Error = "Too many header lines";
+                Error = szuvielekopfzeilen;
                 return false;
             }
             // An obsolete folded line continues the one before; refused rather than guessed at.
             if (line[0] == ' ' || line[0] == '\t') {
-                Error = "Folded header line";
+                Error = sgefaltetekopfzeile;
                 return false;
             }
             const std::size_t colon = line.find(':');
             if (colon == std::string::npos || colon == 0 || line.find_first_of(" \t") < colon) {
-                Error = "Bad header line";
+                Error = sungueltigekopfzeile;
                 return false;
             }
             const std::string name = Lower(std::string_view(line).substr(0, colon));
@@ -174,7 +202,7 @@ bool THTTPResponseReader::ReadHead(THead& head) {
             if (name == "content-length") {
                 unsigned long long length = 0;
                 if (!ParseLength(value, length) || (head.HasLength && length != head.Length)) {
-                    Error = "Bad Content-Length";
+                    Error = sungueltigelaenge;
                     return false;
                 }
                 head.HasLength = true;
@@ -190,13 +218,13 @@ bool THTTPResponseReader::ReadHead(THead& head) {
             }
         }
         if (head.Status == 101) {
-            Error = "Unexpected protocol switch";
+            Error = sprotokollwechsel;
             return false;
         }
         // Interim answers ("100 Continue") come before the real one; their lines count too.
         if (head.Status >= 200) return true;
         if (++lines > MaxHeaderLines) {
-            Error = "Too many header lines";
+            Error = szuvielekopfzeilen;
             return false;
         }
     }
@@ -217,24 +245,24 @@ bool THTTPResponseReader::ReadChunked(std::string& kept, std::size_t keptBytes) 
     std::string line;
     for (;;) {
         unsigned long long size = 0;
-        if (!ReadLine(line, "Bad chunk size")) return false;
+        if (!ReadLine(line, sungueltigeblockgroesse)) return false;
         if (!ParseChunkSize(line, size)) {
-            Error = "Bad chunk size";
+            Error = sungueltigeblockgroesse;
             return false;
         }
         if (size == 0) break;
-        if (!ReadLength(size, kept, keptBytes) || !ReadLine(line, "Bad chunk end")) return false;
+        if (!ReadLength(size, kept, keptBytes) || !ReadLine(line, sungueltigesblockende)) return false;
         if (!line.empty()) {
-            Error = "Bad chunk end";
+            Error = sungueltigesblockende;
             return false;
         }
     }
     // Trailer lines up to the empty one, bounded as headers are.
     for (;;) {
-        if (!ReadLine(line, "Header line too long")) return false;
+        if (!ReadLine(line, skopfzeilelang)) return false;
         if (line.empty()) return true;
         if (++lines > MaxHeaderLines) {
-            Error = "Too many header lines";
+            Error = szuvielekopfzeilen;
             return false;
         }
     }
@@ -246,7 +274,7 @@ bool THTTPResponseReader::ReadUntilClose(std::string& kept, std::size_t keptByte
         pending.clear();
         if (!Fill()) {
             if (!closed) return false;
-            Error.clear();
+            Error = {};
             return true;
         }
     }
@@ -269,7 +297,7 @@ bool THTTPResponseReader::Read(std::string& kept, std::size_t keptBytes) {
         ok = ReadUntilClose(kept, keptBytes);
     }
     if (!ok) {
-        if (closed && Error.empty()) Error = "Connection closed before the response ended";
+        if (closed && Error.IsEmpty()) Error = svorzeitigbeendet;
         return false;
     }
     // Bytes beyond the response belong to nothing this client sent.

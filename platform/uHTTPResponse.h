@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/uBlockSocket.h"
+#include "platform/uLangText.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
+
+// The reason of a request that an abort ended.
+TLangText HTTPAbortedText();
 
 // Reads one HTTP/1.x response from a connected socket by a deadline: interim 1xx responses are
 // skipped, the body (by Content-Length, chunked, or until close) is read whole and its first
@@ -20,7 +24,7 @@ public:
     // False with Error set when no whole response came.
     bool Read(std::string& kept, std::size_t keptBytes);
 
-    std::string Error;
+    TLangText Error;
     // The connection may carry the next request.
     bool KeepAlive = false;
     // Nothing at all came before the connection ended.
@@ -31,7 +35,7 @@ private:
 
     // At least one more byte into pending; false with Error set.
     bool Fill();
-    bool ReadLine(std::string& line, const char* tooLong);
+    bool ReadLine(std::string& line, const TResourceString& tooLong);
     bool ReadHead(THead& head);
     bool ReadLength(unsigned long long length, std::string& kept, std::size_t keptBytes);
     bool ReadChunked(std::string& kept, std::size_t keptBytes);

@@ -1,17 +1,25 @@
 #include "platform/uHTTPSend.h"
 
+#include "platform/uErrorText.h"
 #include "platform/uHTTPResponse.h"
 #include "platform/uNameLookup.h"
 
 #include <algorithm>
 #include <cctype>
 
+namespace uhttpsend {
+const TResourceString sungueltigeurl{"uhttpsend.sungueltigeurl", "Ungültige URL"};
+const TResourceString snurhttp{"uhttpsend.snurhttp", "Nur http-Adressen werden unterstützt"};
+const TResourceString skeinipv6{"uhttpsend.skeinipv6", "IPv6-Adressen werden nicht unterstützt"};
+const TResourceString snameunbekannt{"uhttpsend.snameunbekannt",
+                                     "Der Hostname konnte nicht aufgelöst werden"};
+} // namespace uhttpsend
+
+using namespace uhttpsend;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* const TextAborted = "Aborted";
-const char* const TextTimeout = "Timeout was reached";
 
 int MsLeft(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -68,8 +76,8 @@ struct TAddress {
 };
 
 // [http://][user[:password]@]host[:port][/path][?query][#fragment]; false with a reason.
-bool ParseUrl(std::string_view url, TAddress& address, std::string& error) {
-    error = "Malformed URL";
+bool ParseUrl(std::string_view url, TAddress& address, TLangText& error) {
+    error = sungueltigeurl;
     // Blanks and control characters could end the request line or start a header of their own.
     if (std::any_of(url.begin(), url.end(),
                     [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
@@ -77,7 +85,7 @@ bool ParseUrl(std::string_view url, TAddress& address, std::string& error) {
     const std::size_t scheme = url.find("://");
     if (scheme != std::string_view::npos && IsScheme(url.substr(0, scheme))) {
         if (!EqualNoCase(url.substr(0, scheme), "http")) {
-            error = "Unsupported protocol";
+            error = snurhttp;
             return false;
         }
         url.remove_prefix(scheme + 3);
@@ -96,7 +104,7 @@ bool ParseUrl(std::string_view url, TAddress& address, std::string& error) {
         authority.remove_prefix(at + 1);
     }
     if (!authority.empty() && authority.front() == '[') {
-        error = "IPv6 addresses are not supported";
+        error = skeinipv6;
         return false;
     }
     const std::size_t colon = authority.rfind(':');
@@ -127,7 +135,7 @@ bool ParseUrl(std::string_view url, TAddress& address, std::string& error) {
             address.Target += hex[byte & 15];
         }
     }
-    error.clear();
+    error = {};
     return true;
 }
 
@@ -166,32 +174,33 @@ bool THTTPSend::Open(const std::string& host, const std::string& port, TClock::t
     case TNameLookup::TResult::Found:
         break;
     case TNameLookup::TResult::NotFound:
-        errorText = "Couldn't resolve host name";
+        errorText = snameunbekannt;
         return false;
     case TNameLookup::TResult::Timeout:
-        errorText = TextTimeout;
+        errorText = ErrorCodeText(SockTimeout);
         return false;
     case TNameLookup::TResult::Aborted:
-        errorText = TextAborted;
+        errorText = HTTPAbortedText();
         return false;
     }
     {
         std::lock_guard guard(socketLock);
         if (aborted) {
-            errorText = TextAborted;
+            errorText = HTTPAbortedText();
             return false;
         }
-        if (socket.CreateSocket() != 0) {
-            errorText = "Couldn't connect to server";
+        if (const int created = socket.CreateSocket(); created != 0) {
+            errorText = ErrorCodeText(created);
             return false;
         }
     }
+    // A refused or unreachable station gives the system's reason, as the TCP ports show it.
     const int result = socket.Connect(ip, port, MsLeft(deadline), &aborted);
     if (result == 0 && !aborted) {
         socket.SetNoDelay();
         return true;
     }
-    errorText = aborted ? TextAborted : result == SockTimeout ? TextTimeout : "Couldn't connect to server";
+    errorText = aborted ? HTTPAbortedText() : ErrorCodeText(result);
     Drop();
     return false;
 }
@@ -199,13 +208,13 @@ bool THTTPSend::Open(const std::string& host, const std::string& port, TClock::t
 bool THTTPSend::Request(const std::string& url, std::string_view method, std::string_view body,
                         int timeoutMs) {
     response.clear();
-    errorText.clear();
+    errorText = {};
     if (aborted) {
-        errorText = TextAborted;
+        errorText = HTTPAbortedText();
         return false;
     }
     if (timeoutMs <= 0) {
-        errorText = TextTimeout;
+        errorText = ErrorCodeText(SockTimeout);
         return false;
     }
     const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
@@ -241,10 +250,7 @@ bool THTTPSend::Request(const std::string& url, std::string_view method, std::st
         response.clear();
         // The server may close a kept connection just as the request goes out: once more on a new one.
         if (reused && !aborted && (sent == SockConnReset || (sent == 0 && reader.EndedSilently()))) continue;
-        errorText = aborted               ? TextAborted
-                    : sent == SockTimeout ? TextTimeout
-                    : sent != 0           ? "Failed sending data to the peer"
-                                          : reader.Error;
+        errorText = aborted ? HTTPAbortedText() : sent != 0 ? ErrorCodeText(sent) : reader.Error;
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/uBlockSocket.h"
+#include "platform/uLangText.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,9 +39,10 @@ public:
 
     // The kept start of the last response body; empty after a failed request.
     const std::string& Response() const { return response; }
-    // Why the last request got no response, never naming the address or its credentials; empty
-    // after one that did.
-    const std::string& ErrorText() const { return errorText; }
+    // Why the last request got no response, in the program's words or, where the system gave a
+    // reason, the system's; never naming the address or its credentials. Empty after a request
+    // that got one.
+    const TLangText& ErrorText() const { return errorText; }
 
     void Abort();
     bool Aborted() const { return aborted.load(); }
@@ -56,7 +58,7 @@ private:
     std::string user;
     std::string password;
     std::string response;
-    std::string errorText;
+    TLangText errorText;
     std::atomic<bool> aborted{false};
     // "host:port" of the connection kept open, empty when there is none.
     std::string connectedTo;

@@ -45,8 +45,9 @@ void Answered(void* context, int status, int, ares_addrinfo* result) {
     if (result) ares_freeaddrinfo(result);
 }
 
-// Waits at most ms for the lookup's sockets and lets c-ares handle what arrived or timed out.
-void Step(ares_channel channel, int ms) {
+// Waits at most ms for the lookup's sockets and lets c-ares handle what arrived or timed out;
+// heard is set once a name server has sent anything.
+void Step(ares_channel channel, int ms, bool& heard) {
     ares_socket_t sockets[ARES_GETSOCK_MAXNUM];
     const int bits = ares_getsock(channel, sockets, ARES_GETSOCK_MAXNUM);
     pollfd fds[ARES_GETSOCK_MAXNUM];
@@ -66,6 +67,7 @@ void Step(ares_channel channel, int ms) {
     }
     for (nfds_t i = 0; i < count; ++i) {
         const bool readable = fds[i].revents & (POLLIN | POLLERR | POLLHUP);
+        heard = heard || (fds[i].revents & POLLIN);
         const bool writable = fds[i].revents & POLLOUT;
         if (readable || writable)
             ares_process_fd(channel, readable ? fds[i].fd : ARES_SOCKET_BAD,
@@ -104,6 +106,7 @@ TNameLookup::TResult TNameLookup::Resolve(const std::string& host, TClock::time_
     ares_getaddrinfo(channel, host.c_str(), nullptr, &hints, Answered, &answer);
 
     TResult result = TResult::NotFound;
+    bool heard = false;
     for (;;) {
         if (answer.Done) {
             result = answer.Found ? TResult::Found : TResult::NotFound;
@@ -115,10 +118,12 @@ TNameLookup::TResult TNameLookup::Resolve(const std::string& host, TClock::time_
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
         if (left.count() <= 0) {
-            result = TResult::Timeout;
+            // A name server that answered, but never with an answer c-ares could take (it drops
+            // garbage and waits on), did not resolve the name; only a silent one timed out.
+            result = heard ? TResult::NotFound : TResult::Timeout;
             break;
         }
-        Step(channel, int(std::min<long long>(left.count(), WaitStepMs)));
+        Step(channel, int(std::min<long long>(left.count(), WaitStepMs)), heard);
     }
     // Cancels a lookup still under way and closes its sockets; its callback runs once more here.
     ares_destroy(channel);

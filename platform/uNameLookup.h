@@ -19,7 +19,8 @@ public:
     static void SetServers(std::string servers);
 
     // An IPv4 address is taken as it is; a name is looked up (hosts file, then the name servers)
-    // until its first IPv4 address, the deadline or an abort.
+    // until its first IPv4 address, the deadline or an abort. At the deadline the name is not
+    // found when a name server sent anything (only garbage, then), else the lookup timed out.
     static TResult Resolve(const std::string& host, TClock::time_point deadline,
                            const std::atomic<bool>& aborted, std::string& ip);
 };

@@ -14,9 +14,11 @@ const TResourceString sfiletoolarge{"upicturefile.sfiletoolarge", "Datei zu groÃ
 const TResourceString spicturetoolarge{"upicturefile.spicturetoolarge", "Bild zu groÃŸ"};
 const TResourceString snopicture{"upicturefile.snopicture", "kein lesbares Bild"};
 
-QImage Refuse(TLangText* error, const TResourceString& why) {
-    if (error) *error = why;
-    return QImage();
+TPictureFileCheck Refuse(const TResourceString& why, bool tooLarge = false) {
+    TPictureFileCheck check;
+    check.error = why;
+    check.tooLarge = tooLarge;
+    return check;
 }
 
 // Whole megabytes of the picture the reader will allocate: rows padded to 4 bytes in the
@@ -30,18 +32,30 @@ qint64 DecodedMegabytes(const QImageReader& reader, const QSize& size) {
 
 } // namespace
 
-QImage ReadPictureFile(const QString& path, TLangText* error) {
-    if (error) *error = {};
+TPictureFileCheck CheckPictureFile(const QString& path) {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return Refuse(error, snotfound);
-    if (!info.isFile()) return Refuse(error, snofile);
-    if (info.size() > MaxPictureFileBytes) return Refuse(error, sfiletoolarge);
+    if (path.isEmpty() || !info.exists()) return Refuse(snotfound);
+    if (!info.isFile()) return Refuse(snofile);
+    if (info.size() > MaxPictureFileBytes) return Refuse(sfiletoolarge, true);
+    QImageReader reader(path);
+    TPictureFileCheck check;
+    check.size = reader.size();
+    if (check.size.isValid() && DecodedMegabytes(reader, check.size) > MaxPictureMegabytes)
+        return Refuse(spicturetoolarge, true);
+    return check;
+}
+
+TLangText PictureTooLargeText() {
+    return spicturetoolarge;
+}
+
+QImage ReadPictureFile(const QString& path, TLangText* error) {
+    TPictureFileCheck check = CheckPictureFile(path);
+    if (error) *error = check.error;
+    if (!check.error.IsEmpty()) return QImage();
     QImageReader reader(path);
     QImageReader::setAllocationLimit(MaxPictureMegabytes);
-    const QSize size = reader.size();
-    if (size.isValid() && DecodedMegabytes(reader, size) > MaxPictureMegabytes)
-        return Refuse(error, spicturetoolarge);
     QImage picture = reader.read();
-    if (picture.isNull()) return Refuse(error, snopicture);
+    if (picture.isNull() && error) *error = snopicture;
     return picture;
 }

@@ -14,6 +14,20 @@
 constexpr qint64 MaxPictureFileBytes = 64LL * 1024 * 1024;
 constexpr int MaxPictureMegabytes = 256;
 
+// What a look at a picture file tells before its picture is decoded.
+struct TPictureFileCheck {
+    // Why the picture is refused; empty when it may be read.
+    TLangText error;
+    // Refused for its size alone: no memory freed elsewhere would let it in.
+    bool tooLarge = false;
+    // The size the file declares; invalid when it declares none.
+    QSize size;
+};
+TPictureFileCheck CheckPictureFile(const QString& path);
+
+// The reason for a picture refused for its size alone.
+TLangText PictureTooLargeText();
+
 // The picture, or a null image when the file is missing, not a regular file, too large or not
 // a picture; error (when given) then says why.
 QImage ReadPictureFile(const QString& path, TLangText* error = nullptr);

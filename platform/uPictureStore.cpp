@@ -38,6 +38,13 @@ TPictureStore::TLoaded OverBudget() {
     return result;
 }
 
+TPictureStore::TLoaded TooLarge() {
+    TPictureStore::TLoaded result;
+    result.error = PictureTooLargeText();
+    result.tooLarge = true;
+    return result;
+}
+
 } // namespace
 
 TLangText TPictureStore::OverBudgetText() {
@@ -47,26 +54,31 @@ TLangText TPictureStore::OverBudgetText() {
 TPictureStore::TLoaded TPictureStore::Load(const QString& path) {
     TLoaded result;
     const QFileInfo info(path);
-    // What is not a readable file gets the reader's refusal without a look inside.
-    if (path.isEmpty() || !info.isFile() || info.size() > MaxPictureFileBytes) {
-        ReadPictureFile(path, &result.error);
-        return result;
-    }
     const QString key = KeyOf(info);
     auto& byKey = Entries().byKey;
-    if (const auto it = byKey.find(key); it != byKey.end())
+    if (const auto it = byKey.find(key); info.isFile() && it != byKey.end())
         if (TPicture held = it->second.lock()) {
             result.picture = std::move(held);
             return result;
         }
-    // The size the file declares decides before anything is decoded.
-    const QSize declared = QImageReader(path).size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > Room()) return OverBudget();
+    // The file and the size it declares decide before anything is decoded. A picture larger than
+    // the whole budget is too large whatever is held now; the budget's reason is for one that
+    // would fit were the others gone.
+    const TPictureFileCheck check = CheckPictureFile(path);
+    if (!check.error.IsEmpty()) {
+        result.error = check.error;
+        result.tooLarge = check.tooLarge;
+        return result;
+    }
+    const qint64 declared = qint64(check.size.width()) * check.size.height() * 4;
+    if (check.size.isValid() && declared > Budget) return TooLarge();
+    if (check.size.isValid() && declared > Room()) return OverBudget();
     QImage read = ReadPictureFile(path, &result.error);
     if (read.isNull()) return result;
     read = std::move(read).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (read.isNull()) return result;
     const qint64 size = read.sizeInBytes();
+    if (size > Budget) return TooLarge();
     if (size > Room()) return OverBudget();
     bytes += size;
     result.picture = TPicture(new QImage(std::move(read)), [key, size](const QImage* p) {

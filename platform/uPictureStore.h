@@ -10,7 +10,8 @@
 // tray icons) and the copies scaled from them share one memory budget. A file is decoded once and
 // its pixels are shared by every holder that names it, as long as one of them holds it; a picture
 // that does not fit into what the budget leaves is not decoded at all (ten slots naming one large
-// file once took gigabytes). Main thread only.
+// file once took gigabytes), and one larger than the whole budget is too large, whatever is held.
+// Main thread only.
 class TPictureStore {
 public:
     // Held pixels; the budget gets them back when the last holder lets go.
@@ -26,8 +27,10 @@ public:
         TPicture picture;
         // Why there is no picture; empty on success.
         TLangText error;
-        // The picture is readable but would go beyond the budget.
+        // The picture would fit into the budget, but not beside the pictures held now.
         bool overBudget = false;
+        // The file or its picture is too large ever to be shown.
+        bool tooLarge = false;
     };
 
     // The file's picture in a 32-bit format (premultiplied alpha), decoded only when no holder

@@ -4,6 +4,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "interfaces/uInterfaceSheet.h"
 #include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
 #include "persistence/uMessageSink.h"
 #include "platform/uErrorText.h"
 #include "platform/uFormTexts.h"
@@ -80,10 +81,21 @@ void ReCaptionDialogs() {
     }
 }
 
+// An untitled project that nobody has changed is the one "Neu" makes: its one sheet takes the
+// new language's name, as at start, where the language comes after the first sheet.
+void NameUntouchedProjectsSheet() {
+    if (!SheetTabs || SheetTabs->TabCount() != 1 || !TFileLoad::ProjectFile.empty() ||
+        TFileLoad::ProjectChanged())
+        return;
+    SheetTabs->Reset();
+    TFileLoad::MarkUnchanged();
+}
+
 // Everything that keeps texts of its own takes them anew, in this order.
 void Refresh() {
     TFileHandling::LanguageChanged();
     TLanguage::MenueLangUpdate();
+    NameUntouchedProjectsSheet();
     TOVElement::LanguageChanged();
     if (InterfaceSheet) InterfaceSheet->LangUpdate();
     if (ChannelTable) ChannelTable->LangUpdate();

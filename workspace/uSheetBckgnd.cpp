@@ -115,11 +115,13 @@ void TSheetBckgnd::LoadPicture() {
     ClearPictures();
     loadError = {};
     overBudget = false;
+    tooLarge = false;
     if (picFile.empty()) return;
     TPictureStore::TLoaded loaded =
         TPictureStore::Load(QString::fromStdString(TFileHandling::FindFile(picFile)));
     loadError = loaded.error;
     overBudget = loaded.overBudget;
+    tooLarge = loaded.tooLarge;
     if (!loaded.picture) return;
     held = std::move(loaded.picture);
     picture = *held;

@@ -67,6 +67,8 @@ public:
     const TLangText& LoadError() const { return loadError; }
     // The last load found the picture but the budget had no room for it.
     bool OverBudget() const { return overBudget; }
+    // The last load found the file or its picture too large ever to be shown.
+    bool TooLarge() const { return tooLarge; }
 
 private:
     void Repaint();
@@ -80,6 +82,7 @@ private:
     TPictureStore::TReservation scaledRoom;
     TLangText loadError;
     bool overBudget = false;
+    bool tooLarge = false;
     TSheet* owner;
     std::int32_t scaledWidth = 0;
     std::int32_t scaledHeight = 0;

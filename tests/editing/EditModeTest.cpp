@@ -1,3 +1,4 @@
+#include "instruments/uOVPicture.h"
 #include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
 #include "tests/editing/EditingFixture.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <fstream>
 #include <functional>
 
@@ -119,6 +121,30 @@ TEST_F(EditModeTest, ImagesShowWhatTheirInstrumentsShowNow) {
     EXPECT_NE(ImageLook(b), shown);
     EXPECT_TRUE(shows(b));
     EXPECT_TRUE(shows(a));
+}
+
+// The image covers its instrument and shows its tool tip: a picture whose file is missing names
+// the file and the reason when the pointer rests on it, in edit mode as in run mode; an instrument
+// without one shows none.
+TEST_F(EditModeTest, ImagesShowTheirInstrumentsToolTips) {
+    QTemporaryDir dir;
+    const std::string missing = dir.filePath("missing.png").toStdString();
+    auto* picture = Create<TOVPicture>(20, 20);
+    TFileLoad::CurrentItemIndex = 1;
+    picture->SetPicFile(missing);
+    TOVNumericDisp* display = Display("d", 300, 20);
+    const QString reason = QString::fromStdString(missing + ": Datei nicht gefunden");
+    EXPECT_EQ(picture->toolTip(), reason) << "run mode shows the instrument's own";
+
+    const auto hover = [](TOVElement* e) {
+        QHelpEvent rest(QEvent::ToolTip, {5, 5}, Image(e)->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(Image(e), &rest);
+    };
+    hover(picture);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), reason);
+    hover(display);
+    EXPECT_TRUE(testsupport::WaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 // Instruments as large as a sheet may be: their images keep nothing of that size, and what the

@@ -2,8 +2,10 @@
 #include "instruments/uOVAnalogDisp.h"
 #include "instruments/uOVChart.h"
 #include "instruments/uOVSwitch.h"
+#include "platform/uPictureStore.h"
 #include "tests/editing/EditingFixture.h"
 #include "tests/editing/HookFakes.h"
+#include "tests/support/PngHeader.h"
 #include "workspace/uSheetTabs.h"
 
 #include <QCheckBox>
@@ -400,6 +402,29 @@ TEST_F(PagesTest, SheetPageSizeFieldsFollowThePictureMode) {
     Enter(dynamic_cast<TEEEFarbe*>(page->Rows().at(2))->Edit(), "$00336699");
     EXPECT_EQ(background.GetColor(), TColor(0x336699));
     EXPECT_EQ(SheetTabs->TabColor(), TColor(0x336699)) << "the sheet's tab takes the colour";
+}
+
+// A background chosen on the page that is too large ever to be shown says so, not that the
+// picture budget is full; one the budget would hold once others let go says that.
+TEST_F(PagesTest, TheBackgroundBoxTellsATooLargePictureFromOneOverTheBudget) {
+    QTemporaryDir dir;
+    const QString huge = dir.filePath("huge.png");
+    ASSERT_TRUE(testsupport::WritePngHeader(huge, 9000, 8, testsupport::PngRgba));
+    const QString large = dir.filePath("large.png");
+    ASSERT_TRUE(testsupport::WritePngHeader(large, 7000, 8, testsupport::PngRgba));
+    Click(MainForm->ButtonHintergrund);
+    auto* file = dynamic_cast<TEEEBildDatei*>(SheetBackgroundPage.Listing->Rows().at(6));
+    ASSERT_NE(file, nullptr);
+    TPictureStore::TReservation others;
+    ASSERT_TRUE(others.Take(qint64(5000) * 5000 * 4));
+    for (const auto& [path, reason] :
+         {std::pair{huge, "Bild zu groß"}, std::pair{large, "übersteigt den Speicherrahmen für Bilder"}}) {
+        messages.shown.clear();
+        Enter(file->Edit(), path);
+        ASSERT_EQ(messages.shown.size(), 1u) << path.toStdString();
+        EXPECT_EQ(messages.shown[0], path.toStdString() + ": " + reason);
+    }
+    CurrentSheet->Background().Reset();
 }
 
 TEST_F(PagesTest, LanguageSwitchRecaptionsEveryPageInPlace) {

@@ -4,6 +4,7 @@
 #include "instruments/uOVPicture.h"
 #include "instruments/uPaintedLabel.h"
 #include "instruments/uPictureSlot.h"
+#include "tests/support/PngHeader.h"
 
 #include <QDir>
 #include <QPainter>
@@ -399,8 +400,8 @@ using insttest::PictureBudget;
 TEST_F(PictureTest, OneFileInTheSlotsOfTwoInstrumentsIsDecodedOnce) {
     PictureFile("big.png", 2000, 2000, clRed);
     constexpr qint64 pictureBytes = 2000 * 2000 * 4;
-    const qint64 before = TPictureStore::Bytes();
     PictureBudget budget(pictureBytes * 3 / 2);
+    const qint64 before = TPictureStore::Bytes();
     std::string project;
     for (int i = 0; i < 2; ++i) {
         project += "OVPICTURE\r\nviewMode fit\r\npicQty 10\r\n";
@@ -443,6 +444,32 @@ TEST_F(PictureTest, APictureBeyondTheBudgetShowsTheEmptyFaceAndSaysWhy) {
     SetFile(e, 1, small);
     EXPECT_EQ(Inside(*e, 50, 50), clBlue);
     EXPECT_TRUE(e->toolTip().isEmpty());
+}
+
+// A picture that cannot be shown (missing, no picture, too large ever to be shown) leaves the
+// grey face, and the tool tip names each such file with its reason, one a line; a picture that
+// is shown takes its line away.
+TEST_F(PictureTest, APictureThatCannotBeShownIsNamedWithItsReasonInTheToolTip) {
+    const std::string good = PictureFile("good.png", 100, 100, clBlue);
+    const std::string missing = dir.filePath("missing.png").toStdString();
+    const std::string garbage = dir.filePath("garbage.png").toStdString();
+    std::ofstream(garbage) << "no picture";
+    const std::string huge = dir.filePath("huge.png").toStdString();
+    ASSERT_TRUE(testsupport::WritePngHeader(QString::fromStdString(huge), 9000, 8, testsupport::PngRgba));
+    TOVPicture* e = TOVPicture::ElemCreate();
+    e->SetPicQty(3);
+    SetFile(e, 1, missing);
+    SetFile(e, 2, garbage);
+    SetFile(e, 3, huge);
+    EXPECT_EQ(Inside(*e, 50, 50), Grey);
+    EXPECT_EQ(e->toolTip().toStdString(), missing + ": Datei nicht gefunden\n" + garbage +
+                                              ": kein lesbares Bild\n" + huge + ": Bild zu groß");
+    SetFile(e, 1, good);
+    EXPECT_EQ(Inside(*e, 50, 50), clBlue);
+    EXPECT_EQ(e->toolTip().toStdString(), garbage + ": kein lesbares Bild\n" + huge + ": Bild zu groß");
+    SetFile(e, 2, "");
+    SetFile(e, 3, good);
+    EXPECT_TRUE(e->toolTip().isEmpty()) << e->toolTip().toStdString();
 }
 
 // In orig mode the instrument takes the picture's width directly, yet no wider than any

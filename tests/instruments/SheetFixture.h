@@ -9,6 +9,7 @@
 #include "workspace/uRunSheet.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <span>
@@ -53,16 +54,15 @@ public:
     std::vector<std::string> shown;
 };
 
-// The memory all pictures may take, while it lives: what is held already and the room given.
+// The room the pictures have left, while it lives: the rest of the budget is taken, as by
+// pictures held elsewhere, so a picture that the whole budget would hold is left out for want of
+// room, not refused as too large.
 class PictureBudget {
 public:
-    explicit PictureBudget(qint64 room) { TPictureStore::Budget = TPictureStore::Bytes() + room; }
-    ~PictureBudget() { TPictureStore::Budget = kept; }
-    PictureBudget(const PictureBudget&) = delete;
-    PictureBudget& operator=(const PictureBudget&) = delete;
+    explicit PictureBudget(qint64 room) { taken.Take(std::max<qint64>(0, TPictureStore::Room() - room)); }
 
 private:
-    qint64 kept = TPictureStore::Budget;
+    TPictureStore::TReservation taken;
 };
 
 // One sheet, current and shown, that new instruments are created on.

@@ -6,6 +6,7 @@
 #include "tests/support/ProcessEntries.h"
 #include "tests/support/TestWait.h"
 
+#include <cerrno>
 #include <chrono>
 #include <map>
 
@@ -203,6 +204,37 @@ TEST_F(URLPortTest, ConnectFailsWithoutAnHTTPStationThatAnswersWithinOneSecond) 
         EXPECT_FALSE(port->FailReason.IsEmpty());
     }
     EXPECT_EQ(station.RequestCount(), 0u);
+}
+
+// A failed connect says why in the program's words, or the system's where the system refused: a
+// port nobody listens on as the TCP ports say it, a silent name server as a time-out, and one
+// that answers only garbage as a name that could not be resolved.
+TEST_F(URLPortTest, AFailedConnectSaysWhyInTheProgramsWords) {
+    loopback::TNameServer names;
+    ASSERT_TRUE(names.Bound());
+    TNameLookup::SetServers(names.Address());
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
+    const struct {
+        std::string url;
+        bool garbage;
+        std::string reason;
+    } cases[] = {
+        {nobody, false, TLangText::SystemError(ECONNREFUSED).Utf8()},
+        {"http://station.test/", false, "Zeitüberschreitung"},
+        {"http://station.test/", true, "Der Hostname konnte nicht aufgelöst werden"},
+        {"https://127.0.0.1/", false, "Nur http-Adressen werden unterstützt"},
+        {"http://[::1]/", false, "IPv6-Adressen werden nicht unterstützt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + (c.garbage ? " garbage" : ""));
+        names.Garbage = c.garbage;
+        port->url = c.url;
+        port->Connect();
+        EXPECT_FALSE(port->Connected);
+        EXPECT_EQ(port->FailReason.Utf8(), "Keine Antwort: " + c.reason);
+        port->Disconnect();
+    }
+    TNameLookup::SetServers("");
 }
 
 // A station named by a host name whose name server stops answering. "Trennen" while the POST

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -112,9 +113,9 @@ std::string Headers(int count) {
 
 const std::string Ok = "HTTP/1.1 200 OK\r\n";
 
-// Whatever a station sends, the request ends at once with a response or a reason, and the
-// client's next request is answered.
-TEST(HTTPSend, MalformedResponsesFailCleanlyAndTheNextRequestIsAnswered) {
+// Whatever a station sends, the request ends at once with a response or a reason in the
+// program's words, and the client's next request is answered.
+TEST(HTTPSend, MalformedResponsesFailCleanlyWithTheProgramsReasonAndTheNextRequestIsAnswered) {
     struct Case {
         const char* name;
         std::string reply;
@@ -125,14 +126,13 @@ TEST(HTTPSend, MalformedResponsesFailCleanlyAndTheNextRequestIsAnswered) {
     const Case cases[] = {
         // The station answer that once made the HTTP library read freed memory.
         {"folded first header", "HTTP/1.0 200 OK\r\n Content-Enchding: gzip=\r\n#0F5;", "",
-         "Folded header line"},
-        {"folded header", Ok + "Content-Length: 5\r\n\tmore\r\n\r\n#1F1;", "", "Folded header line"},
+         "Gefaltete Kopfzeile"},
+        {"folded header", Ok + "Content-Length: 5\r\n\tmore\r\n\r\n#1F1;", "", "Gefaltete Kopfzeile"},
         {"header line of 8 KiB", Ok + "X: " + longValue + "\r\nContent-Length: 5\r\n\r\n#1F1;", "#1F1;", ""},
-        {"header line beyond 8 KiB", Ok + "X: " + longValue + "b\r\n\r\n#1F1;", "", "Header line too long"},
-        {"endless status line", std::string(20000, 'H'), "", "Status line too long"},
+        {"header line beyond 8 KiB", Ok + "X: " + longValue + "b\r\n\r\n#1F1;", "", "Kopfzeile zu lang"},
+        {"endless status line", std::string(20000, 'H'), "", "Statuszeile zu lang"},
         {"100 header lines", Ok + Headers(99) + "Content-Length: 5\r\n\r\n#1F1;", "#1F1;", ""},
-        {"101 header lines", Ok + Headers(100) + "Content-Length: 5\r\n\r\n#1F1;", "",
-         "Too many header lines"},
+        {"101 header lines", Ok + Headers(100) + "Content-Length: 5\r\n\r\n#1F1;", "", "Zu viele Kopfzeilen"},
         {"endless interim answers",
          [] {
              std::string s;
@@ -140,23 +140,24 @@ TEST(HTTPSend, MalformedResponsesFailCleanlyAndTheNextRequestIsAnswered) {
                  s += "HTTP/1.1 100 Continue\r\n\r\n";
              return s;
          }(),
-         "", "Too many header lines"},
+         "", "Zu viele Kopfzeilen"},
         {"chunk size not hex", Ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n#1F1;\r\n0\r\n\r\n", "",
-         "Bad chunk size"},
+         "Ungültige Blockgröße der Antwort"},
         {"chunk size overflowing",
          Ok + "Transfer-Encoding: chunked\r\n\r\n10000000000000005\r\n#1F1;\r\n0\r\n\r\n", "",
-         "Bad chunk size"},
+         "Ungültige Blockgröße der Antwort"},
         {"chunk longer than its size", Ok + "Transfer-Encoding: chunked\r\n\r\n2\r\n#1F1;\r\n0\r\n\r\n", "",
-         "Bad chunk end"},
+         "Ungültiges Blockende der Antwort"},
         {"chunked cut off", Ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n#1F", "",
-         "Connection closed before the response ended"},
+         "Verbindung vor dem Ende der Antwort geschlossen"},
         {"length beyond the close", Ok + "Content-Length: 60\r\n\r\n#1F1;", "",
-         "Connection closed before the response ended"},
-        {"two lengths", Ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n#1F1;", "", "Bad Content-Length"},
-        {"no status line", "#1F1;\r\n\r\n", "", "Not an HTTP response"},
-        {"nothing", "", "", "Server returned nothing"},
-        {"header without colon", Ok + "Content-Length 5\r\n\r\n#1F1;", "", "Bad header line"},
-        {"head cut off", Ok + "Content-Length: 5\r\n", "", "Connection closed before the response ended"},
+         "Verbindung vor dem Ende der Antwort geschlossen"},
+        {"two lengths", Ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n#1F1;", "",
+         "Ungültige Content-Length"},
+        {"no status line", "#1F1;\r\n\r\n", "", "Keine HTTP-Antwort"},
+        {"nothing", "", "", "Der Server hat nichts gesendet"},
+        {"header without colon", Ok + "Content-Length 5\r\n\r\n#1F1;", "", "Ungültige Kopfzeile"},
+        {"head cut off", Ok + "Content-Length: 5\r\n", "", "Verbindung vor dem Ende der Antwort geschlossen"},
         {"chunked with extension and trailer",
          Ok + "Transfer-Encoding: chunked\r\n\r\n3;x=1\r\n#1F\r\n2\r\n1;\r\n0\r\nX-Trailer: t\r\n\r\n",
          "#1F1;", ""},
@@ -173,11 +174,11 @@ TEST(HTTPSend, MalformedResponsesFailCleanlyAndTheNextRequestIsAnswered) {
         const bool answered = client.Post(station.Url(), "#1F1;", TimeoutMs);
         EXPECT_LT(MsSince(start), TimeoutMs / 2);
         EXPECT_EQ(answered, c.error.empty());
-        EXPECT_EQ(client.ErrorText(), c.error);
+        EXPECT_EQ(client.ErrorText().Utf8(), c.error);
         EXPECT_EQ(client.Response(), c.kept);
 
         station.Queue({Ok + "Content-Length: 6\r\n\r\n#2F22;"});
-        EXPECT_TRUE(client.Get(station.Url(), TimeoutMs)) << client.ErrorText();
+        EXPECT_TRUE(client.Get(station.Url(), TimeoutMs)) << client.ErrorText().Utf8();
         EXPECT_EQ(client.Response(), "#2F22;");
     }
 }
@@ -206,10 +207,10 @@ TEST(HTTPSend, TheConnectionIsKeptOnlyWhenTheServerAllowsAndLongBodiesAreReadWho
         TRawStation station;
         THTTPSend client(KeptBytes);
         station.Queue({c.reply});
-        ASSERT_TRUE(client.Post(station.Url(), "#1F1;", TimeoutMs)) << client.ErrorText();
+        ASSERT_TRUE(client.Post(station.Url(), "#1F1;", TimeoutMs)) << client.ErrorText().Utf8();
         EXPECT_EQ(client.Response(), body.substr(0, KeptBytes));
         station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F2;"});
-        ASSERT_TRUE(client.Post(station.Url(), "#1F2;", TimeoutMs)) << client.ErrorText();
+        ASSERT_TRUE(client.Post(station.Url(), "#1F2;", TimeoutMs)) << client.ErrorText().Utf8();
         EXPECT_EQ(client.Response(), "#2F2;");
         EXPECT_EQ(station.Connections(), c.kept ? 1 : 2);
     }
@@ -221,7 +222,7 @@ TEST(HTTPSend, AKeptConnectionTheStationClosedIsReplaced) {
     THTTPSend client(KeptBytes);
     for (int i = 0; i < 5; ++i) {
         station.Queue({Ok + "Content-Length: 5\r\n\r\n#1F1;", true});
-        ASSERT_TRUE(client.Get(station.Url(), TimeoutMs)) << i << " " << client.ErrorText();
+        ASSERT_TRUE(client.Get(station.Url(), TimeoutMs)) << i << " " << client.ErrorText().Utf8();
         EXPECT_EQ(client.Response(), "#1F1;");
     }
     EXPECT_EQ(station.Connections(), 5);
@@ -244,7 +245,7 @@ TEST(HTTPSend, TheRequestCarriesHostBodyAndBasicAuthenticationFromTheSettingsOrT
         THTTPSend client(KeptBytes);
         client.SetCredentials(c.user, c.password);
         station.Queue({Ok + "Content-Length: 0\r\n\r\n"});
-        ASSERT_TRUE(client.Post(c.url, "#1F1;", TimeoutMs)) << client.ErrorText();
+        ASSERT_TRUE(client.Post(c.url, "#1F1;", TimeoutMs)) << client.ErrorText().Utf8();
         const std::string request = station.LastRequest();
         const std::string target = c.url.find('?') != std::string::npos ? "/io?a=1" : "/io";
         EXPECT_EQ(request.substr(0, request.find("\r\n")), "POST " + target + " HTTP/1.1");
@@ -259,30 +260,33 @@ TEST(HTTPSend, TheRequestCarriesHostBodyAndBasicAuthenticationFromTheSettingsOrT
     }
 }
 
-TEST(HTTPSend, BadOrUnreachableAddressesFailWithAReasonThatNamesNeitherAddressNorCredentials) {
+// The reasons are the program's words, or the system's where it refused: a port nobody listens on
+// is "connection refused", as for the TCP ports.
+TEST(HTTPSend,
+     BadOrUnreachableAddressesFailWithTheProgramsOrTheSystemsReasonNamingNeitherAddressNorCredentials) {
     const std::string nobody = "127.0.0.1:" + std::to_string(loopback::FreePort());
     const std::pair<std::string, std::string> cases[] = {
-        {"https://u:s3cret@" + nobody + "/", "Unsupported protocol"},
-        {"ftp://" + nobody + "/", "Unsupported protocol"},
-        {"http://u:s3cret@" + nobody + "/", "Couldn't connect to server"},
-        {"http://127.0.0.1:99999/", "Malformed URL"},
-        {"http://:80/", "Malformed URL"},
-        {"http://127.0.0.1/a b", "Malformed URL"},
-        {"http://127.0.0.1/a\r\nX-Injected: 1", "Malformed URL"},
-        {"http://[::1]:80/", "IPv6 addresses are not supported"},
-        {"http://s3cret.invalid/", "Couldn't resolve host name"},
+        {"https://u:s3cret@" + nobody + "/", "Nur http-Adressen werden unterstützt"},
+        {"ftp://" + nobody + "/", "Nur http-Adressen werden unterstützt"},
+        {"http://u:s3cret@" + nobody + "/", TLangText::SystemError(ECONNREFUSED).Utf8()},
+        {"http://127.0.0.1:99999/", "Ungültige URL"},
+        {"http://:80/", "Ungültige URL"},
+        {"http://127.0.0.1/a b", "Ungültige URL"},
+        {"http://127.0.0.1/a\r\nX-Injected: 1", "Ungültige URL"},
+        {"http://[::1]:80/", "IPv6-Adressen werden nicht unterstützt"},
+        {"http://s3cret.invalid/", "Der Hostname konnte nicht aufgelöst werden"},
     };
     THTTPSend client(KeptBytes);
     for (const auto& [url, error] : cases) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(client.Get(url, TimeoutMs));
-        EXPECT_EQ(client.ErrorText(), error);
+        EXPECT_EQ(client.ErrorText().Utf8(), error);
     }
     EXPECT_FALSE(client.Get("http://" + nobody + "/", 0));
-    EXPECT_EQ(client.ErrorText(), "Timeout was reached");
+    EXPECT_EQ(client.ErrorText().Utf8(), "Zeitüberschreitung");
 }
 
-TEST(HTTPSend, AbortFromAnotherThreadEndsAWaitingRequestAtOnceAndEveryLaterOne) {
+TEST(HTTPSend, AbortFromAnotherThreadEndsAWaitingRequestAtOnceSayingSoAndEveryLaterOne) {
     TRawStation station;
     loopback::TListener silent;
     int port;
@@ -299,16 +303,16 @@ TEST(HTTPSend, AbortFromAnotherThreadEndsAWaitingRequestAtOnceAndEveryLaterOne) 
     const auto start = Clock::now();
     EXPECT_FALSE(client.Get("http://127.0.0.1:" + std::to_string(port) + "/", TimeoutMs));
     EXPECT_LT(MsSince(start), 1000);
-    EXPECT_EQ(client.ErrorText(), "Aborted");
+    EXPECT_EQ(client.ErrorText().Utf8(), "Anfrage abgebrochen");
     aborter.join();
     EXPECT_FALSE(client.Get(station.Url(), TimeoutMs));
     EXPECT_EQ(station.Requests(), 0);
 }
 
-// A name server that stops answering: a request gives up at its time-out, or at once on an abort
-// from another thread, and leaves no lookup, socket or thread behind. The hosts file still
-// answers first, and so does the name server again once it answers.
-TEST(HTTPSend, ASilentNameServerHoldsARequestNeitherPastItsTimeOutNorPastAnAbort) {
+// A name server that stops answering: a request gives up at its time-out, saying so, or at once on
+// an abort from another thread, and leaves no lookup, socket or thread behind. The hosts file
+// still answers first, and so does the name server again once it answers.
+TEST(HTTPSend, ASilentNameServerHoldsARequestNeitherPastItsTimeOutNorPastAnAbortAndEachSaysSo) {
     loopback::TNameServer names;
     ASSERT_TRUE(names.Bound());
     TNameLookup::SetServers(names.Address());
@@ -321,18 +325,18 @@ TEST(HTTPSend, ASilentNameServerHoldsARequestNeitherPastItsTimeOutNorPastAnAbort
 
     names.Answering = true;
     station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F2;", true});
-    ASSERT_TRUE(client.Post(url, "#1F1;", TimeoutMs)) << client.ErrorText();
+    ASSERT_TRUE(client.Post(url, "#1F1;", TimeoutMs)) << client.ErrorText().Utf8();
     EXPECT_EQ(client.Response(), "#2F2;");
     EXPECT_EQ(names.Queries(), 1);
 
     names.Answering = false;
     station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F3;", true});
-    ASSERT_TRUE(client.Post("http://localhost" + port, "#1F1;", TimeoutMs)) << client.ErrorText();
+    ASSERT_TRUE(client.Post("http://localhost" + port, "#1F1;", TimeoutMs)) << client.ErrorText().Utf8();
     EXPECT_EQ(names.Queries(), 1) << "localhost comes from the hosts file";
 
     auto start = Clock::now();
     EXPECT_FALSE(client.Post(url, "#1F1;", 300));
-    EXPECT_EQ(client.ErrorText(), "Timeout was reached");
+    EXPECT_EQ(client.ErrorText().Utf8(), "Zeitüberschreitung");
     EXPECT_GE(MsSince(start), 290);
     EXPECT_LT(MsSince(start), 800);
     EXPECT_GE(names.Queries(), 2);
@@ -348,7 +352,7 @@ TEST(HTTPSend, ASilentNameServerHoldsARequestNeitherPastItsTimeOutNorPastAnAbort
     EXPECT_FALSE(client.Post(url, "#1F1;", 30000));
     const int abortedAfter = MsSince(start);
     aborter.join();
-    EXPECT_EQ(client.ErrorText(), "Aborted");
+    EXPECT_EQ(client.ErrorText().Utf8(), "Anfrage abgebrochen");
     EXPECT_LT(abortedAfter, 500);
     EXPECT_EQ(testsupport::OpenDescriptors(), descriptors);
     EXPECT_EQ(testsupport::RunningThreads(), threads);
@@ -356,8 +360,25 @@ TEST(HTTPSend, ASilentNameServerHoldsARequestNeitherPastItsTimeOutNorPastAnAbort
     THTTPSend next(KeptBytes);
     names.Answering = true;
     station.Queue({Ok + "Content-Length: 5\r\n\r\n#2F4;", true});
-    ASSERT_TRUE(next.Post(url, "#1F1;", TimeoutMs)) << next.ErrorText();
+    ASSERT_TRUE(next.Post(url, "#1F1;", TimeoutMs)) << next.ErrorText().Utf8();
     EXPECT_EQ(next.Response(), "#2F4;");
+    TNameLookup::SetServers("");
+}
+
+// A name server that answers every query with garbage: c-ares drops what it cannot read and waits
+// on, so the request ends at its time-out, but the name server did answer: the name could not be
+// resolved, not a time-out.
+TEST(HTTPSend, ANameServerAnsweringGarbageMeansTheNameCouldNotBeResolved) {
+    loopback::TNameServer names;
+    ASSERT_TRUE(names.Bound());
+    TNameLookup::SetServers(names.Address());
+    names.Garbage = true;
+    THTTPSend client(KeptBytes);
+    const auto start = Clock::now();
+    EXPECT_FALSE(client.Get("http://station.test/", 300));
+    EXPECT_LT(MsSince(start), 800);
+    EXPECT_GE(names.Queries(), 1);
+    EXPECT_EQ(client.ErrorText().Utf8(), "Der Hostname konnte nicht aufgelöst werden");
     TNameLookup::SetServers("");
 }
 

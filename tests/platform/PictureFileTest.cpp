@@ -1,14 +1,20 @@
 #include "platform/uPictureFile.h"
+#include "platform/uPictureStore.h"
+#include "tests/support/PngHeader.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <sys/stat.h>
 
 namespace {
+
+using testsupport::PngGrey;
+using testsupport::PngHeader;
+using testsupport::PngRgba;
+using testsupport::WritePngHeader;
 
 // A PNG header that claims 60000 x 60000 pixels: 14 GB once decoded.
 QByteArray HugePngHeader() {
@@ -22,37 +28,6 @@ QByteArray HugePngHeader() {
     png.replace(16, 4, reinterpret_cast<const char*>(side), 4);
     png.replace(20, 4, reinterpret_cast<const char*>(side), 4);
     return png;
-}
-
-quint32 Crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray Chunk(const QByteArray& type, const QByteArray& data) {
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(data.size()), chunk.data());
-    const QByteArray body = type + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(Crc32(body), crc.data());
-    return chunk + body + crc;
-}
-
-// A PNG that only declares its size and pixel kind: the reader learns both, and finds no pixels
-// (its data is an empty stream).
-QByteArray PngHeader(int side, int bitsPerChannel, int colourType) {
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(side), header.data());
-    qToBigEndian(quint32(side), header.data() + 4);
-    header[8] = char(bitsPerChannel);
-    header[9] = char(colourType);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
-           Chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", {});
 }
 
 TEST(PictureFile, ReadsPicturesAndRefusesWhatIsNoPictureFile) {
@@ -91,8 +66,8 @@ TEST(PictureFile, ReadsPicturesAndRefusesWhatIsNoPictureFile) {
 // the reader would refuse is named too large, not unreadable.
 TEST(PictureFile, TheSizeCheckCountsThePixelsAsTheReaderDecodesThem) {
     QTemporaryDir dir;
-    constexpr int Grey = 0;
-    constexpr int Rgba = 6;
+    constexpr int Grey = PngGrey;
+    constexpr int Rgba = PngRgba;
     const struct {
         int side, bits, colourType;
         bool tooLarge;
@@ -115,6 +90,47 @@ TEST(PictureFile, TheSizeCheckCountsThePixelsAsTheReaderDecodesThem) {
         EXPECT_TRUE(ReadPictureFile(path, &error).isNull()) << name;
         EXPECT_EQ(error.Utf8() == "Bild zu groß", c.tooLarge) << name << ": " << error.Utf8();
         EXPECT_EQ(error.Utf8() == "kein lesbares Bild", !c.tooLarge) << name << ": " << error.Utf8();
+    }
+}
+
+// A picture larger than the whole budget, in the reader's pixels or in the store's four bytes a
+// pixel, is too large whatever the store holds at the time; one that an empty budget would hold
+// is left out for the budget only while other pictures take the room.
+TEST(PictureStore, APictureThatCanNeverFitIsTooLargeWhateverIsHeldBefore) {
+    QTemporaryDir dir;
+    const struct {
+        int side, bits, colourType;
+        bool tooLarge;
+    } cases[] = {
+        {9000, 8, PngRgba, true},  // 324 MB
+        {7000, 16, PngRgba, true}, // 392 MB as the reader decodes it, 196 MB at 4 bytes a pixel
+        {9000, 8, PngGrey, true},  // 81 MB as the reader decodes it, 324 MB at 4 bytes a pixel
+        {7000, 8, PngRgba, false}, // 196 MB
+    };
+    const qint64 before = TPictureStore::Bytes();
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.side) + " px, " + std::to_string(c.bits) + " bit, type " +
+                                 std::to_string(c.colourType);
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromStdString(name) + ".png");
+        ASSERT_TRUE(WritePngHeader(path, c.side, c.bits, c.colourType));
+        for (const bool othersHeld : {false, true}) {
+            SCOPED_TRACE(othersHeld ? "after another picture" : "first");
+            TPictureStore::TReservation others;
+            // As an 8-bit picture of 5000 x 5000 would.
+            if (othersHeld) {
+                ASSERT_TRUE(others.Take(qint64(5000) * 5000 * 4));
+            }
+            const TPictureStore::TLoaded loaded = TPictureStore::Load(path);
+            EXPECT_FALSE(loaded.picture);
+            EXPECT_EQ(loaded.tooLarge, c.tooLarge);
+            EXPECT_EQ(loaded.overBudget, !c.tooLarge && othersHeld);
+            const std::string reason = c.tooLarge   ? "Bild zu groß"
+                                       : othersHeld ? "übersteigt den Speicherrahmen für Bilder"
+                                                    : "kein lesbares Bild"; // no pixels in the file
+            EXPECT_EQ(loaded.error.Utf8(), reason);
+        }
+        EXPECT_EQ(TPictureStore::Bytes(), before);
     }
 }
 

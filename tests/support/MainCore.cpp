@@ -1,7 +1,11 @@
+#include "platform/uErrorText.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // As the program does: the system's words follow the language under test alone.
+    IgnoreLanguageEnvironment();
     testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -70,6 +70,11 @@ void TNameServer::Run() {
         const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
         if (n <= 0) continue;
         ++queries;
+        if (Garbage) {
+            const std::string junk = "\x17no answer at all";
+            ::sendto(fd, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
+            continue;
+        }
         if (!Answering) continue;
         const std::string reply = Answer(std::string(buffer, std::size_t(n)));
         if (!reply.empty())

@@ -7,7 +7,8 @@
 namespace loopback {
 
 // A name server on a loopback UDP address, on a thread of its own: while Answering is set it
-// answers every query for an IPv4 address with 127.0.0.1, otherwise it never answers at all.
+// answers every query for an IPv4 address with 127.0.0.1; while Garbage is set it answers every
+// query with bytes that are no answer at all; otherwise it never answers.
 class TNameServer {
 public:
     // Binds to ip at port, 0 for a free one; Bound() tells whether that worked.
@@ -23,6 +24,7 @@ public:
     int Queries() const { return queries.load(); }
 
     std::atomic<bool> Answering{false};
+    std::atomic<bool> Garbage{false};
 
 private:
     void Run();

@@ -11,9 +11,9 @@ namespace testsupport {
 namespace {
 
 // A hard link costs nothing; a copy serves where none can be made.
-QString LinkProgram(const QDir& folder) {
-    const QString built = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
-    const QString linked = folder.filePath(QStringLiteral("orvelan"));
+QString LinkProgram(const QDir& folder, const QString& program) {
+    const QString built = QStringLiteral(ORVELAN_BINARY_DIR "/") + program;
+    const QString linked = folder.filePath(program);
     if (::link(QFile::encodeName(built).constData(), QFile::encodeName(linked).constData()) != 0)
         QFile::copy(built, linked);
     return linked;
@@ -39,10 +39,15 @@ TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", folder.filePath("config"));
     env.insert("PULSE_SERVER", "unix:" + folder.filePath("no-sound-server"));
+    for (const QString& entry : setup.environment)
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home.path());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QStringList arguments = QStringList{LinkProgram(folder), project} + setup.options;
+    process.setProcessChannelMode(setup.readOutput ? QProcess::SeparateChannels
+                                                   : QProcess::ForwardedChannels);
+    QStringList arguments{LinkProgram(folder, setup.program)};
+    if (setup.withProject) arguments << project;
+    arguments << setup.options;
     if (setup.launcher.isEmpty())
         process.start(arguments.front(), arguments.mid(1));
     else

@@ -20,6 +20,15 @@ struct TProgramSetup {
     // A command line that starts the program, given as its last arguments with the project and
     // the options; empty for none.
     QStringList launcher = {};
+    // The built program to start: the program itself, or its probe (tests/probe).
+    QString program = QStringLiteral("orvelan");
+    // False: the program starts without a project, with the options alone.
+    bool withProject = true;
+    // Set in the program's environment beyond the test's own: NAME=value each.
+    QStringList environment = {};
+    // True: what the program prints stays in process for the test to read, else it goes to the
+    // test's output.
+    bool readOutput = false;
 };
 
 // The built program started as a user starts it: a project file as the first argument, then the

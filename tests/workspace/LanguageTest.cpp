@@ -1,15 +1,21 @@
 #include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVPicture.h"
 #include "instruments/uPaintedLabel.h"
 #include "interfaces/uComPort.h"
 #include "interfaces/uFramePortSettingsCOMPort.h"
 #include "interfaces/uInterfaceSheet.h"
 #include "interfaces/uSettingsFrame.h"
+#include "interfaces/uURLPort.h"
+#include "persistence/uFileChooser.h"
+#include "persistence/uFileHandling.h"
+#include "persistence/uFileLoader.h"
 #include "persistence/uGlobalSettings.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uPictureStore.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/workspace/CatalogueTexts.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "tests/workspace/MessageCatcher.h"
@@ -26,11 +32,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTimer>
 
+#include <fstream>
 #include <locale.h>
 #include <map>
 
@@ -243,6 +252,38 @@ TEST_F(LanguageTest, SheetsKeepTheirCaptionsAndNewOnesTakeTheNewLanguagesName) {
     EXPECT_EQ(SheetTabs->GetTabCaption(3), QString::fromUtf8("页面 4").toStdString());
 }
 
+// An untitled project nobody has changed is what "Neu" makes: its one sheet takes the language,
+// chosen by the settings file, the command line or the menu, and the project stays unchanged. A
+// project with a change keeps its sheet's name.
+TEST_F(LanguageTest, AnUntouchedUntitledProjectsSheetTakesTheLanguage) {
+    const auto untouched = [] {
+        TFileHandling::New();
+        EXPECT_EQ(SheetTabs->GetTabCaption(0), "Blatt 1");
+    };
+    untouched();
+    std::ofstream(TSettingLoad::FileName(), std::ios::binary) << "OVGLOBALGENERAL\r\nlanguage \"en\"\r\n";
+    TSettingLoad::LoadSettings();
+    QFile::remove(QString::fromStdString(TSettingLoad::FileName()));
+    ASSERT_EQ(TLanguage::Code(), "en");
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Sheet 1");
+    EXPECT_FALSE(TFileLoad::ProjectChanged());
+    TLanguage::SetLanguage("de");
+
+    untouched();
+    TCmdArgs::Proceed({"-lang=zh"});
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "页面 1");
+    EXPECT_FALSE(TFileLoad::ProjectChanged());
+    MainForm->MenuItem_en->trigger();
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Sheet 1");
+
+    TOVNumericDisp::ElemCreate();
+    ASSERT_TRUE(TFileLoad::ProjectChanged());
+    TLanguage::SetLanguage("de");
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Sheet 1");
+    TFileHandling::New();
+    EXPECT_EQ(SheetTabs->GetTabCaption(0), "Blatt 1");
+}
+
 // The settings file keeps the user's own choice; a language given on the command line holds for
 // that run only.
 TEST_F(LanguageTest, TheSettingsFileHoldsTheDialogsChoiceNotTheCommandLines) {
@@ -383,12 +424,14 @@ TEST_F(LanguageTest, KeptTextsWithNamesAndReasonsTakeTheNewLanguage) {
     QImage pixels(2000, 2000, QImage::Format_RGB32);
     pixels.fill(Qt::red);
     ASSERT_TRUE(pixels.save(QString::fromStdString(huge)));
-    const qint64 budget = TPictureStore::Budget;
-    TPictureStore::Budget = TPictureStore::Bytes() + (1 << 20);
     TOVPicture* picture = TOVPicture::ElemCreate();
-    TFileLoad::CurrentItemIndex = 1;
-    picture->SetPicFile(huge);
-    TPictureStore::Budget = budget;
+    {
+        // Held elsewhere: the rest of the budget but one megabyte.
+        TPictureStore::TReservation held;
+        ASSERT_TRUE(held.Take(TPictureStore::Room() - (1 << 20)));
+        TFileLoad::CurrentItemIndex = 1;
+        picture->SetPicFile(huge);
+    }
 
     // A full disk: the recorder's start line cannot be written.
     const std::string record = dir.filePath("rec.txt").toStdString();
@@ -442,15 +485,18 @@ TEST_F(LanguageTest, KeptTextsWithNamesAndReasonsTakeTheNewLanguage) {
     TSheet::DeleteElements(CurrentSheet);
 }
 
+bool HasLocale(const char* name) {
+    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+    if (locale) freelocale(locale);
+    return locale;
+}
+
 // The system's reasons come in the program's language where the system has them (the project's
 // scripts generate the German and Chinese locales), and follow a later switch.
 TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
-    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
-        const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
-        if (!locale)
+    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
+        if (!HasLocale(name))
             GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
-        freelocale(locale);
-    }
     QTemporaryDir dir;
     const QString device = dir.filePath("ttyOrvelan");
     TLanguage::SetLanguage("de");
@@ -462,6 +508,57 @@ TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
               QString::fromUtf8("打开 ") + device + QString::fromUtf8(": 没有那个文件或目录"));
     TLanguage::SetLanguage("en");
     EXPECT_EQ(tile->SummaryLabel->text(), "Opening " + device + ": No such file or directory");
+}
+
+// The HTTP polling port's reasons are the program's words in each language, with the system's
+// reason behind a refused connection, as the TCP ports show it.
+TEST_F(LanguageTest, TheHTTPPortsReasonTakesTheNewLanguage) {
+    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
+        if (!HasLocale(name))
+            GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
+    PressModeTab(miInterface);
+    Click(MainForm->BitBtnURL);
+    auto* port = static_cast<TURLPort*>(PortList[PortList.Count() - 1]);
+    port->url = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
+    Terminal->Connect();
+    ASSERT_FALSE(Terminal->Connected());
+    TPortBox* tile = PortBoxList.back();
+    for (const auto& [code, reason] :
+         {std::pair{"de", "Keine Antwort: Verbindungsaufbau abgelehnt"},
+          std::pair{"en", "No answer: Connection refused"}, std::pair{"zh", "无应答: 拒绝连接"},
+          std::pair{"de", "Keine Antwort: Verbindungsaufbau abgelehnt"}}) {
+        TLanguage::SetLanguage(code);
+        EXPECT_EQ(tile->SummaryLabel->text().toStdString(), reason) << code;
+    }
+}
+
+// The open and save dialogs offer project files under the language's name for them.
+TEST_F(LanguageTest, TheProjectDialogsFilterTakesTheLanguage) {
+    QTemporaryDir dir;
+    TFileChooser dialogs;
+    for (const auto& [code, filter] :
+         {std::pair{"en", "Orvelan project (*.visu)"}, std::pair{"zh", "Orvelan 项目 (*.visu)"},
+          std::pair{"de", "Orvelan Projekt (*.visu)"}}) {
+        TLanguage::SetLanguage(code);
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(code) + (save ? " save" : " open"));
+            QStringList offered;
+            QTimer cancel;
+            cancel.setInterval(20);
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible()) return;
+                cancel.stop();
+                offered = dialog->nameFilters();
+                dialog->reject();
+            });
+            cancel.start();
+            const std::string chosen = save ? dialogs.ChooseSave("t", dir.path().toStdString())
+                                            : dialogs.ChooseOpen("t", dir.path().toStdString());
+            EXPECT_EQ(chosen, "");
+            EXPECT_EQ(offered, QStringList{QString::fromUtf8(filter)});
+        }
+    }
 }
 
 } // namespace
