@@ -253,7 +253,7 @@ TEditPanel* TEditPanel::Of(TSheet* sheet) {
 
 void TEditPanel::RefreshImages() {
     for (TEditComp* image : Images)
-        image->UpdateImage();
+        image->FitElement();
     lower();
     raise();
     RaiseFrames();
@@ -290,7 +290,6 @@ void TEditPanel::mouseReleaseEvent(QMouseEvent* event) {
 // Edit images.
 
 TEditComp::TEditComp(TEditPanel* panel, TOVElement* element) : QWidget(panel), Element(element) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     panel->Images.push_back(this);
     FitElement();
     show();
@@ -312,10 +311,17 @@ TEditComp::~TEditComp() {
 
 void TEditComp::FitElement() {
     setGeometry(Element->geometry());
+    // Images that draw their instrument at every paint are opaque, so that what images above
+    // them hide is not drawn. Small ones are not: copying their kept pictures where others hide
+    // them costs less than the window's working out, at every paint, what hundreds of opaque
+    // images hide.
+    const bool opaque = !TKeptPicture::Fits(size());
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void TEditComp::UpdateImage() {
     FitElement();
+    kept.MarkStale();
     update();
 }
 
@@ -324,6 +330,14 @@ void TEditComp::paintEvent(QPaintEvent* event) {
     // Where an instrument leaves a pixel unpainted, the sheet's colour shows.
     const auto* panel = dynamic_cast<const TEditPanel*>(parentWidget());
     const QColor fill = panel ? ToQColor(panel->Sheet->Background().GetColorCopy()) : QColor(Qt::white);
+    if (TKeptPicture::Fits(size())) {
+        if (!kept.Current(size(), fill)) PaintWidgetInto(Element, kept.Redraw(size(), fill));
+        if (!kept.Picture().isNull()) {
+            p.drawImage(event->rect().topLeft(), kept.Picture(), event->rect());
+            return;
+        }
+    }
+    kept.Drop();
     PaintInBands(
         event->rect(), [this](QImage& band, QPoint at) { PaintWidgetInto(Element, band, at); },
         [&p](const QImage& band, QPoint at) {
@@ -397,10 +411,12 @@ void TEditMode::SetActive(bool on) {
     for (TSheet* sheet : SheetList.Items) {
         TEditPanel* panel = TEditPanel::Of(sheet);
         // Out of edit mode the instruments showed values and compile states: their pictures are
-        // drawn again when edit mode shows them.
-        if (on)
-            for (TEditComp* image : panel->Images)
+        // drawn again when edit mode shows them, so run mode keeps none.
+        for (TEditComp* image : panel->Images)
+            if (on)
                 image->UpdateImage();
+            else
+                image->DropPicture();
         panel->setVisible(on);
         if (on) panel->raise();
     }
