@@ -36,6 +36,7 @@
 //   switch  from the second sheet to the sheet of the instruments
 //   scroll  that sheet 20 steps of 30 pixels down and back up
 //   drag    an instrument in sight dragged 20 steps of 8 x 6 pixels and released
+//   enter   edit mode entered from run mode on that sheet, which draws every picture in sight anew
 // The window is 1280 x 960 on the offscreen platform.
 //
 // Usage:
@@ -49,8 +50,9 @@
 //   bench_edit_mode --callgrind [--reps=N] LABEL=PROGRAM ... [scenario ...]
 //       counts the instructions of each action instead, with valgrind's callgrind, which does not
 //       depend on the machine's load; one process per program, scenario and action.
-// Only the counted repetitions run inside SwitchPhase, ScrollPhase and DragPhase, so that a
-// profiler may count inside them alone (valgrind --tool=callgrind --toggle-collect='*SwitchPhase*').
+// Only the counted repetitions run inside SwitchPhase, ScrollPhase, DragPhase and EnterPhase, so
+// that a profiler may count inside them alone (valgrind --tool=callgrind
+// --toggle-collect='*SwitchPhase*').
 
 namespace {
 
@@ -90,16 +92,18 @@ std::vector<TScenario> Scenarios() {
             {"large6", WithSecondSheet(large), 5}};
 }
 
-const char* const Actions[] = {"switch", "scroll", "drag"};
+const char* const Actions[] = {"switch", "scroll", "drag", "enter"};
 
 double ProcessorMs() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
-    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
 }
 
 double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Until the window has painted what changed.
@@ -143,8 +147,8 @@ bool Load(const TScenario& scenario) {
 }
 
 void Mouse(QWidget* image, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, image->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, at, image->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(image, &event);
 }
 
@@ -176,6 +180,11 @@ void Mouse(QWidget* image, QEvent::Type type, QPoint at, Qt::MouseButtons button
 
 [[gnu::noinline]] void DragPhase(TOVElement* element, int direction) {
     Drag(element, direction);
+}
+
+[[gnu::noinline]] void EnterPhase() {
+    MainForm->TabBar->SelectTab(miEdit);
+    Painted();
 }
 
 double Median(std::vector<double> values) {
@@ -212,12 +221,19 @@ bool Run(const TScenario& scenario, int reps) {
     Switch();
     Scroll();
     Drag(dragged, -1);
+    MainForm->TabBar->SelectTab(miRun);
+    Painted();
+    MainForm->TabBar->SelectTab(miEdit);
+    Painted();
     for (int rep = 0; rep < reps; ++rep) {
         SheetTabs->SelectTab(1);
         Painted();
         Measure(figures["switch"], SwitchPhase);
         Measure(figures["scroll"], ScrollPhase);
         Measure(figures["drag"], [&] { DragPhase(dragged, rep % 2 ? -1 : 1); });
+        MainForm->TabBar->SelectTab(miRun);
+        Painted();
+        Measure(figures["enter"], EnterPhase);
     }
     for (const char* action : Actions)
         std::printf("%s %s %.3f %.3f\n", scenario.name, action, Median(figures[action].processor),
@@ -280,11 +296,12 @@ QStringList ChildArguments(int reps, const std::vector<std::string>& names) {
 }
 
 // Each program's processor and wall time, each round one process per program in turn.
-bool CompareTimes(std::vector<TProgram>& programs, const std::vector<std::string>& names, int rounds, int reps,
-                  std::vector<std::string>& order) {
+bool CompareTimes(std::vector<TProgram>& programs, const std::vector<std::string>& names, int rounds,
+                  int reps, std::vector<std::string>& order) {
     for (int round = 0; round < rounds; ++round)
         for (TProgram& program : programs) {
-            const QByteArray output = TChild(QString::fromStdString(program.path), ChildArguments(reps, names), false).Finish();
+            const QByteArray output =
+                TChild(QString::fromStdString(program.path), ChildArguments(reps, names), false).Finish();
             if (output.isEmpty()) return false;
             for (const QByteArray& line : output.split('\n')) {
                 const QList<QByteArray> parts = line.split(' ');
@@ -302,7 +319,7 @@ bool CompareTimes(std::vector<TProgram>& programs, const std::vector<std::string
 // scenario and action; the programs of an action run side by side.
 bool CompareInstructions(std::vector<TProgram>& programs, const std::vector<std::string>& names, int reps,
                          std::vector<std::string>& order) {
-    const char* phases[] = {"SwitchPhase", "ScrollPhase", "DragPhase"};
+    const char* phases[] = {"SwitchPhase", "ScrollPhase", "DragPhase", "EnterPhase"};
     for (const TScenario& scenario : Scenarios()) {
         if (!names.empty() && std::find(names.begin(), names.end(), scenario.name) == names.end()) continue;
         for (std::size_t action = 0; action < std::size(Actions); ++action) {
@@ -341,9 +358,10 @@ int Compare(std::vector<TProgram>& programs, const std::vector<std::string>& nam
     if (instructions)
         std::printf("millions of instructions per action (callgrind, %d repetitions)\n", reps);
     else
-        std::printf("processor ms per action (median of %d rounds, each the median of %d repetitions; wall ms in "
-                    "brackets)\n",
-                    rounds, reps);
+        std::printf(
+            "processor ms per action (median of %d rounds, each the median of %d repetitions; wall ms in "
+            "brackets)\n",
+            rounds, reps);
     std::printf("%-18s", "");
     for (const TProgram& program : programs)
         std::printf(" %24s", program.label.c_str());
@@ -357,8 +375,8 @@ int Compare(std::vector<TProgram>& programs, const std::vector<std::string>& nam
             if (instructions)
                 std::snprintf(cell, sizeof cell, "%.1f %.2fx", figure, first > 0 ? figure / first : 0);
             else
-                std::snprintf(cell, sizeof cell, "%.1f (%.1f) %.2fx", figure, Median(program.figures[key].wall),
-                              first > 0 ? figure / first : 0);
+                std::snprintf(cell, sizeof cell, "%.1f (%.1f) %.2fx", figure,
+                              Median(program.figures[key].wall), first > 0 ? figure / first : 0);
             std::printf(" %24s", cell);
         }
         std::printf("\n");

@@ -206,6 +206,28 @@ void ImageRelease(TEditComp* image, QMouseEvent* event) {
     FocusCurrentSheet();
 }
 
+// Whether images just above the image hide all of the area (in the image's coordinates); painting
+// the sheet, they paint over it. Only the next few images up the stack are looked at, as those
+// pasted or made on one another lie: an image hidden by a cover of many is drawn beneath it.
+bool HiddenByImagesAbove(const TEditComp* image, const QRect& area) {
+    constexpr qsizetype MaxLooked = 16;
+    QRegion shown(area.translated(image->pos()));
+    const QRect bounds = shown.boundingRect();
+    // The panel's children in their stacking order: those above come after the image.
+    const QObjectList& siblings = image->parentWidget()->children();
+    const qsizetype from = siblings.indexOf(image) + 1;
+    for (qsizetype i = from; i < std::min(siblings.size(), from + MaxLooked); ++i) {
+        if (!siblings[i]->isWidgetType()) continue;
+        const auto* above = static_cast<const QWidget*>(siblings[i]);
+        if (above->isHidden() || !above->geometry().intersects(bounds) ||
+            !dynamic_cast<const TEditComp*>(above))
+            continue;
+        shown -= above->geometry();
+        if (shown.isEmpty()) return true;
+    }
+    return false;
+}
+
 void MoveSelected(int key) {
     for (TEditComp* image : selectedImages) {
         TOVElement* element = image->Element;
@@ -331,7 +353,11 @@ void TEditComp::paintEvent(QPaintEvent* event) {
     const auto* panel = dynamic_cast<const TEditPanel*>(parentWidget());
     const QColor fill = panel ? ToQColor(panel->Sheet->Background().GetColorCopy()) : QColor(Qt::white);
     if (TKeptPicture::Fits(size())) {
-        if (!kept.Current(size(), fill)) PaintWidgetInto(Element, kept.Redraw(size(), fill));
+        if (!kept.Current(size(), fill)) {
+            // A picture no one sees is drawn once it shows.
+            if (HiddenByImagesAbove(this, event->rect())) return;
+            PaintWidgetInto(Element, kept.Redraw(size(), fill));
+        }
         if (!kept.Picture().isNull()) {
             p.drawImage(event->rect().topLeft(), kept.Picture(), event->rect());
             return;

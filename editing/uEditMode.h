@@ -44,8 +44,10 @@ private:
 // The picture of one instrument on the edit panel of the sheet it was created on. A small image
 // keeps its picture between paints, within the kept pictures' budget, and copies it when painted.
 // A large one keeps no pixels: each paint draws the instrument for the part being painted, so its
-// memory follows what the view shows; as every instrument fills its rectangle, such an image is
-// opaque, and what images above it hide is not drawn at all.
+// memory follows what the view shows. Every instrument fills its rectangle, so what images above
+// an image hide is not drawn at all: a large image is opaque to the window, and a small one whose
+// picture is to be drawn leaves an area wholly hidden to the images above, which paint it (a grab
+// of that image alone shows nothing of its instrument there).
 class TEditComp : public QWidget {
 public:
     TEditComp(TEditPanel* panel, TOVElement* element);

@@ -150,30 +150,40 @@ TEST_F(EditModeTest, ImagesOfLargeInstrumentsKeepNoPicturesOfTheirSize) {
     }
 }
 
-// An image too large for a kept picture, under others, is drawn only where it shows: of large
-// instruments stacked on one another, a repaint of the sheet draws those in sight, not the ones
-// wholly covered.
-TEST_F(EditModeTest, LargeImagesAreDrawnOnlyWhereTheyShow) {
-    // Three at one place (the last on top), one beside them, partly under the top one.
-    std::vector<TOVNumericDisp*> displays{Display("a", 20, 20), Display("b", 20, 20), Display("c", 300, 20),
-                                          Display("d", 20, 20)};
-    for (TOVNumericDisp* d : displays) {
-        d->resize(600, 600);
-        TOVElement::ElementChanged(d);
+// An image under others is drawn only where it shows: of instruments stacked on one another, a
+// repaint of the sheet draws those in sight, not the ones wholly covered; small ones, which keep
+// their pictures, as large ones, which are drawn at every paint.
+TEST_F(EditModeTest, OnlyTheVisiblePartsOfImagesAreDrawn) {
+    for (const QSize size : {QSize(200, 40), QSize(600, 600)}) {
+        SCOPED_TRACE(size.width());
+        // Three at one place (the last on top), one beside them, partly under the top one.
+        std::vector<TOVNumericDisp*> displays{Display("a", 20, 20), Display("b", 20, 20),
+                                              Display("c", 300, 20), Display("d", 20, 20)};
+        for (TOVNumericDisp* d : displays) {
+            d->resize(size);
+            TOVElement::ElementChanged(d);
+        }
+        displays[2]->move(displays[3]->x() + displays[3]->width() - 10, 20);
+        TOVElement::ElementChanged(displays[2]);
+        std::vector<std::unique_ptr<PaintCounter>> counts;
+        for (TOVNumericDisp* d : displays) {
+            counts.push_back(std::make_unique<PaintCounter>());
+            d->installEventFilter(counts.back().get());
+        }
+        Panel()->grab();
+        EXPECT_EQ(counts[0]->paints, 0) << "hidden";
+        EXPECT_EQ(counts[1]->paints, 0) << "hidden";
+        EXPECT_GE(counts[2]->paints, 1) << "partly shown";
+        EXPECT_GE(counts[3]->paints, 1) << "on top";
+
+        // The top one gone, the one below shows and is drawn (but for the strip under c).
+        delete displays[3];
+        const QRect shown(QPoint(0, 0), displays[1]->size() - QSize(10, 0));
+        EXPECT_EQ(Look(Panel(), shown.translated(displays[1]->pos())), Look(displays[1], shown));
+        EXPECT_GE(counts[1]->paints, 1);
+        for (std::size_t i = 0; i < 3; ++i)
+            delete displays[i];
     }
-    displays[2]->move(displays[3]->x() + displays[3]->width() - 10, 20);
-    TOVElement::ElementChanged(displays[2]);
-    std::vector<std::unique_ptr<PaintCounter>> counts;
-    for (TOVNumericDisp* d : displays) {
-        counts.push_back(std::make_unique<PaintCounter>());
-        d->installEventFilter(counts.back().get());
-    }
-    Panel()->grab();
-    EXPECT_EQ(counts[0]->paints, 0) << "hidden";
-    EXPECT_EQ(counts[1]->paints, 0) << "hidden";
-    EXPECT_GE(counts[2]->paints, 1) << "partly shown";
-    EXPECT_GE(counts[3]->paints, 1) << "on top";
-    EXPECT_EQ(TKeptPicture::KeptBytes(), 0);
 }
 
 // Small images keep their pictures, the largest of them MaxBytes, and all of them together stay
