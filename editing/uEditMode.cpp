@@ -207,6 +207,28 @@ void ImageRelease(TEditComp* image, QMouseEvent* event) {
     FocusCurrentSheet();
 }
 
+// Whether images just above the image hide all of the area (in the image's coordinates); painting
+// the sheet, they paint over it. Only the next few images up the stack are looked at, as those
+// pasted or made on one another lie: an image hidden by a cover of many is drawn beneath it.
+bool HiddenByImagesAbove(const TEditComp* image, const QRect& area) {
+    constexpr qsizetype MaxLooked = 16;
+    QRegion shown(area.translated(image->pos()));
+    const QRect bounds = shown.boundingRect();
+    // The panel's children in their stacking order: those above come after the image.
+    const QObjectList& siblings = image->parentWidget()->children();
+    const qsizetype from = siblings.indexOf(image) + 1;
+    for (qsizetype i = from; i < std::min(siblings.size(), from + MaxLooked); ++i) {
+        if (!siblings[i]->isWidgetType()) continue;
+        const auto* above = static_cast<const QWidget*>(siblings[i]);
+        if (above->isHidden() || !above->geometry().intersects(bounds) ||
+            !dynamic_cast<const TEditComp*>(above))
+            continue;
+        shown -= above->geometry();
+        if (shown.isEmpty()) return true;
+    }
+    return false;
+}
+
 void MoveSelected(int key) {
     for (TEditComp* image : selectedImages) {
         TOVElement* element = image->Element;
@@ -254,7 +276,7 @@ TEditPanel* TEditPanel::Of(TSheet* sheet) {
 
 void TEditPanel::RefreshImages() {
     for (TEditComp* image : Images)
-        image->UpdateImage();
+        image->FitElement();
     lower();
     raise();
     RaiseFrames();
@@ -291,7 +313,6 @@ void TEditPanel::mouseReleaseEvent(QMouseEvent* event) {
 // Edit images.
 
 TEditComp::TEditComp(TEditPanel* panel, TOVElement* element) : QWidget(panel), Element(element) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     panel->Images.push_back(this);
     FitElement();
     show();
@@ -313,10 +334,17 @@ TEditComp::~TEditComp() {
 
 void TEditComp::FitElement() {
     setGeometry(Element->geometry());
+    // Images that draw their instrument at every paint are opaque, so that what images above
+    // them hide is not drawn. Small ones are not: copying their kept pictures where others hide
+    // them costs less than the window's working out, at every paint, what hundreds of opaque
+    // images hide.
+    const bool opaque = !TKeptPicture::Fits(size());
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void TEditComp::UpdateImage() {
     FitElement();
+    kept.MarkStale();
     update();
 }
 
@@ -325,6 +353,18 @@ void TEditComp::paintEvent(QPaintEvent* event) {
     // Where an instrument leaves a pixel unpainted, the sheet's colour shows.
     const auto* panel = dynamic_cast<const TEditPanel*>(parentWidget());
     const QColor fill = panel ? ToQColor(panel->Sheet->Background().GetColorCopy()) : QColor(Qt::white);
+    if (TKeptPicture::Fits(size())) {
+        if (!kept.Current(size(), fill)) {
+            // A picture no one sees is drawn once it shows.
+            if (HiddenByImagesAbove(this, event->rect())) return;
+            PaintWidgetInto(Element, kept.Redraw(size(), fill));
+        }
+        if (!kept.Picture().isNull()) {
+            p.drawImage(event->rect().topLeft(), kept.Picture(), event->rect());
+            return;
+        }
+    }
+    kept.Drop();
     PaintInBands(
         event->rect(), [this](QImage& band, QPoint at) { PaintWidgetInto(Element, band, at); },
         [&p](const QImage& band, QPoint at) {
@@ -410,10 +450,12 @@ void TEditMode::SetActive(bool on) {
     for (TSheet* sheet : SheetList.Items) {
         TEditPanel* panel = TEditPanel::Of(sheet);
         // Out of edit mode the instruments showed values and compile states: their pictures are
-        // drawn again when edit mode shows them.
-        if (on)
-            for (TEditComp* image : panel->Images)
+        // drawn again when edit mode shows them, so run mode keeps none.
+        for (TEditComp* image : panel->Images)
+            if (on)
                 image->UpdateImage();
+            else
+                image->DropPicture();
         panel->setVisible(on);
         if (on) panel->raise();
     }

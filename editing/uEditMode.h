@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/uKeptPicture.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -23,8 +25,8 @@ public:
     // The panel of the sheet, made on first use (shown when edit mode is on).
     static TEditPanel* Of(TSheet* sheet);
 
-    // Every image takes its instrument's bounds and is drawn anew, then the panel goes to the
-    // front.
+    // Every image takes its instrument's bounds, then the panel goes to the front. A kept picture
+    // stays: every change of an instrument's look has marked its picture to be drawn anew.
     void RefreshImages();
 
     TSheet* Sheet;
@@ -39,10 +41,13 @@ private:
     explicit TEditPanel(TSheet* sheet);
 };
 
-// The picture of one instrument on the edit panel of the sheet it was created on. It keeps no
-// pixels of its own: each paint draws the instrument for the part of the image being painted,
-// so its memory follows what the view shows, however large the instrument. Every instrument
-// fills its rectangle, so an image is opaque: what images above it hide is not drawn at all.
+// The picture of one instrument on the edit panel of the sheet it was created on. A small image
+// keeps its picture between paints, within the kept pictures' budget, and copies it when painted.
+// A large one keeps no pixels: each paint draws the instrument for the part being painted, so its
+// memory follows what the view shows. Every instrument fills its rectangle, so what images above
+// an image hide is not drawn at all: a large image is opaque to the window, and a small one whose
+// picture is to be drawn leaves an area wholly hidden to the images above, which paint it (a grab
+// of that image alone shows nothing of its instrument there).
 class TEditComp : public QWidget {
 public:
     TEditComp(TEditPanel* panel, TOVElement* element);
@@ -53,6 +58,8 @@ public:
     void UpdateImage();
     // Takes the instrument's bounds.
     void FitElement();
+    // Gives the kept picture's memory back (out of edit mode).
+    void DropPicture() { kept.Drop(); }
 
     TOVElement* Element;
 
@@ -62,6 +69,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    TKeptPicture kept;
 };
 
 // The image menu ("Nach Vorne", "Nach Hinten", "Kopieren", "Einfügen", "Löschen") and the

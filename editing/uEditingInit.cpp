@@ -86,6 +86,11 @@ void InitEditMode(TRunSheet* runSheet) {
     TLanguage::SetPropertyPanelHooks(KeepPageAcrossSwitch, ShowKeptPage);
     TLanguage::AddHook([] {
         if (EditMode) EditMode->Popup.LangUpdate();
+        // Instruments may show texts of the language. The switch ends before anything paints, so
+        // the pictures drawn next show the new texts.
+        for (TSheet* sheet : SheetList.Items)
+            for (TEditComp* image : TEditPanel::Of(sheet)->Images)
+                image->UpdateImage();
     });
     TChannelTable::SelectInstruments = [](const std::vector<TOVElement*>& instruments) {
         if (!EditMode || !EditMode->Active) return;

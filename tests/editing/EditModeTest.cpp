@@ -177,23 +177,113 @@ TEST_F(EditModeTest, ImagesOfLargeInstrumentsKeepNoPicturesOfTheirSize) {
 }
 
 // An image under others is drawn only where it shows: of instruments stacked on one another, a
-// repaint of the sheet draws those in sight, not the ones wholly covered.
+// repaint of the sheet draws those in sight, not the ones wholly covered; small ones, which keep
+// their pictures, as large ones, which are drawn at every paint.
 TEST_F(EditModeTest, OnlyTheVisiblePartsOfImagesAreDrawn) {
-    // Three at one place (the last on top), one beside them, partly under the top one.
-    std::vector<TOVNumericDisp*> displays{Display("a", 20, 20), Display("b", 20, 20), Display("c", 300, 20),
-                                          Display("d", 20, 20)};
-    displays[2]->move(displays[3]->x() + displays[3]->width() - 10, 20);
-    TOVElement::ElementChanged(displays[2]);
-    std::vector<std::unique_ptr<PaintCounter>> counts;
-    for (TOVNumericDisp* d : displays) {
-        counts.push_back(std::make_unique<PaintCounter>());
-        d->installEventFilter(counts.back().get());
+    for (const QSize size : {QSize(200, 40), QSize(600, 600)}) {
+        SCOPED_TRACE(size.width());
+        // Three at one place (the last on top), one beside them, partly under the top one.
+        std::vector<TOVNumericDisp*> displays{Display("a", 20, 20), Display("b", 20, 20),
+                                              Display("c", 300, 20), Display("d", 20, 20)};
+        for (TOVNumericDisp* d : displays) {
+            d->resize(size);
+            TOVElement::ElementChanged(d);
+        }
+        displays[2]->move(displays[3]->x() + displays[3]->width() - 10, 20);
+        TOVElement::ElementChanged(displays[2]);
+        std::vector<std::unique_ptr<PaintCounter>> counts;
+        for (TOVNumericDisp* d : displays) {
+            counts.push_back(std::make_unique<PaintCounter>());
+            d->installEventFilter(counts.back().get());
+        }
+        Panel()->grab();
+        EXPECT_EQ(counts[0]->paints, 0) << "hidden";
+        EXPECT_EQ(counts[1]->paints, 0) << "hidden";
+        EXPECT_GE(counts[2]->paints, 1) << "partly shown";
+        EXPECT_GE(counts[3]->paints, 1) << "on top";
+
+        // The top one gone, the one below shows and is drawn (but for the strip under c).
+        delete displays[3];
+        const QRect shown(QPoint(0, 0), displays[1]->size() - QSize(10, 0));
+        EXPECT_EQ(Look(Panel(), shown.translated(displays[1]->pos())), Look(displays[1], shown));
+        EXPECT_GE(counts[1]->paints, 1);
+        for (std::size_t i = 0; i < 3; ++i)
+            delete displays[i];
     }
-    Panel()->grab();
-    EXPECT_EQ(counts[0]->paints, 0) << "hidden";
-    EXPECT_EQ(counts[1]->paints, 0) << "hidden";
-    EXPECT_GE(counts[2]->paints, 1) << "partly shown";
-    EXPECT_GE(counts[3]->paints, 1) << "on top";
+}
+
+// Small images keep their pictures, the largest of them MaxBytes, and all of them together stay
+// within the budget: a picture painted again draws nothing, one dropped to make room is drawn
+// anew. An image too large for a picture keeps none, also once it grew beyond the bound.
+TEST_F(EditModeTest, KeptPicturesStayWithinTheirBoundEachAndTogether) {
+    constexpr int Side = 512;
+    static_assert(qint64(Side) * Side * 4 == TKeptPicture::MaxBytes);
+    const int count = int(TKeptPicture::BudgetBytes / TKeptPicture::MaxBytes) + 8;
+    std::vector<TOVNumericDisp*> displays;
+    for (int i = 0; i < count; ++i) {
+        TOVNumericDisp* d = Display("kept", 10 * i, 10 * i);
+        d->resize(Side, Side);
+        TOVElement::ElementChanged(d);
+        displays.push_back(d);
+    }
+    ASSERT_EQ(TKeptPicture::KeptBytes(), 0) << "nothing painted yet";
+    const std::int64_t heap = testsupport::HeapBytes();
+    for (TOVNumericDisp* d : displays) {
+        EXPECT_EQ(ImageLook(d), Look(d));
+        ASSERT_LE(TKeptPicture::KeptBytes(), TKeptPicture::BudgetBytes);
+    }
+    EXPECT_GT(TKeptPicture::KeptBytes(), TKeptPicture::BudgetBytes - TKeptPicture::MaxBytes);
+    EXPECT_LT(testsupport::HeapBytes() - heap, TKeptPicture::BudgetBytes + (std::int64_t(8) << 20));
+
+    const auto instrumentPaints = [](TOVElement* e) {
+        PaintCounter count;
+        e->installEventFilter(&count);
+        Image(e)->grab();
+        return count.paints;
+    };
+    EXPECT_EQ(instrumentPaints(displays.back()), 0) << "painted last: kept";
+    EXPECT_GT(instrumentPaints(displays.front()), 0) << "painted first: dropped";
+
+    TOVNumericDisp* large = displays.back();
+    const qint64 kept = TKeptPicture::KeptBytes();
+    large->SetWidth(Side + 1);
+    TOVElement::ElementChanged(large);
+    EXPECT_EQ(ImageLook(large), Look(large));
+    EXPECT_EQ(TKeptPicture::KeptBytes(), kept - TKeptPicture::MaxBytes) << "its picture given back";
+    EXPECT_GT(instrumentPaints(large), 0) << "drawn at every paint";
+    EXPECT_EQ(TKeptPicture::KeptBytes(), kept - TKeptPicture::MaxBytes);
+
+    PressModeTab(miRun);
+    EXPECT_EQ(TKeptPicture::KeptBytes(), 0) << "run mode keeps no pictures of edit mode";
+}
+
+// A kept picture is drawn anew whenever its instrument's look changes on its page: the edit view
+// shows the instrument as it looks now, not as it looked when first painted.
+TEST_F(EditModeTest, AKeptPictureFollowsEveryChangeOfItsInstrumentsLook) {
+    TOVNumericDisp* d = Display("before", 40, 40);
+    TEEListing* page = Page(TElementRecord::NumericDisp);
+    const auto inView = [&] { return Look(Panel(), d->geometry()); };
+    struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"name shown", [&] { Check(RowAs<TEEEZeichenUAuswahl>(page, 2)->CheckBox()); }},
+        {"name", [&] { Enter(RowAs<TEEEZeichenUAuswahl>(page, 2)->Edit(), "after"); }},
+        {"background colour", [&] { Enter(RowAs<TEEEFarbe>(page, 13)->Edit(), "$000000FF"); }},
+        {"frame colour", [&] { Enter(RowAs<TEEEFarbe>(page, 14)->Edit(), "$0000FF00"); }},
+        {"frame width", [&] { Enter(RowAs<TEEEIntFeld>(page, 15)->Edit(), "12"); }},
+        {"width", [&] { Enter(RowAs<TEEEIntPaar>(page, 7)->Edit(0), "260"); }},
+    };
+    ClickImage(d);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = inView();
+        ASSERT_EQ(before, Look(d));
+        ASSERT_GT(TKeptPicture::KeptBytes(), 0) << "the image keeps its picture";
+        c.change();
+        EXPECT_NE(Look(d), before) << "the instrument looks otherwise";
+        EXPECT_EQ(inView(), Look(d));
+    }
 }
 
 TEST_F(EditModeTest, DragMovesOnlyBeyondFourPixels) {

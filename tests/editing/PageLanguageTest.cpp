@@ -1,9 +1,11 @@
 #include "editing/uEEDialogRows.h"
 #include "instruments/uOVBMPButton.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVLUT.h"
 #include "instruments/uOVTimeChart.h"
 #include "tests/editing/EditingFixture.h"
 #include "tests/editing/HookFakes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/workspace/CatalogueTexts.h"
 #include "workspace/EmbeddedModalForm.h"
 #include "workspace/uAbout.h"
@@ -233,6 +235,34 @@ TEST_F(PageLanguageTest, EditImagesFollowALanguageSwitch) {
     SheetTabs->SelectTab(1);
     SheetTabs->SelectTab(0);
     EXPECT_EQ(ImageLook(chart), Look(chart)) << "after a sheet change";
+}
+
+// A recorder's fault on its face speaks the language, though the recorder tells edit mode of no
+// change: its image, drawn before the switch and kept, shows the fault in the new language.
+TEST_F(PageLanguageTest, AKeptPictureFollowsALanguageSwitchWithoutAChangeOfItsInstrument) {
+    TLanguage::SetLanguage("de");
+    QTemporaryDir dir;
+    TOVFileRec* recorder = Create<TOVFileRec>(20, 20);
+    recorder->resize(600, 40);
+    TOVElement::ElementChanged(recorder);
+    recorder->SetFile(dir.filePath("rec.txt").toStdString());
+    recorder->SetWriteBuffered(false);
+    PressModeTab(miRun);
+    {
+        // A full disk: the recorder's start line cannot be written.
+        testsupport::FileSizeLimit full(10);
+        Terminal->Connect();
+        ASSERT_TRUE(Terminal->Connected());
+        Terminal->Disconnect();
+    }
+    ASSERT_FALSE(recorder->Fault().IsEmpty());
+    PressModeTab(miEdit);
+    const QImage german = Look(recorder);
+    ASSERT_EQ(ImageLook(recorder), german);
+
+    TLanguage::SetLanguage("en");
+    ASSERT_NE(Look(recorder), german) << "the fault reads otherwise";
+    EXPECT_EQ(ImageLook(recorder), Look(recorder));
 }
 
 } // namespace
