@@ -1,3 +1,4 @@
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/NameServer.h"
 #include "tests/support/ProgramProcess.h"
@@ -218,7 +219,10 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
 // The program sees a resolver file of its own in a private mount namespace, naming a silent
 // name server on a loopback address of this test's.
 TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
-    if (QProcess::execute("unshare", {"-m", "true"}) != 0)
+    QProcess probe;
+    testsupport::EndWithTest(probe);
+    probe.start("unshare", {"-m", "true"});
+    if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "a private mount namespace needs root";
     std::mt19937 random(std::random_device{}());
     const std::string ip = "127." + std::to_string(1 + random() % 250) + "." +

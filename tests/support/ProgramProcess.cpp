@@ -1,8 +1,12 @@
 #include "tests/support/ProgramProcess.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -41,7 +45,10 @@ TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
     env.insert("PULSE_SERVER", "unix:" + folder.filePath("no-sound-server"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home.path());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its output is kept beside it, and shown should the test fail.
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(folder.filePath("output"));
+    EndWithTest(process);
     const QStringList arguments = QStringList{LinkProgram(folder), project} + setup.options;
     if (setup.launcher.isEmpty())
         process.start(arguments.front(), arguments.mid(1));
@@ -50,9 +57,11 @@ TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
 }
 
 TProgram::~TProgram() {
-    if (process.state() == QProcess::NotRunning) return;
-    process.kill();
-    process.waitForFinished(5000);
+    StopProcess(process);
+    if (!::testing::Test::HasFailure()) return;
+    QFile output(QDir(home.path()).filePath("output"));
+    if (output.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "The program's output:\n%s\n", output.readAll().constData());
 }
 
 bool TProgram::Catches(int signal) const {
