@@ -192,10 +192,11 @@ TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
     sender.join();
 
     const std::size_t before = station.clockTimes.size();
-    EXPECT_TRUE(station.ClockFrames(before + 3, 2000)) << "the main thread did not go on";
+    EXPECT_TRUE(station.ClockFrames(before + 3, testsupport::ScaledMs(2000)))
+        << "the main thread did not go on";
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.EndsOn(SIGTERM, 2000));
-    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
+    EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(2000)));
+    EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(testsupport::ScaledMs(2000)));
 }
 
 // SIGTERM while a project too large to open loads: the close goes ahead at once, the load stops,
