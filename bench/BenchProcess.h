@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -36,7 +38,8 @@ inline void WriteLargePicture(const QTemporaryDir& folder) {
 }
 
 // The program (this build's, or the one given) in the folder given, offscreen and without sound,
-// with its settings there; killed when it is still running at the end.
+// with its settings there; killed when it is still running at the end, and ending with the
+// benchmark however that ends.
 class ProgramProcess {
 public:
     ProgramProcess(const QTemporaryDir& folder, const QStringList& arguments,
@@ -49,14 +52,11 @@ public:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.path());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        testsupport::EndWithTest(process);
         process.start(program, arguments);
         process.waitForStarted(5000);
     }
-    ~ProgramProcess() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    ~ProgramProcess() { testsupport::StopProcess(process); }
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 

@@ -1,4 +1,5 @@
 #include "bench/BenchSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +70,7 @@ public:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
+        testsupport::EndWithTest(process);
         const auto start = Clock::now();
         process.start(program, {project, "-runmode", "-connect"});
         if (!process.waitForStarted(10000)) return -1;
@@ -96,11 +98,7 @@ public:
         return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
     }
 
-    void Stop() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(10000);
-    }
+    void Stop() { testsupport::StopProcess(process, 10000); }
 
 private:
     QTemporaryDir dir;

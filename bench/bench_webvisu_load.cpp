@@ -16,6 +16,7 @@
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVNumericDisp.h"
 #include "interfaces/uWebVisuPort.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/ProgramCore.h"
 #include "webvisu/uLCLGUIServer.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
     std::thread station(Station, stationPort, std::cref(stop), std::ref(frames));
     QProcess browsers;
     browsers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    testsupport::EndWithTest(browsers);
     QObject::connect(&browsers, &QProcess::finished, &app, &QCoreApplication::quit);
     browsers.start(QCoreApplication::applicationFilePath(),
                    {"--browsers", QString::number(GUIServer->ListeningPort()), QString::number(seconds),

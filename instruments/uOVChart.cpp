@@ -5,8 +5,8 @@
 #include "instruments/uGraphicsHelper.h"
 #include "instruments/uPaintedLabel.h"
 #include "instruments/uPlotWidget.h"
+#include "platform/uHandOver.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <cmath>
 
@@ -597,13 +597,10 @@ void TOVChart::ControlText(const std::string& text) {
     if (command == TChartCommand::Clear || command == TChartCommand::Reset) NoteClearCommand();
     const double argument = control->Value();
     // Never waits for the main thread: the delivering thread holds the values lock.
-    QMetaObject::invokeMethod(
-        this,
-        [this, command, argument] {
-            RunCommand(command, argument);
-            NotifyWebVisu(this);
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this, command, argument] {
+        RunCommand(command, argument);
+        NotifyWebVisu(this);
+    });
 }
 
 void TOVChart::RunCommand(TChartCommand command, double argument) {

@@ -4,6 +4,7 @@
 #include "instruments/uGraphicsHelper.h"
 #include "instruments/uPaintedLabel.h"
 #include "instruments/uSwitch.h"
+#include "platform/uHandOver.h"
 
 #include <QThread>
 #include <algorithm>
@@ -184,8 +185,7 @@ void TOVSwitch::ControlValue(double v) {
     if (QThread::currentThread() == thread())
         ApplyControlValue(n);
     else
-        QMetaObject::invokeMethod(
-            this, [this, n] { ApplyControlValue(n); }, Qt::QueuedConnection);
+        QueueCall(this, [this, n] { ApplyControlValue(n); });
 }
 
 void TOVSwitch::ApplyControlValue(std::int64_t n) {

@@ -16,7 +16,10 @@ export QT_QPA_PLATFORM=offscreen
 # The tray test starts X tools (xwininfo) through QProcess from a process with threads; the child
 # execs at once, yet without die_after_fork=0 the sanitizer refuses the test's next thread.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 die_after_fork=0 ${TSAN_OPTIONS:-}"
-export ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}"
+# Leaks are checked too, in the program the tests start as well; the suppressions are system
+# libraries' own, each with its reason.
+export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-leaks.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
 # The build makes undefined behaviour abort (CMakeLists.txt); these say where, and stop a check
 # that recovers all the same.
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"

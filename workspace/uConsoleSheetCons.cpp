@@ -4,6 +4,7 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uProjectsettings.h"
 #include "platform/uFormatSettings.h"
+#include "platform/uHandOver.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uConsoleDialogs.h"
 #include "workspace/uConsoleSheet.h"
@@ -70,13 +71,10 @@ void TCons::AddText(std::string_view text, bool& taken) {
     queue.Add(text);
     // The monitor timer drains the queue while connected; typed-in frames need a pass of their own.
     if (!Connected() && !flushPosted.exchange(true))
-        QMetaObject::invokeMethod(
-            &sheet,
-            [this] {
-                flushPosted = false;
-                Flush();
-            },
-            Qt::QueuedConnection);
+        QueueCall(&sheet, [this] {
+            flushPosted = false;
+            Flush();
+        });
 }
 
 void TCons::Flush() {

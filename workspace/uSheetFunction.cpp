@@ -1,6 +1,7 @@
 #include "workspace/uSheetFunction.h"
 
 #include "expression/uBuiltinFunctions.h"
+#include "platform/uHandOver.h"
 #include "workspace/uSheetTabs.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ int SelectSheet(int index) {
     // Even on the main thread the switch waits for the event loop: the evaluation that asks for it
     // may run inside a refresh or a compile that walks the sheets.
     if (pendingTab.exchange(index) < 0 && QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &SelectPendingTab, Qt::QueuedConnection);
+        QueueCall(QCoreApplication::instance(), &SelectPendingTab);
     return index;
 }
 

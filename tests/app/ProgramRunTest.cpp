@@ -1,3 +1,4 @@
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/NameServer.h"
@@ -242,10 +243,11 @@ TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
     sender.join();
 
     const std::size_t before = station.clockTimes.size();
-    EXPECT_TRUE(station.ClockFrames(before + 3, 2000)) << "the main thread did not go on";
+    EXPECT_TRUE(station.ClockFrames(before + 3, testsupport::ScaledMs(2000)))
+        << "the main thread did not go on";
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.EndsOn(SIGTERM, 2000));
-    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
+    EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(2000)));
+    EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(testsupport::ScaledMs(2000)));
 }
 
 // SIGTERM while a project too large to open loads: the close goes ahead at once, the load stops,
@@ -269,7 +271,10 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
 // The program sees a resolver file of its own in a private mount namespace, naming a silent
 // name server on a loopback address of this test's.
 TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
-    if (QProcess::execute("unshare", {"-m", "true"}) != 0)
+    QProcess probe;
+    testsupport::EndWithTest(probe);
+    probe.start("unshare", {"-m", "true"});
+    if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "a private mount namespace needs root";
     std::mt19937 random(std::random_device{}());
     const std::string ip = "127." + std::to_string(1 + random() % 250) + "." +

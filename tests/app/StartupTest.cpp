@@ -10,6 +10,7 @@
 #include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 #include "workspace/uMain.h"
@@ -116,6 +117,7 @@ TEST(Startup, ProgramEndsCleanlyOnTerminateAndWritesItsSettings) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
+    testsupport::EndWithTest(process);
     process.start(program, {});
     ASSERT_TRUE(process.waitForStarted(5000));
     ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::CatchesSignal(process.processId(), SIGTERM); },

@@ -77,12 +77,13 @@ TEST_F(TerminalTest, WhileConnectedTheTimersBlinkAliveAndDrainTheViews) {
     EXPECT_TRUE(window.aliveVisible);
     EXPECT_FALSE(window.editTabEnabled);
 
-    ASSERT_TRUE(WaitFor([&] { return window.aliveColors.size() >= 3; }, 3000));
+    // Each timer is waited for: a busy machine may skip beats of one more than of the other.
+    ASSERT_TRUE(WaitFor(
+        [&] { return window.aliveColors.size() >= 3 && termView.flushes >= 5 && console.flushes >= 5; },
+        10000));
     EXPECT_EQ(window.aliveColors[0], clWhite);
     EXPECT_EQ(window.aliveColors[1], clBlack);
     EXPECT_EQ(window.aliveColors[2], clWhite);
-    EXPECT_GE(termView.flushes, 5);
-    EXPECT_GE(console.flushes, 5);
 
     terminal->Disconnect();
     EXPECT_EQ(window.statusCaption, "Getrennt");

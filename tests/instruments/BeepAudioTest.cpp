@@ -4,6 +4,7 @@
 #include "instruments/uSoundManager.h"
 
 #include "platform/uToneOutput.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -21,14 +22,18 @@ constexpr int Rate = 48000;
 constexpr const char* SinkName = "orvelan_test";
 
 // A PulseAudio daemon of the test's own with one null sink, reached through a socket in a
-// temporary folder; its monitor is recorded with parec. The program's audio goes there.
+// temporary folder; its monitor is recorded with parec. The program's audio goes there. Both end
+// with the test, however it ends.
 class NullSinkDaemon {
 public:
+    NullSinkDaemon() {
+        testsupport::EndWithTest(daemon);
+        testsupport::EndWithTest(recorder);
+    }
     ~NullSinkDaemon() {
-        recorder.kill();
-        recorder.waitForFinished(3000);
+        testsupport::StopProcess(recorder);
         daemon.terminate();
-        if (!daemon.waitForFinished(3000)) daemon.kill();
+        if (!daemon.waitForFinished(3000)) testsupport::StopProcess(daemon);
         qunsetenv("PULSE_SERVER");
     }
 

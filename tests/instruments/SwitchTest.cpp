@@ -3,6 +3,7 @@
 #include "instruments/uOVSwitch.h"
 #include "instruments/uPaintedLabel.h"
 #include "instruments/uSwitch.h"
+#include "platform/uHandOver.h"
 
 #include <QTest>
 #include <chrono>
@@ -151,7 +152,7 @@ TEST_F(WireTest, ControlChannelSetsTheSwitchesInEachEncoding) {
         States before(std::size_t(c.count), false);
         before[0] = true;
         EXPECT_EQ(Down(*bars[i]), before) << "not yet: the value waits for the main thread";
-        QCoreApplication::sendPostedEvents(bars[i], QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QueuedCallEvent());
         EXPECT_EQ(Down(*bars[i]), c.after);
     }
     EXPECT_EQ(Wire(), Frames{}) << "control values send nothing";
@@ -161,7 +162,7 @@ TEST_F(SheetTest, ControlValuesThatAreNoNumbersAreIgnored) {
     TOVSwitch* e = NewBar(TOVSwitch::DipSwitch, 3);
     for (double v : {double(NAN), double(INFINITY), -double(INFINITY), 4294967296.0})
         e->ControlValue(v);
-    QCoreApplication::sendPostedEvents(e, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QueuedCallEvent());
     EXPECT_EQ(Down(*e), (States{1, 0, 0}));
     e->ControlValue(6);
     EXPECT_EQ(Down(*e), (States{0, 1, 1})) << "on the main thread the value applies at once";

@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestWait.h"
 
 #include <QFileInfo>
@@ -8,13 +9,10 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 namespace pty {
 
@@ -23,19 +21,12 @@ TPtyPair::~TPtyPair() {
 }
 
 // socat is started by fork and exec rather than QProcess, whose process start the thread
-// sanitizer cannot follow.
+// sanitizer cannot follow. It ends with the test, however the test ends.
 bool TPtyPair::Start() {
     const QString program = dir.filePath("program");
     const QString stationEnd = dir.filePath("station");
-    const std::string first = ("pty,raw,echo=0,link=" + program).toStdString();
-    const std::string second = ("pty,raw,echo=0,link=" + stationEnd).toStdString();
-    char* const argv[] = {const_cast<char*>("socat"), const_cast<char*>(first.c_str()),
-                          const_cast<char*>(second.c_str()), nullptr};
-    socat = ::fork();
-    if (socat == 0) {
-        ::execvp("socat", argv);
-        ::_exit(127);
-    }
+    socat = testsupport::StartChild({"socat", ("pty,raw,echo=0,link=" + program).toStdString(),
+                                     ("pty,raw,echo=0,link=" + stationEnd).toStdString()});
     if (socat < 0) return false;
     if (!testsupport::WaitFor([&] { return QFileInfo::exists(program) && QFileInfo::exists(stationEnd); },
                               3000))
@@ -83,18 +74,7 @@ std::string TPtyPair::ReadUntil(std::string_view expected, int timeoutMs) {
 void TPtyPair::Stop() {
     if (station >= 0) ::close(station);
     station = -1;
-    if (socat <= 0) return;
-    ::kill(socat, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (::waitpid(socat, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(socat, SIGKILL);
-            ::waitpid(socat, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    socat = -1;
+    testsupport::StopChild(socat);
 }
 
 TLine DeviceLine(int fd) {

@@ -62,7 +62,8 @@ TEST_F(TCPServerTest, AFrameSplitAcrossTwoSegmentsArrivesWhole) {
     ASSERT_TRUE(WaitFor([&] { return monitor.Raw() == "#12F"; }));
     EXPECT_TRUE(monitor.Received().empty());
     peer.Send("3;");
-    ASSERT_TRUE(WaitFor([&] { return !monitor.Received().empty(); }));
+    // The block's end is shown after its frames and bytes.
+    ASSERT_TRUE(WaitFor([&] { return monitor.BlockEnds() == 2; }));
     EXPECT_EQ(Value(12), 3);
     EXPECT_EQ(evaluation.notified, 1);
     EXPECT_EQ(monitor.Received(), std::vector<std::string>{"'#12F3;' x"});

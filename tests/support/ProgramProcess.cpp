@@ -1,8 +1,12 @@
 #include "tests/support/ProgramProcess.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,8 +47,16 @@ TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
         env.insert(entry.section('=', 0, 0), entry.section('=', 1));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home.path());
-    process.setProcessChannelMode(setup.readOutput ? QProcess::SeparateChannels
-                                                   : QProcess::ForwardedChannels);
+    // Its output is kept beside it, and shown should the test fail; a test that reads what the
+    // program prints gets its standard output.
+    if (setup.readOutput) {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.setStandardErrorFile(folder.filePath("output"));
+    } else {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(folder.filePath("output"));
+    }
+    EndWithTest(process);
     QStringList arguments{LinkProgram(folder, setup.program)};
     if (setup.withProject) arguments << project;
     arguments << setup.options;
@@ -55,9 +67,11 @@ TProgram::TProgram(const std::string& projectText, const TProgramSetup& setup) {
 }
 
 TProgram::~TProgram() {
-    if (process.state() == QProcess::NotRunning) return;
-    process.kill();
-    process.waitForFinished(5000);
+    StopProcess(process);
+    if (!::testing::Test::HasFailure()) return;
+    QFile output(QDir(home.path()).filePath("output"));
+    if (output.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "The program's output:\n%s\n", output.readAll().constData());
 }
 
 bool TProgram::Catches(int signal) const {

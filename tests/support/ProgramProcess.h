@@ -32,8 +32,9 @@ struct TProgramSetup {
 };
 
 // The built program started as a user starts it: a project file as the first argument, then the
-// options. It runs from a link in a home folder of its own, where its settings file lies; it is
-// killed should it still run at the end.
+// options. It runs from a link in a home folder of its own, where its settings file and its output
+// lie (the output is shown when the test failed); it is killed should it still run at the end, and
+// ends with the test however the test ends.
 class TProgram {
 public:
     explicit TProgram(const std::string& projectText, const TProgramSetup& setup = {});

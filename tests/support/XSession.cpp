@@ -1,5 +1,6 @@
 #include "tests/support/XSession.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestWait.h"
 
 #include <QProcess>
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -20,25 +19,10 @@ namespace {
 
 constexpr int StartTimeoutMs = 10000;
 
-// In the child: ends with the test program, prints nowhere.
-void PrepareChild() {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-    }
-}
-
-// Starts the program with the arguments in a prepared child; false with the reason when it
-// cannot.
-template <class... Args> bool Spawn(pid_t& pid, std::string& error, const char* program, Args... args) {
-    pid = ::fork();
-    if (pid == 0) {
-        PrepareChild();
-        ::execlp(program, program, args..., static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+// Started to end with the test on SIGTERM, which lets the server remove its lock file.
+bool Spawn(pid_t& pid, std::string& error, const std::vector<std::string>& argv,
+           std::vector<int> passedFds = {}) {
+    pid = StartChild(argv, {.endSignal = SIGTERM, .passedFds = std::move(passedFds)});
     if (pid < 0) {
         error = std::strerror(errno);
         return false;
@@ -46,19 +30,12 @@ template <class... Args> bool Spawn(pid_t& pid, std::string& error, const char* 
     return true;
 }
 
-void Stop(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
 } // namespace
 
 TXSession::~TXSession() {
-    Stop(windowManager);
-    Stop(trayHost);
-    Stop(server);
+    StopChild(windowManager);
+    StopChild(trayHost);
+    StopChild(server);
 }
 
 bool TXSession::StartServer(std::string& error) {
@@ -67,23 +44,13 @@ bool TXSession::StartServer(std::string& error) {
         error = std::strerror(errno);
         return false;
     }
-    // The server writes the number of the display it took to this descriptor.
-    constexpr int DisplayFd = 3;
-    server = ::fork();
-    if (server == 0) {
-        PrepareChild();
-        if (fds[1] == DisplayFd)
-            ::fcntl(DisplayFd, F_SETFD, 0);
-        else
-            ::dup2(fds[1], DisplayFd);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    // The server writes the number of the display it took to descriptor 3.
+    const bool started = Spawn(
+        server, error,
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {fds[1]});
     ::close(fds[1]);
-    if (server < 0) {
+    if (!started) {
         ::close(fds[0]);
-        error = std::strerror(errno);
         return false;
     }
     std::string number;
@@ -101,12 +68,13 @@ bool TXSession::StartServer(std::string& error) {
 }
 
 bool TXSession::StartTrayHost(std::string& error) {
-    return Spawn(trayHost, error, "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                 "--width", "200", "--heighttype", "pixel", "--height", "32");
+    return Spawn(trayHost, error,
+                 {"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                  "--heighttype", "pixel", "--height", "32"});
 }
 
 bool TXSession::StartWindowManager(std::string& error) {
-    if (!Spawn(windowManager, error, "openbox", "--sm-disable")) return false;
+    if (!Spawn(windowManager, error, {"openbox", "--sm-disable"})) return false;
     // A window manager names itself on the root window once it manages the screen.
     const bool managing = WaitFor(
         [] {
@@ -124,6 +92,7 @@ bool TrayHostWanted() {
 
 QString RunTool(const QString& program, const QStringList& args, bool* ok) {
     QProcess process;
+    EndWithTest(process);
     process.start(program, args);
     const bool ran = process.waitForFinished(StartTimeoutMs);
     if (ok) *ok = ran && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

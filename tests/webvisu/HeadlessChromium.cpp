@@ -1,5 +1,7 @@
 #include "HeadlessChromium.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,16 +10,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace webtest {
 
@@ -64,32 +60,11 @@ bool HeadlessChromium::Open(const std::string& url, int width, int height) {
     args.push_back("--user-data-dir=" + profile.path().toStdString());
     args.push_back("--window-size=" + std::to_string(width) + "," + std::to_string(height));
     args.push_back(url);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 4);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own, so that its helper processes can be ended with it.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // A group of its own, so that its helper processes end with it.
+    pid = testsupport::StartChild(args, {.passedFds = {ends[1], ends[1]}});
     close(ends[1]);
     channel = ends[0];
-    if (spawned != 0) {
-        pid = -1;
-        return false;
-    }
+    if (pid < 0) return false;
 
     const long long deadline = NowMs() + 20000;
     while (NowMs() < deadline) {
@@ -112,16 +87,8 @@ HeadlessChromium::~HeadlessChromium() {
         session.clear();
         Write(QJsonDocument(QJsonObject{{"id", nextId++}, {"method", "Browser.close"}})
                   .toJson(QJsonDocument::Compact));
-        int status = 0;
-        const long long deadline = NowMs() + 5000;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (NowMs() > deadline) {
-                kill(-pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                break;
-            }
-            QThread::msleep(20);
-        }
+        // No signal: the browser closes itself, and what is left of its group is killed.
+        testsupport::StopChild(pid, 0, 5000);
     }
     if (channel >= 0) close(channel);
 }
