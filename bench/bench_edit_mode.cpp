@@ -2,6 +2,7 @@
 #include "instruments/uOVElementBasis.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "tests/support/ChildProcess.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetSelect.h"
@@ -271,6 +272,7 @@ class TChild {
 public:
     TChild(const QString& program, const QStringList& arguments, bool errors) : errors(errors) {
         process.setProcessChannelMode(errors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        testsupport::EndWithTest(process);
         process.start(program, arguments);
     }
     QByteArray Finish() {
