@@ -6,7 +6,9 @@
 #include "editing/uEditMode.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
+#include "workspace/uSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -100,6 +102,20 @@ bool IsSubListingOf(const TEEListing* candidate, const TEEListing* parent) {
     for (TEESubListing* sub : parent->SubListings())
         if (sub == candidate) return true;
     return false;
+}
+
+// Hides the panel. Keys it held go to the shown sheet, or else to the window itself: a focused
+// control that is hidden hands the keys on along the window, to a push button on the sheet where
+// Space presses it, or to none, and the sheet's keys (Delete, Ctrl+S) are lost.
+void HideKeepingKeys(QWidget* panel) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && panel->isAncestorOf(focus)) {
+        if (CurrentSheet && CurrentSheet->isVisible())
+            CurrentSheet->setFocus(Qt::OtherFocusReason);
+        else
+            panel->window()->setFocus(Qt::OtherFocusReason);
+    }
+    panel->hide();
 }
 
 } // namespace
@@ -196,8 +212,7 @@ void TPropertyEditor::HidePanel() {
     TState& s = State();
     if (!s.panel || s.panel->isHidden()) return;
     CommitPendingEdit();
-    if (s.currentListing && s.currentListing->ScrollBox()) s.currentListing->ScrollBox()->setFocus();
-    s.panel->hide();
+    HideKeepingKeys(s.panel);
 }
 
 void TPropertyEditor::CommitPendingEdit() {
@@ -214,7 +229,7 @@ void TPropertyEditor::ForgetElement(const TPersistent* element) {
     s.currentElement = nullptr;
     s.guard = nullptr;
     s.guarded = false;
-    if (s.panel) s.panel->hide();
+    if (s.panel) HideKeepingKeys(s.panel);
 }
 
 void TPropertyEditor::RefreshAll() {

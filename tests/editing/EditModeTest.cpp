@@ -4,11 +4,13 @@
 #include "tests/editing/EditingFixture.h"
 #include "tests/support/MemoryUse.h"
 #include "workspace/EmbeddedModalForm.h"
+#include "workspace/uChannelTable.h"
 #include "workspace/uCmdArgs.h"
 
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -705,6 +707,61 @@ TEST_F(EditModeTest, TheSheetKeepsTheKeysAfterAClickOnTheRibbon) {
         InstallProjectCommandHooks(nullptr);
         PressModeTab(miEdit);
     }
+}
+
+// Closing the property panel leaves the keys with the shown sheet, also when a field of the page
+// had them: not with the next control along the window (a push button on the sheet, where Space
+// would press it), nor with none. Delete then deletes what is selected and Ctrl+S saves.
+TEST_F(EditModeTest, TheSheetHasTheKeysOnceThePropertyPanelCloses) {
+    const auto key = [](int k, Qt::KeyboardModifiers m = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : MainForm, Qt::Key(k), m);
+    };
+    const auto fieldTakesTheKeys = [] {
+        QLineEdit* name = RowAs<TEEEZeichenUAuswahl>(Page(TElementRecord::NumericDisp), 2)->Edit();
+        name->setFocus();
+        ASSERT_TRUE(name->hasFocus());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } closes[] = {
+        {"Delete", [&] { key(Qt::Key_Delete); }},
+        {"the Entfernen button, a field of the page holding the keys",
+         [&] {
+             fieldTakesTheKeys();
+             Click(MainForm->ButtonDelete);
+         }},
+        {"the Kanalliste button, a field of the page holding the keys",
+         [&] {
+             fieldTakesTheKeys();
+             Click(MainForm->ButtonKanalliste);
+         }},
+    };
+    TOVButton* button = Create<TOVButton>(300, 200);
+    int pressed = 0;
+    QObject::connect(&button->Button(), &QPushButton::clicked, [&] { ++pressed; });
+    CountingCommands commands;
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        const QPointer<TOVNumericDisp> d = Display("d", 20, 20);
+        ClickImage(d);
+        ASSERT_TRUE(TPropertyEditor::PanelVisible());
+        c.close();
+        ASSERT_FALSE(TPropertyEditor::PanelVisible());
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, CurrentSheet) << (focus ? focus->metaObject()->className() : "none");
+        key(Qt::Key_Space);
+        EXPECT_EQ(pressed, 0);
+        key(Qt::Key_Delete);
+        EXPECT_TRUE(d.isNull());
+        InstallProjectCommandHooks(&commands);
+        const int saves = commands.saves;
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(commands.saves, saves + 1);
+        InstallProjectCommandHooks(nullptr);
+    }
+    ChannelTable->Hide();
 }
 
 TEST_F(EditModeTest, TheTabRenameFieldTakesKeysWhileAnInstrumentIsSelected) {

@@ -75,6 +75,9 @@ private:
 class EditingTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override {
+        // The main window active again, where the keys go: a test before may have left a closed
+        // menu active.
+        mwtest::MainWindowTest::SetUp();
         InstallEditDialogs(&dialogs);
         QApplication::clipboard()->clear();
     }

@@ -20,6 +20,7 @@
 #include "workspace/uSheetTabs.h"
 #include "workspace/uTabBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -107,10 +108,14 @@ protected:
     }
 
     // Other tests of the process open windows of their own: the main window is the active one
-    // again, where its keys go.
+    // again, where its keys go. What is still on its way comes first: the offscreen platform
+    // activates every popup shown, and a menu a test closed at once is made active only then. The
+    // main window's handle counts as active already while its menu is, so the wait is for the
+    // window that takes the keys.
     void SetUp() override {
+        QCoreApplication::processEvents();
         MainForm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        ASSERT_TRUE(testsupport::WaitFor([] { return QApplication::activeWindow() == MainForm; }));
     }
 
     // Ends a close the window went through and shows it again, for what the test does next.
