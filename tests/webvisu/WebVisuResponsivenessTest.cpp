@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,7 +36,18 @@ bool ShowsBar(const QImage& picture, int length) {
     return !picture.isNull() && FromQColor(picture.pixelColor(length - 1, 20)) == webtest::BarColor;
 }
 
-// How long zero-delay timers wait on the main thread: each, once it fires, posts the next.
+// How long the calling thread has sat ready to run while the system ran others, in milliseconds
+// (0 where the system does not tell).
+double QueuedMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long running = 0, queued = 0;
+    stat >> running >> queued;
+    return double(queued) / 1e6;
+}
+
+// How long zero-delay timers wait on the main thread: each, once it fires, posts the next. What
+// counts is the program's own delay: the time the system kept the thread off a processor, as a
+// machine busy with other tests does, is left out.
 class ZeroTimerProbe {
 public:
     ZeroTimerProbe() { Post(); }
@@ -44,15 +56,17 @@ public:
 private:
     void Post() {
         posted = Clock::now();
+        queuedBefore = QueuedMs();
         QTimer::singleShot(0, &context, [this] {
-            longest =
-                std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
+            const double waited = std::chrono::duration<double, std::milli>(Clock::now() - posted).count();
+            longest = std::max(longest, waited - (QueuedMs() - queuedBefore));
             Post();
         });
     }
 
     QObject context;
     Clock::time_point posted;
+    double queuedBefore = 0;
     double longest = 0;
 };
 
