@@ -1,5 +1,6 @@
 #include "platform/uBlockSerial.h"
 
+#include "platform/uDeadline.h"
 #include "platform/uSerialBaud.h"
 
 #include <fcntl.h>
@@ -14,11 +15,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int MsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return int(std::max<long long>(0, left.count()));
-}
 
 struct TStandardRate {
     int baudRate;

@@ -1,5 +1,7 @@
 #include "platform/uBlockSocket.h"
 
+#include "platform/uDeadline.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netdb.h>
@@ -17,11 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 // Slices of a connect or send wait, so that a stop request is seen quickly.
 constexpr int WaitSliceMs = 20;
-
-int MsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return int(std::max<long long>(0, left.count()));
-}
 
 int ResolvePort(std::string_view port, in_port_t& out) {
     if (port.empty() || port.size() > 5) return SockBadAddress;

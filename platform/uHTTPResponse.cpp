@@ -1,5 +1,6 @@
 #include "platform/uHTTPResponse.h"
 
+#include "platform/uDeadline.h"
 #include "platform/uErrorText.h"
 
 #include <algorithm>
@@ -31,12 +32,6 @@ namespace {
 constexpr std::size_t MaxLineBytes = 8192;
 constexpr int MaxHeaderLines = 100;
 constexpr std::size_t ReceiveBytes = 16384;
-
-int MsLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return int(std::max<long long>(0, left.count()));
-}
 
 std::string Lower(std::string_view text) {
     std::string out(text);

@@ -1,5 +1,6 @@
 #include "platform/uHTTPSend.h"
 
+#include "platform/uDeadline.h"
 #include "platform/uErrorText.h"
 #include "platform/uHTTPResponse.h"
 #include "platform/uNameLookup.h"
@@ -20,11 +21,6 @@ using namespace uhttpsend;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int MsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return int(std::max<long long>(0, left.count()));
-}
 
 bool IsScheme(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {

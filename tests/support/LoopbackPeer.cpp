@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackPeer.h"
 
+#include "platform/uDeadline.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -20,12 +22,6 @@ sockaddr_in Loopback(int port) {
     a.sin_port = htons(std::uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return a;
-}
-
-int MsLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
 }
 
 void SetNoDelay(int fd) {
