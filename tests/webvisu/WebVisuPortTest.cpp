@@ -335,7 +335,8 @@ TEST_F(WebVisuPortTest, LargePicturesReachTheBrowserWholeAndOnlyTheirPngsAreKept
     const std::int64_t before = testsupport::HeapBytes();
     ASSERT_TRUE(Connect());
     const std::string page = OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(page)) == std::set<int>{0, 1, 2, 3, 4}; }));
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(page)) == std::set<int>{0, 1, 2, 3, 4}; },
+                        testsupport::ScaledMs(5000)));
     EXPECT_LT(testsupport::HeapBytes() - before, std::int64_t(16) << 20);
 
     for (int i = 1; i <= 3; ++i) {

@@ -189,15 +189,21 @@ TEST_F(WebVisuWindowTest, TheNoticeComesBeforeAnyPortOpensAndTheRecorderMissesNo
     recorder->SetFile(file);
 
     std::atomic<bool> stationIn{false};
+    std::atomic<bool> allButLastRecorded{false};
     loopback::TPeer station;
-    std::jthread stationThread([&] {
+    std::jthread stationThread([&](std::stop_token stop) {
         loopback::TPeer peer = listener.Accept(10000);
         if (!peer.IsOpen()) return;
         stationIn = true;
-        for (int v = 1; v <= Rows; ++v) {
+        for (int v = 1; v < Rows; ++v) {
             peer.Send("#1F" + std::to_string(v) + ";");
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        // The last row a second after the others are recorded, however slowly they came in.
+        while (!allButLastRecorded && !stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        peer.Send("#1F" + std::to_string(Rows) + ";");
         station = std::move(peer);
     });
     DuringDialog ok([&] {
@@ -211,7 +217,13 @@ TEST_F(WebVisuWindowTest, TheNoticeComesBeforeAnyPortOpensAndTheRecorderMissesNo
     const auto connectedAt = std::chrono::steady_clock::now();
     Click(MainForm->ButtonConnect);
     ASSERT_TRUE(Terminal->Connected());
-    EXPECT_TRUE(testsupport::WaitFor([&] { return recorder->Value() == Rows; }, 10000));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (recorder->Value() == Rows - 1) allButLastRecorded = true;
+            return recorder->Value() == Rows;
+        },
+        10000));
+    stationThread.request_stop();
     stationThread.join();
     Click(MainForm->ButtonDisconnect);
     const double sinceConnect =
@@ -233,7 +245,7 @@ TEST_F(WebVisuWindowTest, TheNoticeComesBeforeAnyPortOpensAndTheRecorderMissesNo
     ASSERT_EQ(times.size(), std::size_t(Rows));
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     EXPECT_LT(times.front(), 1) << "the first value came at the recorder's start";
-    EXPECT_GE(times.back() - times.front(), 0.9) << "the station took a second";
+    EXPECT_GE(times.back() - times.front(), 0.99) << "the station's last row came a second later";
     EXPECT_LE(times.back(), sinceConnect);
     TFileHandling::New();
 }
