@@ -124,7 +124,7 @@ protected:
             .pixelColor(0, 0);
     }
     static bool ScreenShows(QPoint at, QRgb color) {
-        return testsupport::WaitFor([&] { return OnScreen(at).rgb() == color; });
+        return testsupport::WaitFor([&] { return OnScreen(at).rgb() == color; }, testsupport::ScaledMs(5000));
     }
     // A real pointer click of the X server near the point: 1 left, 3 right. Clicks land 8
     // pixels apart in turn, so that two in a row are never taken for a double click.

@@ -335,8 +335,8 @@ TEST_F(WebVisuPortTest, LargePicturesReachTheBrowserWholeAndOnlyTheirPngsAreKept
     const std::int64_t before = testsupport::HeapBytes();
     ASSERT_TRUE(Connect());
     const std::string page = OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(page)) == std::set<int>{0, 1, 2, 3, 4}; },
-                        testsupport::ScaledMs(5000)));
+    const auto everyElementServed = [&] { return Dirty(Poll(page)) == std::set<int>{0, 1, 2, 3, 4}; };
+    ASSERT_TRUE(WaitFor(everyElementServed, testsupport::ScaledMs(5000)));
     EXPECT_LT(testsupport::HeapBytes() - before, std::int64_t(16) << 20);
 
     for (int i = 1; i <= 3; ++i) {
@@ -371,7 +371,7 @@ TEST_F(WebVisuPortTest, APictureBeyondTheBudgetReachesTheBrowserCoarserAtItsSize
         const std::unique_ptr<PaintedDisplay> noise = NoiseDisplay(sheets->Widget(0), Side);
         ASSERT_TRUE(Connect());
         const std::string page = OpenPage();
-        ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }));
+        ASSERT_TRUE(WaitFor([] { return GUIServer->ElementStore.Settled(); }, testsupport::ScaledMs(5000)));
         EXPECT_EQ(Dirty(Poll(page)).count(1), c.served ? 1u : 0u);
         if (c.served) {
             const QImage served = Picture(Get(WebPort(), "/img/1?c=" + page));
