@@ -4,6 +4,7 @@
 #include "persistence/uMessageSink.h"
 #include "platform/uResourceStrings.h"
 #include "platform/uWindowFront.h"
+#include "workspace/EmbeddedModalForm.h"
 #include "workspace/uIconButton.h"
 #include "workspace/uMain.h"
 #include "workspace/uRibbonButton.h"
@@ -235,6 +236,8 @@ void RestoreFromTray() {
 }
 
 void AppDeactivate() {
+    // A question the window asks would wait unseen in the tray.
+    if (EmbeddedModalFormManager && EmbeddedModalFormManager->ModalDepth() > 0) return;
     HideToTray();
 }
 

@@ -278,8 +278,8 @@ TEST_F(TrayTest, MenuClosesTheProgram) {
 }
 
 // With unsaved changes and the window in the tray, "Schließen" in the icon's menu brings the
-// window back and asks there; a second "Schließen" while it asks keeps the question. Cancelling
-// keeps the program.
+// window back and asks there; a second "Schließen" while it asks keeps the question, and so does
+// a switch to another program. Cancelling keeps the program.
 TEST_F(TrayTest, TheCloseFromTheTrayAsksInTheWindowBroughtBack) {
     TOVTrayIcon* e = AddTrayIcon("", "");
     ASSERT_TRUE(Activate());
@@ -310,6 +310,11 @@ TEST_F(TrayTest, TheCloseFromTheTrayAsksInTheWindowBroughtBack) {
         if (withTray) {
             chooseClose();
             EXPECT_TRUE(ScreenShows(line, dimmed)) << "the second close took the question away";
+            FocusAnotherProgram();
+            testsupport::WaitFor([] { return qApp->applicationState() != Qt::ApplicationActive; });
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(MainForm->isVisible() && ScreenShows(line, dimmed))
+                << "switching to another program hid the question";
         }
         mwtest::Manager().CancelButton->click();
     });
