@@ -1,3 +1,4 @@
+#include "tests/support/Locales.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/ProgramProcess.h"
 
@@ -5,7 +6,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include <locale.h>
 #include <string>
 
 // The program started as a user starts it, through its probe, which prints what the window shows
@@ -25,17 +25,12 @@ QStringList Started(const std::string& project, TProgramSetup setup) {
     return QString::fromUtf8(program.process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
-bool HasLocale(const char* name) {
-    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
-    if (locale) freelocale(locale);
-    return locale;
-}
-
 // The system's reasons (a serial port that is not there, an HTTP station that refuses) follow
 // the program's language, not the LANGUAGE variable a desktop session sets for its programs.
 TEST(ProgramLanguage, TheSystemsReasonsFollowTheProgramsLanguageWhateverLANGUAGESays) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
-        if (!HasLocale(name)) GTEST_SKIP() << "no locale " << name << " (scripts/install-deps.sh makes it)";
+        if (!testsupport::HasLocale(name))
+            GTEST_SKIP() << "no locale " << name << " (scripts/install-deps.sh makes it)";
     const std::string device = "/nonexistent/ttyOrvelan";
     const std::string station = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
     const std::string project =

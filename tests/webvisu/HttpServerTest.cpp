@@ -91,6 +91,20 @@ protected:
         EXPECT_TRUE(peer.Connect(port));
         return peer;
     }
+    // Of clients that each send a request 50 ms after their connect, as from a browser behind a
+    // proxy, one after another: how many are answered within 2 s of their request.
+    int LateRequestsServed(int attempts) {
+        int served = 0;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            TPeer client = Connect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const Clock::time_point asked = Clock::now();
+            client.Send("GET /?late HTTP/1.1\r\nHost: x\r\n\r\n");
+            if (ReadReply(client, 2000).Status() == 200 && MsSince(asked) < 2000) ++served;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return served;
+    }
 
     TElementStore store;
     std::unique_ptr<THttpServerThread> server;
@@ -385,18 +399,7 @@ TEST_F(HttpServerTest, ARequestSentLateAfterItsConnectIsServedWhileNonReadersAnd
     webtest::SlowHeaderClients slow(port, 40);
     ASSERT_TRUE(
         testsupport::WaitFor([&] { return nonReaders.Connections() >= 32 && slow.Connections() >= 40; }));
-    int served = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        SCOPED_TRACE(attempt);
-        TPeer client = Connect();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const Clock::time_point asked = Clock::now();
-        client.Send("GET /?late HTTP/1.1\r\nHost: x\r\n\r\n");
-        const HttpReply reply = ReadReply(client, 2000);
-        if (reply.Status() == 200 && MsSince(asked) < 2000) ++served;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(served, 20);
+    EXPECT_EQ(LateRequestsServed(20), 20);
 }
 
 // Thirty-three browser pages, each polling every 100 ms on its own keep-alive connection: none
@@ -445,16 +448,7 @@ TEST_F(HttpServerTest, AFewHundredSlowHeadsAndNonReadersDoNotKeepALateClientOut)
     ASSERT_TRUE(
         testsupport::WaitFor([&] { return slow.Connections() >= 200 && nonReaders.Connections() >= 100; }));
     ASSERT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() >= 300; }));
-    int served = 0;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        SCOPED_TRACE(attempt);
-        TPeer client = Connect();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const Clock::time_point asked = Clock::now();
-        client.Send("GET /?late HTTP/1.1\r\nHost: x\r\n\r\n");
-        if (ReadReply(client, 2000).Status() == 200 && MsSince(asked) < 2000) ++served;
-    }
-    EXPECT_EQ(served, 10);
+    EXPECT_EQ(LateRequestsServed(10), 10);
     EXPECT_LE(ThreadCount(), threads);
 }
 

@@ -15,6 +15,7 @@
 #include "persistence/uSettingLoader.h"
 #include "platform/uPictureStore.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Locales.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/workspace/CatalogueTexts.h"
 #include "tests/workspace/MainWindowFixture.h"
@@ -40,7 +41,6 @@
 #include <QTimer>
 
 #include <fstream>
-#include <locale.h>
 #include <map>
 
 namespace {
@@ -485,17 +485,11 @@ TEST_F(LanguageTest, KeptTextsWithNamesAndReasonsTakeTheNewLanguage) {
     TSheet::DeleteElements(CurrentSheet);
 }
 
-bool HasLocale(const char* name) {
-    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
-    if (locale) freelocale(locale);
-    return locale;
-}
-
 // The system's reasons come in the program's language where the system has them (the project's
 // scripts generate the German and Chinese locales), and follow a later switch.
 TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
-        if (!HasLocale(name))
+        if (!testsupport::HasLocale(name))
             GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
     QTemporaryDir dir;
     const QString device = dir.filePath("ttyOrvelan");
@@ -514,7 +508,7 @@ TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
 // reason behind a refused connection, as the TCP ports show it.
 TEST_F(LanguageTest, TheHTTPPortsReasonTakesTheNewLanguage) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
-        if (!HasLocale(name))
+        if (!testsupport::HasLocale(name))
             GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
     PressModeTab(miInterface);
     Click(MainForm->BitBtnURL);
