@@ -423,6 +423,21 @@ public:
     int saves = 0;
 };
 
+// A key typed where the keys go now, as the user types it.
+void TypeKey(int key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : MainForm, Qt::Key(key), modifiers);
+}
+
+// Whether Ctrl+S typed where the keys go saves the project once.
+bool CtrlSSaves() {
+    CountingCommands commands;
+    InstallProjectCommandHooks(&commands);
+    TypeKey(Qt::Key_S, Qt::ControlModifier);
+    InstallProjectCommandHooks(nullptr);
+    return commands.saves == 1;
+}
+
 TEST_F(EditModeTest, CtrlSSavesOnlyWhileNothingIsSelected) {
     CountingCommands commands;
     InstallProjectCommandHooks(&commands);
@@ -672,11 +687,6 @@ TEST_F(EditModeTest, TheSheetKeepsTheKeysAfterAClickOnTheRibbon) {
          },
          false},
     };
-    const auto key = [](int k, Qt::KeyboardModifiers m = {}) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : MainForm, Qt::Key(k), m);
-    };
-    CountingCommands commands;
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.what);
         {
@@ -694,17 +704,13 @@ TEST_F(EditModeTest, TheSheetKeepsTheKeysAfterAClickOnTheRibbon) {
         if (c.editMode) {
             TOVNumericDisp* d = Display("d", 20, 20);
             SelectElement(d);
-            key(Qt::Key_Right);
+            TypeKey(Qt::Key_Right);
             EXPECT_EQ(d->pos(), QPoint(30, 20));
             const QPointer<TOVNumericDisp> deleted(d);
-            key(Qt::Key_Delete);
+            TypeKey(Qt::Key_Delete);
             EXPECT_TRUE(deleted.isNull());
         }
-        InstallProjectCommandHooks(&commands);
-        const int saves = commands.saves;
-        key(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(commands.saves, saves + 1);
-        InstallProjectCommandHooks(nullptr);
+        EXPECT_TRUE(CtrlSSaves());
         PressModeTab(miEdit);
     }
 }
@@ -713,10 +719,6 @@ TEST_F(EditModeTest, TheSheetKeepsTheKeysAfterAClickOnTheRibbon) {
 // had them: not with the next control along the window (a push button on the sheet, where Space
 // would press it), nor with none. Delete then deletes what is selected and Ctrl+S saves.
 TEST_F(EditModeTest, TheSheetHasTheKeysOnceThePropertyPanelCloses) {
-    const auto key = [](int k, Qt::KeyboardModifiers m = {}) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : MainForm, Qt::Key(k), m);
-    };
     const auto fieldTakesTheKeys = [] {
         QLineEdit* name = RowAs<TEEEZeichenUAuswahl>(Page(TElementRecord::NumericDisp), 2)->Edit();
         name->setFocus();
@@ -726,7 +728,7 @@ TEST_F(EditModeTest, TheSheetHasTheKeysOnceThePropertyPanelCloses) {
         const char* what;
         std::function<void()> close;
     } closes[] = {
-        {"Delete", [&] { key(Qt::Key_Delete); }},
+        {"Delete", [&] { TypeKey(Qt::Key_Delete); }},
         {"the Entfernen button, a field of the page holding the keys",
          [&] {
              fieldTakesTheKeys();
@@ -741,7 +743,6 @@ TEST_F(EditModeTest, TheSheetHasTheKeysOnceThePropertyPanelCloses) {
     TOVButton* button = Create<TOVButton>(300, 200);
     int pressed = 0;
     QObject::connect(&button->Button(), &QPushButton::clicked, [&] { ++pressed; });
-    CountingCommands commands;
     for (const auto& c : closes) {
         SCOPED_TRACE(c.what);
         const QPointer<TOVNumericDisp> d = Display("d", 20, 20);
@@ -751,15 +752,11 @@ TEST_F(EditModeTest, TheSheetHasTheKeysOnceThePropertyPanelCloses) {
         ASSERT_FALSE(TPropertyEditor::PanelVisible());
         QWidget* focus = QApplication::focusWidget();
         EXPECT_EQ(focus, CurrentSheet) << (focus ? focus->metaObject()->className() : "none");
-        key(Qt::Key_Space);
+        TypeKey(Qt::Key_Space);
         EXPECT_EQ(pressed, 0);
-        key(Qt::Key_Delete);
+        TypeKey(Qt::Key_Delete);
         EXPECT_TRUE(d.isNull());
-        InstallProjectCommandHooks(&commands);
-        const int saves = commands.saves;
-        key(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(commands.saves, saves + 1);
-        InstallProjectCommandHooks(nullptr);
+        EXPECT_TRUE(CtrlSSaves());
     }
     ChannelTable->Hide();
 }
