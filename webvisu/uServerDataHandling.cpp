@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 TRequestTiming RequestTiming;
@@ -439,10 +440,11 @@ void TElementStore::ForgetStaleClients() {
 
 TElementStore::TWebClient& TElementStore::NewClient() {
     ForgetStaleClients();
+    // The one that goes: one whose page never polled, else any; the least recently seen.
     if (int(clients.size()) >= MaxClients)
         clients.erase(
             std::min_element(clients.begin(), clients.end(), [](const TWebClient& a, const TWebClient& b) {
-                return a.LastSeen < b.LastSeen;
+                return std::tie(a.Polled, a.LastSeen) < std::tie(b.Polled, b.LastSeen);
             }));
     TWebClient client;
     // Numbers that a page can hold exactly in a script's number.
@@ -481,6 +483,7 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
     answer.Known = true;
     answer.Reset = client->ResetMark;
     client->LastSeen = Clock::now();
+    client->Polled = true;
     if (answer.Reset) return answer;
     for (std::size_t i = 0; i < elements.size(); ++i)
         if (client->Dirty[i] && elements[i].Visible && elements[i].Png)

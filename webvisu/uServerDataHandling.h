@@ -108,9 +108,10 @@ struct TPollAnswer {
 // a dirty flag per element. A page opens a client when it lays itself out, polls for its dirty
 // elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
 // flag rises in every client. Clients that stop polling are forgotten after a while, and at most
-// MaxClients are kept, so the memory held does not grow with the browsers that come and go. A
-// store that no page has polled for a while is not watched: its pictures are then not worth
-// drawing.
+// MaxClients are kept, those whose pages poll before those that never polled, so the memory held
+// does not grow with the browsers that come and go, nor can a flood of layouts push out the pages
+// that watch. A store that no page has polled for a while is not watched: its pictures are then
+// not worth drawing.
 //
 // Memory: only the PNGs are kept, together at most Budget bytes; a picture is never held whole
 // while it is drawn larger than MaxWholeBytes, the pictures waiting for the encoder take at most
@@ -206,6 +207,8 @@ private:
         std::vector<char> Dirty;
         bool ResetMark = false;
         Clock::time_point LastSeen;
+        // Its page has polled: a page that watches, not only one that laid itself out.
+        bool Polled = false;
     };
     // One try at a large picture: the element, its picture's number and the grain.
     struct TBandedId {
