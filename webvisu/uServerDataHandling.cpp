@@ -498,6 +498,12 @@ std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint
     return elements[std::size_t(index)].Png;
 }
 
+void TElementStore::OfferAgain(int index, std::uint64_t id, const std::shared_ptr<const QByteArray>& png) {
+    std::lock_guard guard(imageLock);
+    if (!Inside(index) || elements[std::size_t(index)].Png != png) return;
+    if (TWebClient* client = FindClient(id)) client->Dirty[std::size_t(index)] = true;
+}
+
 QImage TElementStore::ElementPicture(int index) const {
     std::shared_ptr<const QByteArray> png;
     {

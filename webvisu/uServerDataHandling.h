@@ -188,6 +188,9 @@ public:
     TPollAnswer Poll(std::uint64_t client);
     // The element's newest PNG, null when there is none; clears the client's dirty flag.
     std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
+    // The answer carrying the PNG did not reach the client's page whole: the element is dirty for
+    // it again, unless a newer picture has made it so anyway.
+    void OfferAgain(int index, std::uint64_t client, const std::shared_ptr<const QByteArray>& png);
 
     // A page has polled or laid itself out within its poll period twice and its time-out.
     bool Watched() const;

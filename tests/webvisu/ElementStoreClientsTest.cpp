@@ -1,11 +1,26 @@
+#include "tests/support/TestWait.h"
 #include "webvisu/uServerDataHandling.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace {
+
+using testsupport::WaitFor;
+
+TPictureDraw Fill(QColor colour) {
+    return [colour](QImage& band, QPoint) { band.fill(colour); };
+}
+
+bool Dirty(TElementStore& store, std::uint64_t client, int index) {
+    const std::vector<std::int32_t> dirty = store.Poll(client).Dirty;
+    return std::find(dirty.begin(), dirty.end(), index) != dirty.end();
+}
 
 // Pages that only lay themselves out, far more of them than the store keeps, push out one another
 // but not the pages that poll: those keep their clients.
@@ -25,6 +40,32 @@ TEST(ElementStoreClients, LayoutsThatNeverPollDoNotPushOutThePagesThatPoll) {
     // The flood's newest are kept, its oldest went.
     EXPECT_TRUE(store.Poll(flood.back()).Known);
     EXPECT_FALSE(store.Poll(flood.front()).Known);
+}
+
+// A picture whose answer did not reach the page whole is dirty for that page again, and only for
+// it; once a newer picture has replaced it, the cut one is not offered again (the newer one made
+// the element dirty anyway).
+TEST(ElementStoreClients, ACutPictureIsOfferedAgainUnlessANewerOneCame) {
+    TElementStore store;
+    store.SetElementDataCount(2);
+    const std::uint64_t page = store.OpenClient(0).Client;
+    const std::uint64_t other = store.OpenClient(0).Client;
+    ASSERT_TRUE(store.SetElementPicture(1, QSize(40, 20), Fill(Qt::red)));
+    ASSERT_TRUE(WaitFor([&] { return Dirty(store, page, 1) && Dirty(store, other, 1); }));
+    const auto red = store.ElementPng(1, page);
+    store.ElementPng(1, other);
+    ASSERT_FALSE(Dirty(store, page, 1));
+
+    store.OfferAgain(1, page, red);
+    EXPECT_TRUE(Dirty(store, page, 1));
+    EXPECT_FALSE(Dirty(store, other, 1));
+
+    store.ElementPng(1, page);
+    ASSERT_TRUE(store.SetElementPicture(1, QSize(40, 20), Fill(Qt::blue)));
+    ASSERT_TRUE(WaitFor([&] { return Dirty(store, page, 1); }));
+    store.ElementPng(1, page);
+    store.OfferAgain(1, page, red);
+    EXPECT_FALSE(Dirty(store, page, 1)) << "the page has the newer picture";
 }
 
 } // namespace
