@@ -8,10 +8,12 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace {
 
@@ -214,6 +216,19 @@ int TTCPBlockSocket::RecvBlock(char* buffer, std::size_t capacity, int timeoutMs
     return n == 0 ? SockConnReset : ErrorOf(errno);
 }
 
+int TTCPBlockSocket::RecvSome(char* buffer, std::size_t capacity, std::size_t& received) {
+    received = 0;
+    if (fd < 0) return SockNoSocket;
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, capacity, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+    }
+    if (n > 0) {
+        received = std::size_t(n);
+        return 0;
+    }
+    return n == 0 ? SockConnReset : ErrorOf(errno);
+}
+
 int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp) {
     if (fd < 0) return SockNoSocket;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -251,6 +266,46 @@ int TTCPBlockSocket::SendSome(std::string_view text, std::size_t& sent) {
         return n == 0 ? SockConnReset : ErrorOf(errno);
     }
     return 0;
+}
+
+int TTCPBlockSocket::SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent) {
+    sent = 0;
+    if (fd < 0) return SockNoSocket;
+    std::size_t total = 0;
+    for (std::string_view part : parts)
+        total += part.size();
+    while (sent < total) {
+        iovec vectors[4];
+        std::size_t count = 0, skip = sent;
+        for (std::string_view part : parts) {
+            if (skip >= part.size()) {
+                skip -= part.size();
+                continue;
+            }
+            if (count == std::size(vectors)) break;
+            vectors[count++] = {const_cast<char*>(part.data() + skip), part.size() - skip};
+            skip = 0;
+        }
+        msghdr message{};
+        message.msg_iov = vectors;
+        message.msg_iovlen = count;
+        const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        return n == 0 ? SockConnReset : ErrorOf(errno);
+    }
+    return 0;
+}
+
+bool TTCPBlockSocket::PeerGone() const {
+    if (fd < 0) return true;
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 std::string TTCPBlockSocket::PeerAddress() const {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -76,11 +77,17 @@ public:
                 const std::atomic<bool>* stop = nullptr);
     // Receives what has arrived, at most capacity bytes, waiting up to timeoutMs for the first.
     int RecvBlock(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received);
+    // Receives what has arrived, at most capacity bytes, without waiting: SockTimeout when nothing has.
+    int RecvSome(char* buffer, std::size_t capacity, std::size_t& received);
     // Sends all of text unless the peer takes nothing for timeoutMs, or giveUp() turns true while
     // it waits for room (looked at every 20 ms); both give SockTimeout.
     int SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp = {});
     // Sends what the connection takes now, without waiting; sent tells how much (0 included).
     int SendSome(std::string_view text, std::size_t& sent);
+    // The same for the parts one after another, in one call to the system where it takes them all.
+    int SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent);
+    // The peer has closed or reset the connection, and nothing it sent waits to be read.
+    bool PeerGone() const;
 
     std::string PeerAddress() const;
     int PeerPort() const;

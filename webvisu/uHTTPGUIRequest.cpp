@@ -66,25 +66,25 @@ bool IsGet(const std::string& method, std::vector<std::string>& headers, int& st
     return false;
 }
 
-void Json(std::vector<std::string>& headers, int& status, std::string& body, std::string json) {
+void Json(std::vector<std::string>& headers, int& status, THttpReplyBody& body, std::string json) {
     Answer(headers, status, 200, {"Content-type: application/json", "Cache-Control: no-store"});
     body = std::move(json);
 }
 
-void Png(std::vector<std::string>& headers, int& status, std::string& body, const QByteArray& png) {
+void Png(std::vector<std::string>& headers, int& status, THttpReplyBody& body, const QByteArray& png) {
     Answer(headers, status, 200, {"Content-type: image/png", "Cache-Control: no-store"});
     body.assign(png.constData(), std::size_t(png.size()));
 }
 
 void PageHandler(const std::string& method, const std::string&, std::vector<std::string>& headers,
-                 TClientThreadData*, const std::string&, std::string& body, int& status) {
+                 TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
     if (!IsGet(method, headers, status)) return;
     Answer(headers, status, 200, {"Content-type: text/html; charset=utf-8", "Cache-Control: no-store"});
     body = WebVisuPage;
 }
 
 void LayoutHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                   TClientThreadData* client, const std::string&, std::string& body, int& status) {
+                   TClientThreadData* client, const std::string&, THttpReplyBody& body, int& status) {
     const TTarget target = Target(uri);
     headers.clear();
     if (target.Path != "/layout" || !IsGet(method, headers, status)) return;
@@ -103,7 +103,7 @@ void LayoutHandler(const std::string& method, const std::string& uri, std::vecto
 }
 
 void PollHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                 TClientThreadData* client, const std::string&, std::string& body, int& status) {
+                 TClientThreadData* client, const std::string&, THttpReplyBody& body, int& status) {
     const TTarget target = Target(uri);
     headers.clear();
     if (target.Path != "/poll" || !IsGet(method, headers, status)) return;
@@ -117,7 +117,7 @@ void PollHandler(const std::string& method, const std::string& uri, std::vector<
 }
 
 void ImageHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                  TClientThreadData* client, const std::string&, std::string& body, int& status) {
+                  TClientThreadData* client, const std::string&, THttpReplyBody& body, int& status) {
     const TTarget target = Target(uri);
     headers.clear();
     constexpr std::string_view prefix = "/img/";
@@ -125,13 +125,20 @@ void ImageHandler(const std::string& method, const std::string& uri, std::vector
         StrictNumber(target.Path.substr(prefix.size()), MaxIndexDigits);
     if (!index || !IsGet(method, headers, status)) return;
     const std::shared_ptr<const QByteArray> png = client->Store.ElementPng(int(*index), target.Client);
-    if (png) Png(headers, status, body, *png);
+    if (!png) return;
+    Answer(headers, status, 200, {"Content-type: image/png", "Cache-Control: no-store"});
+    // Sent from the store's picture itself, which any number of answers share; when it does not
+    // reach the page whole, the page is offered the element again.
+    body.Share(png, std::string_view(png->constData(), std::size_t(png->size())));
+    body.OnCut = [&store = client->Store, element = int(*index), id = target.Client, png] {
+        store.OfferAgain(element, id, png);
+    };
 }
 
 THttpRequestHandler Picture(std::string_view path, const QByteArray& (*picture)()) {
     return
         [path, picture](const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                        TClientThreadData*, const std::string&, std::string& body, int& status) {
+                        TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
             headers.clear();
             if (Target(uri).Path != path || !IsGet(method, headers, status)) return;
             Png(headers, status, body, picture());
@@ -146,7 +153,7 @@ bool Served(const TOVElement& element) {
 } // namespace
 
 void DispatchRequest(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                     TClientThreadData* client, const std::string& requestBody, std::string& replyBody,
+                     TClientThreadData* client, const std::string& requestBody, THttpReplyBody& replyBody,
                      int& status) {
     if (uri == "/" && RootHandler)
         return RootHandler(method, uri, headers, client, requestBody, replyBody, status);

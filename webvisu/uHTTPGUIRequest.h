@@ -19,7 +19,7 @@ extern std::vector<THandlerEntry> HandlerList;
 // The server's request routine: "/" to the root handler, any other URI to the first entry of
 // HandlerList whose path begins it; nobody answering leaves 404 with an empty body.
 void DispatchRequest(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                     TClientThreadData* client, const std::string& requestBody, std::string& replyBody,
+                     TClientThreadData* client, const std::string& requestBody, THttpReplyBody& replyBody,
                      int& status);
 
 // Start-up: the page, its answers and its pictures. The handlers read only from the element

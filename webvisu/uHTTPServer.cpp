@@ -5,17 +5,23 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <sys/socket.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int ListenBacklog = 128;
-// Connections accepted in one pass, so that a flood of them cannot hold the others' turn.
+// Room for the connections that wait while a flood takes every place, so that an honest one is
+// not dropped before its turn.
+constexpr int ListenBacklog = SOMAXCONN;
+// Connections accepted in one pass, so that a flood of them cannot hold the time limits back.
 constexpr int AcceptsPerPass = 64;
 constexpr auto AcceptErrorPause = std::chrono::milliseconds(10);
-// The longest wait without anything due, so that a missed wake-up costs little.
-constexpr int LongestWaitMs = 1000;
+// Requests answered on one connection in a row while more of them are lined up, before the others
+// get their turn.
+constexpr int AnswersPerTurn = 16;
+// The listener's name in the server's wait; connections are never named so.
+constexpr std::uint64_t ListenerTag = 0;
 constexpr int StopStepMs = 20;
 constexpr int StopWaitMs = 1000;
 constexpr int ListenerLingerSeconds = 10;
@@ -34,11 +40,10 @@ std::string AnswerHead(const std::string& statusLine, const std::vector<std::str
     return head;
 }
 
-// Milliseconds until the time, rounded up, so that a wait does not end just before it.
-long long MsUntil(Clock::time_point when, Clock::time_point now) {
-    if (when <= now) return 0;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(when - now + std::chrono::microseconds(999))
-        .count();
+// A connection's name in the answering threads' wait: its slot and the slot's generation, so that
+// a readiness of a connection that has ended meanwhile finds nothing.
+std::uint64_t Tag(std::uint32_t slot, std::uint32_t generation) {
+    return (std::uint64_t(slot) + 1) << 32 | generation;
 }
 
 } // namespace
@@ -85,8 +90,35 @@ std::string Rfc822DateTime(std::time_t when) {
     return text;
 }
 
+THttpReplyBody& THttpReplyBody::operator=(std::string text) {
+    clear();
+    this->text = std::move(text);
+    return *this;
+}
+
+THttpReplyBody& THttpReplyBody::operator+=(std::string_view more) {
+    text += more;
+    return *this;
+}
+
+void THttpReplyBody::assign(const char* bytes, std::size_t size) {
+    *this = std::string(bytes, size);
+}
+
+void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes) {
+    text.clear();
+    this->owner = std::move(owner);
+    shared = bytes;
+}
+
+void THttpReplyBody::clear() {
+    text.clear();
+    owner.reset();
+    shared = {};
+}
+
 int DefaultPage(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                std::string& replyBody) {
+                THttpReplyBody& replyBody) {
     headers.clear();
     if (method != "GET") return 504;
     headers.push_back("Content-type: Text/Html");
@@ -109,49 +141,18 @@ THttpConnection::~THttpConnection() {
 }
 
 void THttpClientServeThread::Execute() {
-    while (THttpConnection* connection = server.NextToAnswer()) {
-        Answer(*connection);
-        server.Answered(*connection);
-    }
-}
-
-void THttpClientServeThread::Answer(THttpConnection& connection) {
-    THttpRequest& request = connection.reader.Request();
-    std::vector<std::string>& headers = request.Headers;
-    replyBody.clear();
-    int status = 404;
-    if (server.OnRequest && connection.Client)
-        server.OnRequest(request.Method, request.Uri, headers, connection.Client.get(), request.Body,
-                         replyBody, status);
-    else
-        status = DefaultPage(request.Method, request.Uri, headers, replyBody);
-
-    const std::string statusLine = request.Protocol + " " + std::to_string(status);
-    // A request without a protocol is answered without header lines.
-    if (request.Protocol.empty()) {
-        connection.answer = statusLine + "\r\n";
-    } else {
-        headers.push_back("Content-length: " + std::to_string(replyBody.size()));
-        if (request.Close) headers.push_back("Connection: close");
-        connection.answer = AnswerHead(statusLine, headers);
-    }
-    connection.answer += replyBody;
-    connection.closeAfterAnswer = request.Close;
-    // The wait for the next request counts from before the peer can have read the answer, so that
-    // a connection it opens afterwards has waited less.
-    connection.since = Clock::now();
-    // Most answers go out whole at once; the server's thread sends what is left.
-    connection.broken = connection.Socket.SendSome(connection.answer, connection.sent) != 0;
-    // The request's memory goes with it: the connection may wait long for its next one.
-    request = THttpRequest();
+    server.Serve();
 }
 
 THttpServerThread::THttpServerThread() = default;
 
 THttpServerThread::~THttpServerThread() {
+    serverPoll.Stop();
+    connectionPoll.Stop();
     Stop();
-    StopAnswering();
-    connections.clear();
+    answerers.clear();
+    places.clear();
+    newcomer.reset();
     listener.Abort();
 }
 
@@ -161,6 +162,9 @@ int THttpServerThread::Listen() {
     listener.SetReuseAddress();
     if (const int error = listener.Bind(ip, port)) return error;
     if (const int error = listener.Listen(ListenBacklog)) return error;
+    places.resize(std::size_t(std::max(MaxConnections, 1)));
+    for (std::size_t i = places.size(); i-- > 0;)
+        freeSlots.push_back(std::uint32_t(i));
     running = true;
     for (int i = 0; i < HttpAnsweringThreads; ++i) {
         answerers.push_back(std::make_unique<THttpClientServeThread>(*this));
@@ -171,256 +175,456 @@ int THttpServerThread::Listen() {
 }
 
 void THttpServerThread::Execute() {
-    std::vector<std::size_t> at;
+    bool listening = serverPoll.Watch(listener.Handle(), ListenerTag, TSocketPoll::ForRead);
     while (!Terminated()) {
-        Clock::time_point now = Clock::now();
-        TakeAnswered(now);
-        HandOver(now);
-        EndOverdue(now);
-        FreeEnded();
-
-        poll.Clear();
-        const bool accepting = now >= acceptAfter;
-        const std::size_t listening = accepting ? poll.Add(listener.Handle(), true, false) : 0;
-        at.assign(connections.size(), 0);
-        for (std::size_t i = 0; i < connections.size(); ++i) {
-            const THttpConnection& c = *connections[i];
-            if (c.state == THttpConnection::TState::Reading || c.state == THttpConnection::TState::Sending)
-                at[i] = poll.Add(c.Socket.Handle(), c.state == THttpConnection::TState::Reading,
-                                 c.state == THttpConnection::TState::Sending);
+        TEnded ended;
+        {
+            std::lock_guard guard(lock);
+            const Clock::time_point now = Clock::now();
+            EndOverdue(now, ended);
+            if (heldCount > 0) {
+                GiveWay(now, ended);
+                ResumeHeld();
+            }
+            if (newcomer && (connectionCount.load() < MaxConnections || MakeRoom(now, ended)))
+                Place(std::move(newcomer), now);
+            newcomerWaits = newcomer != nullptr;
+            const Clock::time_point next = NextWake(now);
+            if (next != serverWakeAt) {
+                serverWakeAt = next;
+                serverPoll.WakeAt(next);
+            }
         }
-        poll.Wait(WaitMs(now));
-        if (Terminated()) break;
-
-        now = Clock::now();
-        // Only the connections known before the wait: those accepted now were not asked about.
-        const std::size_t known = connections.size();
-        for (std::size_t i = 0; i < known; ++i) {
-            THttpConnection& c = *connections[i];
-            if (at[i] == 0) continue;
-            if (c.state == THttpConnection::TState::Reading && poll.Readable(at[i]))
-                Receive(c, now);
-            else if (c.state == THttpConnection::TState::Sending && poll.Writable(at[i]))
-                Send(c, now);
-            c.unread = false;
-        }
-        if (accepting && poll.Readable(listening)) Accept(now);
+        Finish(ended);
+        const bool accepting = !newcomer && Clock::now() >= acceptAfter;
+        if (accepting != listening)
+            listening =
+                serverPoll.Rewatch(listener.Handle(), ListenerTag, accepting ? TSocketPoll::ForRead : 0)
+                    ? accepting
+                    : listening;
+        const TSocketPoll::TReady ready = serverPoll.Wait();
+        if (ready.Kind == TSocketPoll::TReady::Stopped || Terminated()) break;
+        if (ready.Kind == TSocketPoll::TReady::Socket && accepting) Accept();
     }
     running = false;
 }
 
-int THttpServerThread::WaitMs(Clock::time_point now) const {
-    long long wait = LongestWaitMs;
-    if (now < acceptAfter) wait = std::min(wait, MsUntil(acceptAfter, now));
-    Clock::time_point oldestAnswer = Clock::time_point::max();
-    for (const auto& c : connections) {
-        if (c->state == THttpConnection::TState::Reading || c->state == THttpConnection::TState::Sending)
-            wait = std::min(wait, MsUntil(c->deadline, now));
-        if (c->state == THttpConnection::TState::Sending) oldestAnswer = std::min(oldestAnswer, c->since);
-    }
-    // Requests held back for the answers waiting for their peers go on when the oldest may give way.
-    if (!queued.empty() && pendingBytes > PendingAnswerBytes && oldestAnswer != Clock::time_point::max())
-        wait = std::min(wait, MsUntil(oldestAnswer + std::chrono::milliseconds(HttpStalledAnswerMs), now));
-    return int(wait);
-}
-
-void THttpServerThread::Accept(Clock::time_point now) {
-    for (int i = 0; i < AcceptsPerPass; ++i) {
+void THttpServerThread::Accept() {
+    for (int i = 0; i < AcceptsPerPass && !newcomer; ++i) {
         int handle = -1;
         const int error = listener.Accept(handle);
         if (error == SockTimeout) return;
         if (error != 0) {
             // Out of descriptors, for example: the listener stays readable, so it rests a little.
-            acceptAfter = now + AcceptErrorPause;
+            acceptAfter = Clock::now() + AcceptErrorPause;
             return;
         }
         auto connection = std::make_unique<THttpConnection>(handle);
-        if (connectionCount.load() >= MaxConnections && !MakeRoom()) continue;
+        // At the limit, a peer that has gone already takes no one's place.
+        if (connectionCount.load() >= MaxConnections && connection->Socket.PeerGone()) continue;
         if (OnNewClient) OnNewClient(*connection);
-        StartReading(*connection, now);
-        connections.push_back(std::move(connection));
-        connectionCount.fetch_add(1);
+        TEnded ended;
+        {
+            std::lock_guard guard(lock);
+            const Clock::time_point now = Clock::now();
+            if (connectionCount.load() < MaxConnections || MakeRoom(now, ended))
+                Place(std::move(connection), now);
+            else
+                newcomer = std::move(connection);
+        }
+        Finish(ended);
     }
 }
 
-bool THttpServerThread::MakeRoom() {
-    THttpConnection* reading = nullptr;
-    THttpConnection* sending = nullptr;
-    for (const auto& c : connections) {
-        if (c->unread) continue;
-        if (c->state == THttpConnection::TState::Reading && (!reading || c->since < reading->since))
-            reading = c.get();
-        if (c->state == THttpConnection::TState::Sending && (!sending || c->since < sending->since))
-            sending = c.get();
+void THttpServerThread::Place(std::unique_ptr<THttpConnection> connection, Clock::time_point now) {
+    const std::uint32_t slot = freeSlots.back();
+    freeSlots.pop_back();
+    THttpConnection& c = *connection;
+    c.tag = Tag(slot, places[slot].generation);
+    c.state = TState::Reading;
+    c.since = now;
+    c.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
+    places[slot].connection = std::move(connection);
+    connectionCount.fetch_add(1);
+    WakeServerBy(c.deadline);
+    connectionPoll.Add(c.Socket.Handle(), c.tag, TSocketPoll::ForRead);
+}
+
+bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
+    const auto fresh = std::chrono::milliseconds(HttpFreshConnectionMs);
+    const auto stall = std::chrono::milliseconds(HttpStalledAnswerMs);
+    THttpConnection* silent = nullptr;
+    THttpConnection* waiting = nullptr;
+    THttpConnection* idle = nullptr;
+    THttpConnection* stalled = nullptr;
+    bool anySilent = false;
+    const auto earlier = [](THttpConnection* best, THttpConnection* c) {
+        return !best || c->since < best->since;
+    };
+    for (const TSlot& slot : places) {
+        THttpConnection* c = slot.connection.get();
+        if (!c || c->state == TState::Busy) continue;
+        if (c->state == TState::Sending) {
+            if (now - c->lastProgress >= stall && (!stalled || c->lastProgress < stalled->lastProgress))
+                stalled = c;
+            continue;
+        }
+        const bool neverSent = c->state == TState::Reading && !c->served && !c->begun;
+        anySilent = anySilent || neverSent;
+        if (now - c->since < fresh) continue;
+        THttpConnection*& best = neverSent ? silent : c->begun || c->state == TState::Held ? waiting : idle;
+        if (earlier(best, c)) best = c;
     }
-    THttpConnection* room = reading ? reading : sending;
+    // Connections idle after their answers are browsers between two requests, more likely than
+    // any that never sent a byte.
+    if (anySilent) idle = nullptr;
+    THttpConnection* room = silent;
+    if (!room) room = waiting && (!idle || waiting->since <= idle->since) ? waiting : idle;
+    if (!room) room = stalled;
     if (!room) return false;
-    End(*room);
+    EndLocked(*room, ended);
     return true;
 }
 
-void THttpServerThread::StartReading(THttpConnection& connection, Clock::time_point now) {
-    connection.state = THttpConnection::TState::Reading;
-    connection.since = now;
-    // An idle connection lives the client time-out; once a request has begun, its whole head and
-    // body must arrive within the same time, however slowly the bytes trickle in.
-    connection.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
-    connection.begun = !connection.input.empty();
-    if (connection.begun) Parse(connection);
-}
-
-void THttpServerThread::Receive(THttpConnection& connection, Clock::time_point now) {
-    char block[ReceiveBlockSize];
-    std::size_t received = 0;
-    const int error = connection.Socket.RecvBlock(block, sizeof block, 0, received);
-    if (error == SockTimeout) return;
-    if (error != 0) return End(connection);
-    // The first byte of a request starts its time.
-    if (!connection.begun) {
-        connection.begun = true;
-        connection.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
+THttpServerThread::Clock::time_point THttpServerThread::RoomAt(Clock::time_point now) const {
+    Clock::time_point at = Clock::time_point::max();
+    for (const TSlot& slot : places) {
+        const THttpConnection* c = slot.connection.get();
+        if (!c || c->state == TState::Busy) continue;
+        const Clock::time_point due = c->state == TState::Sending
+                                          ? c->lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs)
+                                          : c->since + std::chrono::milliseconds(HttpFreshConnectionMs);
+        // One due already that MakeRoom passed over waits for others to go first.
+        if (due > now) at = std::min(at, due);
     }
-    connection.input.append(block, received);
-    Parse(connection);
+    return at;
 }
 
-void THttpServerThread::Parse(THttpConnection& connection) {
-    switch (connection.reader.Read(connection.input)) {
-    case THttpRequestReader::TResult::NeedMore:
-        return;
-    case THttpRequestReader::TResult::Refused:
-        return End(connection);
-    case THttpRequestReader::TResult::Request:
-        connection.state = THttpConnection::TState::Queued;
-        queued.push_back(&connection);
-        return;
+void THttpServerThread::EndOverdue(Clock::time_point now, TEnded& ended) {
+    for (const TSlot& slot : places) {
+        THttpConnection* c = slot.connection.get();
+        if (c && (c->state == TState::Reading || c->state == TState::Sending) && now >= c->deadline)
+            EndLocked(*c, ended);
     }
 }
 
-void THttpServerThread::TakeAnswered(Clock::time_point now) {
-    std::vector<THttpConnection*> taken;
+THttpServerThread::Clock::time_point THttpServerThread::NextWake(Clock::time_point now) const {
+    Clock::time_point at = Clock::time_point::max();
+    const bool overBudget = heldCount > 0 && PendingBytes() > PendingAnswerBytes;
+    for (const TSlot& slot : places) {
+        const THttpConnection* c = slot.connection.get();
+        if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
+        at = std::min(at, c->deadline);
+        // Requests held back for the budget go on when a stalled answer may give way.
+        if (overBudget && c->state == TState::Sending)
+            at = std::min(at, c->lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs));
+    }
+    if (newcomer) at = std::min(at, RoomAt(now));
+    if (now < acceptAfter) at = std::min(at, acceptAfter);
+    return at;
+}
+
+void THttpServerThread::WakeServerBy(Clock::time_point when) {
+    if (when >= serverWakeAt) return;
+    serverWakeAt = when;
+    serverPoll.WakeAt(when);
+}
+
+void THttpServerThread::Serve() {
+    for (;;) {
+        const TSocketPoll::TReady ready = connectionPoll.Wait();
+        if (ready.Kind == TSocketPoll::TReady::Stopped) return;
+        if (ready.Kind != TSocketPoll::TReady::Socket) continue;
+        TState was = TState::Busy;
+        THttpConnection* connection = nullptr;
+        {
+            std::lock_guard guard(lock);
+            connection = Take(ready.Tag, was);
+        }
+        if (!connection) continue;
+        if (ready.PeerClosed) connection->peerClosed = true;
+        Converse(*connection, was, ready.Gone);
+    }
+}
+
+THttpConnection* THttpServerThread::At(std::uint64_t tag) const {
+    const std::uint64_t slot = (tag >> 32) - 1;
+    if (slot >= places.size() || places[slot].generation != std::uint32_t(tag)) return nullptr;
+    return places[slot].connection.get();
+}
+
+THttpConnection* THttpServerThread::Take(std::uint64_t tag, TState& was) {
+    THttpConnection* c = At(tag);
+    // A readiness of a connection that another thread has taken already (a held one resumed).
+    if (!c || c->state == TState::Busy) return nullptr;
+    was = c->state;
+    if (was == TState::Sending) CountPending(*c, -1);
+    if (was == TState::Held) --heldCount;
+    c->state = TState::Busy;
+    return c;
+}
+
+void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
+    int answered = 0;
+    bool requestWhole = false;
+    if (was == TState::Held) {
+        if (gone) return End(c);
+        requestWhole = true;
+    } else if (was == TState::Sending) {
+        if (!SendMore(c)) return End(c);
+        if (c.Answering()) return Release(c, TState::Sending);
+        if (!AnswerSent(c)) return End(c);
+        answered = 1;
+        std::lock_guard guard(lock);
+        ResumeHeld();
+    }
+    for (;;) {
+        if (!requestWhole) {
+            // After an answer the peer's next request is waited for, not looked for: a browser
+            // sends it later.
+            if (answered > 0 && c.input.empty()) return Release(c, TState::Reading);
+            // A connection with many requests lined up gives the others their turn now and then.
+            if (answered >= AnswersPerTurn) return Release(c, TState::Reading, true);
+            switch (ReadRequest(c)) {
+            case TRead::Whole:
+                break;
+            case TRead::More:
+                return Release(c, TState::Reading);
+            case TRead::Broken:
+                return End(c);
+            }
+        }
+        requestWhole = false;
+        if (!MayAnswer(c)) return;
+        if (!Answer(c)) return End(c);
+        if (c.Answering()) return Release(c, TState::Sending);
+        if (!AnswerSent(c)) return End(c);
+        ++answered;
+    }
+}
+
+THttpServerThread::TRead THttpServerThread::ReadRequest(THttpConnection& c) {
+    for (bool drained = false;;) {
+        switch (c.reader.Read(c.input)) {
+        case THttpRequestReader::TResult::Request:
+            return TRead::Whole;
+        case THttpRequestReader::TResult::Refused:
+            return TRead::Broken;
+        case THttpRequestReader::TResult::NeedMore:
+            break;
+        }
+        if (drained) return TRead::More;
+        char block[ReceiveBlockSize];
+        std::size_t received = 0;
+        const int error = c.Socket.RecvSome(block, sizeof block, received);
+        if (error == SockTimeout) return TRead::More;
+        if (error != 0) return TRead::Broken;
+        // Less than asked for: the socket holds nothing more now.
+        drained = received < sizeof block;
+        // The first byte of a request starts its time.
+        if (!c.begun) {
+            c.begun = true;
+            c.begunAt = Clock::now();
+        }
+        c.input.append(block, received);
+    }
+}
+
+bool THttpServerThread::MayAnswer(THttpConnection& c) {
+    if (pendingBytes.load(std::memory_order_relaxed) <= PendingAnswerBytes) return true;
+    TEnded ended;
+    bool fits = true;
     {
-        std::lock_guard guard(answerLock);
-        taken.swap(answered);
-    }
-    inAnswer -= int(taken.size());
-    for (THttpConnection* connection : taken) {
-        if (connection->broken) {
-            End(*connection);
-        } else if (connection->sent == connection->answer.size()) {
-            // The wait for the next request counts from the answer's sending.
-            AnswerSent(*connection, connection->since);
-        } else {
-            connection->state = THttpConnection::TState::Sending;
-            connection->since = now;
-            connection->deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
-            pendingBytes += connection->answer.size() - connection->sent;
+        std::lock_guard guard(lock);
+        if (PendingBytes() > PendingAnswerBytes) {
+            GiveWay(Clock::now(), ended);
+            fits = PendingBytes() <= PendingAnswerBytes;
+        }
+        if (!fits) {
+            c.state = TState::Held;
+            ++heldCount;
+            // The server's thread lets a stalled answer give way when it may.
+            serverPoll.Wake();
+            connectionPoll.Arm(c.Socket.Handle(), c.tag, c.peerClosed ? 0 : TSocketPoll::ForEnd);
         }
     }
+    Finish(ended);
+    return fits;
 }
 
-void THttpServerThread::Send(THttpConnection& connection, Clock::time_point now) {
-    std::size_t sent = 0;
-    const int error =
-        connection.Socket.SendSome(std::string_view(connection.answer).substr(connection.sent), sent);
-    connection.sent += sent;
-    pendingBytes -= sent;
-    if (error != 0) return End(connection);
-    if (connection.sent == connection.answer.size()) AnswerSent(connection, now);
-}
+bool THttpServerThread::Answer(THttpConnection& c) {
+    THttpRequest& request = c.reader.Request();
+    std::vector<std::string>& headers = request.Headers;
+    THttpReplyBody body;
+    int status = 404;
+    if (OnRequest && c.Client)
+        OnRequest(request.Method, request.Uri, headers, c.Client.get(), request.Body, body, status);
+    else
+        status = DefaultPage(request.Method, request.Uri, headers, body);
 
-void THttpServerThread::AnswerSent(THttpConnection& connection, Clock::time_point now) {
-    // A large answer's memory is not kept for the connection's next request.
-    std::string().swap(connection.answer);
-    connection.sent = 0;
-    if (connection.closeAfterAnswer) return End(connection);
-    StartReading(connection, now);
-}
-
-void THttpServerThread::HandOver(Clock::time_point now) {
-    std::size_t handed = 0;
-    // No more answers are made at once than there are threads, so that the answers waiting for
-    // their peers go beyond the budget by a few at most.
-    while (!queued.empty() && inAnswer < HttpAnsweringThreads) {
-        if (pendingBytes > PendingAnswerBytes) {
-            THttpConnection* oldest = nullptr;
-            for (const auto& c : connections)
-                if (c->state == THttpConnection::TState::Sending && (!oldest || c->since < oldest->since))
-                    oldest = c.get();
-            if (!oldest || now - oldest->since < std::chrono::milliseconds(HttpStalledAnswerMs)) break;
-            End(*oldest);
-            continue;
-        }
-        THttpConnection* connection = queued.front();
-        queued.pop_front();
-        connection->state = THttpConnection::TState::Answering;
-        ++inAnswer;
-        std::lock_guard guard(answerLock);
-        toAnswer.push_back(connection);
-        ++handed;
-    }
-    if (handed == 1)
-        answerWanted.notify_one();
-    else if (handed > 1)
-        answerWanted.notify_all();
-}
-
-void THttpServerThread::EndOverdue(Clock::time_point now) {
-    for (const auto& c : connections)
-        if ((c->state == THttpConnection::TState::Reading || c->state == THttpConnection::TState::Sending) &&
-            now >= c->deadline)
-            End(*c);
-}
-
-void THttpServerThread::End(THttpConnection& connection) {
-    if (connection.state == THttpConnection::TState::Ended) return;
-    if (connection.state == THttpConnection::TState::Sending) {
-        pendingBytes -= connection.answer.size() - connection.sent;
-        // The answer is given up: a reset frees at once what the socket still holds for the peer.
-        connection.Socket.Abort();
+    const std::string statusLine = request.Protocol + " " + std::to_string(status);
+    // A request without a protocol is answered without header lines.
+    if (request.Protocol.empty()) {
+        c.head = statusLine + "\r\n";
     } else {
-        connection.Socket.Close();
+        headers.push_back("Content-length: " + std::to_string(body.size()));
+        if (request.Close) headers.push_back("Connection: close");
+        c.head = AnswerHead(statusLine, headers);
     }
-    connection.state = THttpConnection::TState::Ended;
+    c.body = std::move(body);
+    c.sent = 0;
+    c.closeAfterAnswer = request.Close;
+    c.served = true;
+    // The wait for the next request counts from before the peer can have read the answer, so that
+    // a connection it opens afterwards has waited less.
+    c.since = c.lastProgress = Clock::now();
+    // The request's memory goes with it: the connection may wait long for its next one.
+    request = THttpRequest();
+    return SendMore(c);
+}
+
+bool THttpServerThread::SendMore(THttpConnection& c) {
+    const std::string_view head = c.head;
+    const std::string_view body = c.body.View();
+    const std::size_t fromHead = std::min(c.sent, head.size());
+    std::size_t sent = 0;
+    const int error = c.Socket.SendSome({head.substr(fromHead), body.substr(c.sent - fromHead)}, sent);
+    c.sent += sent;
+    // The peer's time runs from the last bytes it took.
+    if (sent > 0) c.lastProgress = Clock::now();
+    return error == 0;
+}
+
+bool THttpServerThread::AnswerSent(THttpConnection& c) {
+    if (c.closeAfterAnswer) return false;
+    c.head.clear();
+    c.body = THttpReplyBody();
+    c.sent = 0;
+    // Lined-up bytes of the next request came with this one.
+    c.begun = !c.input.empty();
+    if (c.begun) c.begunAt = Clock::now();
+    // A large head's memory is not kept for the connection's next request.
+    if (c.input.empty() && c.input.capacity() > ReceiveBlockSize) std::string().swap(c.input);
+    return true;
+}
+
+void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
+    std::lock_guard guard(lock);
+    c.state = state;
+    std::uint32_t events = TSocketPoll::ForRead;
+    Clock::time_point room;
+    if (state == TState::Sending) {
+        c.deadline = c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs);
+        room = c.lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs);
+        CountPending(c, +1);
+        events = TSocketPoll::ForWrite;
+    } else {
+        // An idle connection lives the client time-out; once a request has begun, its whole head
+        // and body must arrive within the same time, however slowly the bytes trickle in.
+        c.deadline = (c.begun ? c.begunAt : c.since) + std::chrono::milliseconds(ClientTimeoutMs);
+        room = c.since + std::chrono::milliseconds(HttpFreshConnectionMs);
+        // Requests lined up in the input: room to send wakes a thread for them at once.
+        if (yield) events |= TSocketPoll::ForWrite;
+    }
+    WakeServerBy(c.deadline);
+    if (newcomerWaits) WakeServerBy(room);
+    connectionPoll.Arm(c.Socket.Handle(), c.tag, events);
+}
+
+void THttpServerThread::End(THttpConnection& c) {
+    TEnded ended;
+    {
+        std::lock_guard guard(lock);
+        EndLocked(c, ended);
+    }
+    Finish(ended);
+}
+
+void THttpServerThread::EndLocked(THttpConnection& c, TEnded& ended) {
+    const bool counted = c.state == TState::Sending;
+    if (counted) CountPending(c, -1);
+    if (c.state == TState::Held) --heldCount;
+    const std::uint64_t slot = (c.tag >> 32) - 1;
+    ended.push_back(std::move(places[slot].connection));
+    ++places[slot].generation;
+    freeSlots.push_back(std::uint32_t(slot));
     connectionCount.fetch_sub(1);
+    if (newcomerWaits) serverPoll.Wake();
+    if (counted) ResumeHeld();
 }
 
-void THttpServerThread::FreeEnded() {
-    std::erase_if(connections, [](const auto& c) { return c->state == THttpConnection::TState::Ended; });
-}
-
-THttpConnection* THttpServerThread::NextToAnswer() {
-    std::unique_lock lock(answerLock);
-    answerWanted.wait(lock, [this] { return stopping || !toAnswer.empty(); });
-    if (stopping) return nullptr;
-    THttpConnection* connection = toAnswer.front();
-    toAnswer.pop_front();
-    return connection;
-}
-
-void THttpServerThread::Answered(THttpConnection& connection) {
-    {
-        std::lock_guard guard(answerLock);
-        answered.push_back(&connection);
+void THttpServerThread::Finish(TEnded& ended) {
+    for (const auto& c : ended) {
+        if (c->Answering()) {
+            if (c->body.OnCut) c->body.OnCut();
+            // The answer is given up: a reset frees at once what the socket still holds for the peer.
+            c->Socket.Abort();
+        }
     }
-    poll.Wake();
+    ended.clear();
 }
 
-void THttpServerThread::StopAnswering() {
-    {
-        std::lock_guard guard(answerLock);
-        stopping = true;
+void THttpServerThread::CountPending(THttpConnection& c, int sign) {
+    Count(c, sign);
+    pendingBytes.store(PendingBytes(), std::memory_order_relaxed);
+}
+
+void THttpServerThread::Count(THttpConnection& c, int sign) {
+    if (sign > 0) {
+        const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
+        c.countedOwn = own - std::min(c.sent, own);
+        pendingOwn += c.countedOwn;
+        c.countedShared = c.body.Owner();
+        if (c.countedShared) {
+            TSharedBody& shared = sharedBodies[c.countedShared];
+            if (shared.answers++ == 0) {
+                shared.size = c.body.size();
+                pendingShared += shared.size;
+            }
+        }
+        return;
     }
-    answerWanted.notify_all();
-    for (const auto& answerer : answerers)
-        answerer->Stop();
-    answerers.clear();
+    pendingOwn -= c.countedOwn;
+    c.countedOwn = 0;
+    if (!c.countedShared) return;
+    const auto it = sharedBodies.find(c.countedShared);
+    if (--it->second.answers == 0) {
+        pendingShared -= it->second.size;
+        sharedBodies.erase(it);
+    }
+    c.countedShared = nullptr;
+}
+
+void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
+    const auto stall = std::chrono::milliseconds(HttpStalledAnswerMs);
+    while (PendingBytes() > PendingAnswerBytes) {
+        THttpConnection* stalled = nullptr;
+        for (const TSlot& slot : places) {
+            THttpConnection* c = slot.connection.get();
+            if (c && c->state == TState::Sending && now - c->lastProgress >= stall &&
+                (!stalled || c->lastProgress < stalled->lastProgress))
+                stalled = c;
+        }
+        if (!stalled) return;
+        EndLocked(*stalled, ended);
+    }
+}
+
+void THttpServerThread::ResumeHeld() {
+    if (heldCount == 0 || PendingBytes() > PendingAnswerBytes) return;
+    for (const TSlot& slot : places) {
+        const THttpConnection* c = slot.connection.get();
+        if (c && c->state == TState::Held)
+            connectionPoll.Arm(c->Socket.Handle(), c->tag,
+                               TSocketPoll::ForWrite | (c->peerClosed ? 0 : TSocketPoll::ForEnd));
+    }
 }
 
 void THttpServerThread::StopAndFree(std::unique_ptr<THttpServerThread>& server) {
     if (!server) return;
     server->Terminate();
-    server->poll.Wake();
+    server->serverPoll.Stop();
+    server->connectionPoll.Stop();
     for (int waited = 0; waited < StopWaitMs && server->Running(); waited += StopStepMs)
         QThread::msleep(StopStepMs);
     server.reset();

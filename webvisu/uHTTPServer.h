@@ -7,38 +7,72 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TClientThreadData;
 class THttpServerThread;
 
-// Threads that answer requests; a connection takes one only once its whole request has arrived.
+// Threads that read and answer requests; a connection holds one only while it has bytes to read or
+// an answer to make or send.
 constexpr int HttpAnsweringThreads = 8;
-// Connections held at once. A newcomer beyond it takes the place of the one that has waited
-// longest for a whole request.
+// Connections held at once. A newcomer beyond it waits for one that can give way (see
+// THttpServerThread::MakeRoom).
 constexpr int HttpMaxConnections = 512;
 // How long an idle keep-alive connection lives, how long a request's head and body may take to
-// arrive from its first byte, and how long the peer may take to read a whole answer.
+// arrive from its first byte, and how long the peer of an answer may take nothing.
 constexpr int HttpClientTimeoutMs = 10000;
-// Answer bytes waiting for their peers to read them, together. While more wait, no further request
-// is answered, and an answer that has waited HttpStalledAnswerMs gives way: its connection ends.
+// Answer bytes waiting for their peers to take them, together; bytes shared by several answers
+// count once. While more wait, an answer whose peer has taken nothing for HttpStalledAnswerMs
+// gives way at once (its connection ends), and no further request is answered until the bytes fit.
 constexpr std::size_t HttpPendingAnswerBytes = std::size_t(32) << 20;
 constexpr int HttpStalledAnswerMs = 1000;
+// A connection waiting for its request gives way to a newcomer only once it has waited this long,
+// so that peers reconnecting at once cannot push out one that takes a moment to send its request.
+constexpr int HttpFreshConnectionMs = 1000;
+
+// The body of an answer: bytes of its own, or bytes shared with their owner (a stored picture),
+// which any number of answers send without a copy for as long as they need them.
+class THttpReplyBody {
+public:
+    // Bytes of its own; a body shared before is its own again.
+    THttpReplyBody& operator=(std::string text);
+    void assign(const char* bytes, std::size_t size);
+    // Appends to the bytes of its own.
+    THttpReplyBody& operator+=(std::string_view text);
+    // The body is the bytes, kept valid by their owner, until it is assigned bytes of its own.
+    void Share(std::shared_ptr<const void> owner, std::string_view bytes);
+    void clear();
+
+    std::string_view View() const { return owner ? shared : std::string_view(text); }
+    std::size_t size() const { return View().size(); }
+    // What the shared bytes belong to; null for a body of its own.
+    const void* Owner() const { return owner.get(); }
+
+    // Run when the answer carrying the body does not reach its peer whole: it was given up or the
+    // connection failed.
+    std::function<void()> OnCut;
+
+private:
+    std::string text;
+    std::shared_ptr<const void> owner;
+    std::string_view shared;
+};
 
 // Answers one request on an answering thread. On entry the header list holds the request's
 // header lines, the reply body is empty and the status is 404; the handler leaves in the list
 // exactly the header lines to send, writes the reply body and sets the status.
 using THttpRequestHandler = std::function<void(
     const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-    TClientThreadData* client, const std::string& requestBody, std::string& replyBody, int& status)>;
+    TClientThreadData* client, const std::string& requestBody, THttpReplyBody& replyBody, int& status)>;
 
 // One accepted connection, from its accept to its end: the request being read, the answer being
 // sent, and the store's record of it.
@@ -56,39 +90,49 @@ public:
 
 private:
     friend class THttpServerThread;
-    friend class THttpClientServeThread;
     using Clock = std::chrono::steady_clock;
 
-    // Reading: the server's thread reads the next request. Queued: the request is whole and
-    // waits for an answering thread. Answering: an answering thread has it. Sending: the server's
-    // thread sends what the answering thread could not. Ended: closed, freed on the server's next pass.
-    enum class TState { Reading, Queued, Answering, Sending, Ended };
+    // Reading: watched for the next request's bytes. Busy: an answering thread has it. Sending:
+    // watched for room to send the rest of its answer. Held: its request is whole and waits
+    // until the answers waiting for their peers fit into the budget; watched for the peer's end.
+    enum class TState { Reading, Busy, Sending, Held };
+
+    // The answer is under way and not yet sent whole.
+    bool Answering() const { return sent < head.size() + body.size(); }
 
     TState state = TState::Reading;
+    // Its slot and the slot's generation, as the wait names it.
+    std::uint64_t tag = 0;
     // Bytes received but not yet used.
     std::string input;
     THttpRequestReader reader;
-    // The answer and how much of it is sent.
-    std::string answer;
+    // Bytes of a request have come since the last answer.
+    bool begun = false;
+    // The peer sends nothing more.
+    bool peerClosed = false;
+    // A request has been answered on it.
+    bool served = false;
+    // The answer: its head, then its body; how much of both is sent.
+    std::string head;
+    THttpReplyBody body;
     std::size_t sent = 0;
     bool closeAfterAnswer = false;
-    bool broken = false;
-    // Reading: bytes of the next request have come (the reader may have used them already).
-    bool begun = false;
-    // Accepted in this pass of the server's thread, so not yet read once: it keeps its place at
-    // the connection limit until it has been.
-    bool unread = true;
-    // Reading: since the accept or the last answer, the time of the connection's wait for a
-    // request. Answering: when the answering thread sent what went at once. Sending: when the
-    // rest was handed to the server's thread.
+    // Sending: what the budget counts of it.
+    std::size_t countedOwn = 0;
+    const void* countedShared = nullptr;
+    // Reading and Held: when the connection began to wait for its request (its accept or the last
+    // answer); when the request's first byte came.
     Clock::time_point since;
-    // Reading: the whole request, or the first byte of one, must come by then; sending: the
-    // whole answer must have been taken.
-    Clock::time_point deadline;
+    Clock::time_point begunAt;
+    // Sending: when the peer last took bytes.
+    Clock::time_point lastProgress;
+    // Reading: the whole request, or the first byte of one, must come by then; Sending: the peer
+    // must take bytes by then.
+    Clock::time_point deadline = Clock::time_point::max();
 };
 
-// One of the server's answering threads: takes connections whose request is whole, runs the
-// request routine, and sends what the connection takes at once; the server's thread sends the rest.
+// One of the server's answering threads: each waits on every connection at once and serves the
+// one whose readiness wakes it (THttpServerThread::Serve).
 class THttpClientServeThread final : public TPortThread {
 public:
     explicit THttpClientServeThread(THttpServerThread& server) : server(server) {}
@@ -96,21 +140,22 @@ public:
 
 private:
     void Execute() override;
-    void Answer(THttpConnection& connection);
 
     THttpServerThread& server;
-    std::string replyBody;
 };
 
-// The web visualisation's HTTP/1.0 and 1.1 server. Its thread accepts, reads every connection's
-// requests and sends the answers that did not go out at once, all in one wait on every socket;
-// the answering threads (HttpAnsweringThreads) answer the requests that are whole, oldest first.
-// So a connection that sends slowly, or reads its answers slowly or not at all, holds no thread
-// and keeps no other connection from being answered. What peers can make it hold is bounded: at
-// most MaxConnections connections, each with one request inside the reader's limits and one
-// answer, the answers waiting for their peers about PendingAnswerBytes together, and a fixed set
-// of threads. Created and ended on the main thread; the routines run on the server's thread
-// (OnNewClient) and on the answering threads (OnRequest).
+// The web visualisation's HTTP/1.0 and 1.1 server. Its thread accepts connections, keeps their
+// time limits and the connection limit; the answering threads (HttpAnsweringThreads) wait on all
+// connections together, each connection armed for one readiness at a time: the thread that a
+// connection's bytes wake reads them, answers a whole request and sends the answer at once, and
+// what the peer does not take yet is sent by whichever thread the connection's room to send wakes.
+// So a request costs one wake-up, as with a thread per connection, while a connection that sends
+// slowly, or reads its answers slowly or not at all, holds no thread. What peers can make it hold
+// is bounded: at most MaxConnections connections (and one newcomer waiting for room), each with
+// one request inside the reader's limits and one answer, the answers waiting for their peers
+// about PendingAnswerBytes together, and a fixed set of threads. Created and ended on the main
+// thread; the routines run on the server's thread (OnNewClient) and on the answering threads
+// (OnRequest, and an answer's OnCut).
 class THttpServerThread final : public TPortThread {
 public:
     THttpServerThread();
@@ -141,58 +186,107 @@ public:
 private:
     friend class THttpClientServeThread;
     using Clock = std::chrono::steady_clock;
+    using TState = THttpConnection::TState;
+    using TEnded = std::vector<std::unique_ptr<THttpConnection>>;
+
+    struct TSlot {
+        std::unique_ptr<THttpConnection> connection;
+        std::uint32_t generation = 0;
+    };
+    // A body shared by answers waiting for their peers: how many, and its size.
+    struct TSharedBody {
+        int answers = 0;
+        std::size_t size = 0;
+    };
 
     void Execute() override;
-    void Accept(Clock::time_point now);
-    // At the connection limit: ends the connection that has waited longest for a whole request,
-    // else the one whose answer has waited longest for its peer; false when every one is answered
-    // or not yet read.
-    bool MakeRoom();
-    void Receive(THttpConnection& connection, Clock::time_point now);
-    // Reads what the input holds: a whole request goes to the answering threads.
-    void Parse(THttpConnection& connection);
-    void Send(THttpConnection& connection, Clock::time_point now);
-    // The answer is sent: the connection waits for its next request or ends.
-    void AnswerSent(THttpConnection& connection, Clock::time_point now);
-    void StartReading(THttpConnection& connection, Clock::time_point now);
-    void TakeAnswered(Clock::time_point now);
-    // Hands the waiting requests to the answering threads while the answers waiting for their
-    // peers fit into PendingAnswerBytes, making them give way when they have waited long enough.
-    void HandOver(Clock::time_point now);
+    void Accept();
+    // At the connection limit: ends one connection that can give way for a newcomer; false when
+    // none can yet. First one that has never sent a byte, the one that has waited longest; then one
+    // whose request is under way or held, or, while no connection has never sent a byte, one idle
+    // after its answers, the one that has waited longest; each only once it has waited
+    // HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest, once that
+    // is HttpStalledAnswerMs.
+    bool MakeRoom(Clock::time_point now, TEnded& ended);
+    // When MakeRoom may find one that it does not find now.
+    Clock::time_point RoomAt(Clock::time_point now) const;
+    void Place(std::unique_ptr<THttpConnection> connection, Clock::time_point now);
+    void EndOverdue(Clock::time_point now, TEnded& ended);
+    // The server's next wake-up: the earliest deadline, and the times of the limits.
+    Clock::time_point NextWake(Clock::time_point now) const;
+
+    // Answering threads.
+    enum class TRead { Whole, More, Broken };
+    void Serve();
+    // Under the lock: the connection of a readiness, now Busy, or null when it has ended or another
+    // thread has it.
+    THttpConnection* Take(std::uint64_t tag, TState& was);
+    // Goes on with the connection from the state it was taken in: sends, reads and answers until
+    // it waits for its peer or ends. gone: the readiness reported the connection gone.
+    void Converse(THttpConnection& connection, TState was, bool gone);
+    // Reads until the reader holds a whole request, as far as the bytes have come.
+    TRead ReadRequest(THttpConnection& connection);
+    // False, with the connection Held, while the answers waiting for their peers do not fit into
+    // the budget even after the stalled ones gave way.
+    bool MayAnswer(THttpConnection& connection);
+    // Answers the request the reader holds and sends what goes at once; false on a send error.
+    bool Answer(THttpConnection& connection);
+    // Sends more of the answer; false on an error.
+    bool SendMore(THttpConnection& connection);
+    // The answer is sent whole: the connection waits for its next request; false when it is to end.
+    bool AnswerSent(THttpConnection& connection);
+    // Hands the connection back to the wait, watched as its state wants; yield: requests lined up
+    // in its input are read by the next thread free.
+    void Release(THttpConnection& connection, TState state, bool yield = false);
     void End(THttpConnection& connection);
-    void EndOverdue(Clock::time_point now);
-    void FreeEnded();
-    int WaitMs(Clock::time_point now) const;
-    // Answering threads: the next connection to answer, null once stopping.
-    THttpConnection* NextToAnswer();
-    void Answered(THttpConnection& connection);
-    void StopAnswering();
+
+    // Under the lock.
+    THttpConnection* At(std::uint64_t tag) const;
+    void EndLocked(THttpConnection& connection, TEnded& ended);
+    std::size_t PendingBytes() const { return pendingOwn + pendingShared; }
+    // Counts the answer's bytes in (sign 1) or out (-1) of those waiting for their peers.
+    void CountPending(THttpConnection& connection, int sign);
+    void Count(THttpConnection& connection, int sign);
+    // Ends stalled answers while the answers waiting do not fit into the budget.
+    void GiveWay(Clock::time_point now, TEnded& ended);
+    // Hands the held requests to the answering threads when the answers waiting fit.
+    void ResumeHeld();
+    // The server's thread is woken by the time, if not earlier.
+    void WakeServerBy(Clock::time_point when);
+    // Outside the lock: runs the cut answers' routines and closes.
+    static void Finish(TEnded& ended);
 
     TTCPBlockSocket listener;
-    TSocketPoll poll;
+    // The listener, the time limits and wake-ups: the server's thread.
+    TSocketPoll serverPoll;
+    // Every connection: the answering threads.
+    TSocketPoll connectionPoll;
     std::atomic<bool> running{false};
     std::atomic<int> connectionCount{0};
-    // Used by the server's thread while it runs; freed after it and the answering threads ended.
-    std::vector<std::unique_ptr<THttpConnection>> connections;
-    // Whole requests in the order they came, not yet handed to the answering threads.
-    std::deque<THttpConnection*> queued;
-    std::size_t pendingBytes = 0;
-    // Connections handed to the answering threads and not yet back.
-    int inAnswer = 0;
-    Clock::time_point acceptAfter;
     std::vector<std::unique_ptr<THttpClientServeThread>> answerers;
-    // Between the server's thread and the answering threads.
-    std::mutex answerLock;
-    std::condition_variable answerWanted;
-    std::deque<THttpConnection*> toAnswer;
-    std::vector<THttpConnection*> answered;
-    bool stopping = false;
+    // Server's thread: a newcomer accepted at the limit, waiting for room; no other is accepted
+    // meanwhile. Accepting rests until then after an error.
+    std::unique_ptr<THttpConnection> newcomer;
+    Clock::time_point acceptAfter;
+
+    // Guards what follows; never held across a socket's I/O or a routine of the owner.
+    mutable std::mutex lock;
+    std::vector<TSlot> places;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t pendingOwn = 0;
+    std::size_t pendingShared = 0;
+    // Their sum, also read without the lock: only a look that tells there is no need for it.
+    std::atomic<std::size_t> pendingBytes{0};
+    std::map<const void*, TSharedBody> sharedBodies;
+    int heldCount = 0;
+    bool newcomerWaits = false;
+    Clock::time_point serverWakeAt = Clock::time_point::max();
 };
 
 // The answer to a request when no handler is installed: a small page naming the (escaped) URI
 // for GET, status 504 without a body for any other method.
 int DefaultPage(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
-                std::string& replyBody);
+                THttpReplyBody& replyBody);
 
 // The time in the form of RFC 822 with English names and the local offset, for example
 // "Tue, 05 Nov 2024 08:12:31 +0100".

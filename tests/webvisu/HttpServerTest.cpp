@@ -251,7 +251,7 @@ TEST_F(HttpServerTest, ARequestThatFindsEveryAnsweringThreadBusyWaitsForOne) {
         connection.Client = std::make_unique<TClientThreadData>(store);
     };
     server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
-                            TClientThreadData*, const std::string&, std::string& body, int& status) {
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
         headers.clear();
         if (uri == "/hold") {
             ++answering;
@@ -492,9 +492,9 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
         connection.Client = std::make_unique<TClientThreadData>(store);
     };
     server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
-                            TClientThreadData*, const std::string&, std::string& body, int& status) {
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
         headers.clear();
-        body.assign(AnswerSize, 'x');
+        body = std::string(AnswerSize, 'x');
         status = 200;
     };
     Listen();
@@ -521,9 +521,9 @@ TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
         connection.Client = std::make_unique<TClientThreadData>(store);
     };
     server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
-                            TClientThreadData*, const std::string&, std::string& body, int& status) {
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
         headers.clear();
-        body.assign(std::size_t(4) << 20, 'x');
+        body = std::string(std::size_t(4) << 20, 'x');
         status = 200;
     };
     Listen();
