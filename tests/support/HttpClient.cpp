@@ -56,9 +56,9 @@ HttpReply ReadReply(loopback::TPeer& peer, int timeoutMs) {
     return reply;
 }
 
-HttpReply Request(loopback::TPeer& peer, const std::string& method, const std::string& uri) {
+HttpReply Request(loopback::TPeer& peer, const std::string& method, const std::string& uri, int timeoutMs) {
     peer.Send(method + " " + uri + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    return ReadReply(peer);
+    return ReadReply(peer, timeoutMs);
 }
 
 HttpReply Get(int port, const std::string& uri) {

@@ -23,7 +23,8 @@ struct HttpReply {
 // Reads one answer from the peer and takes it out of what the peer received.
 HttpReply ReadReply(loopback::TPeer& peer, int timeoutMs = 3000);
 // Sends a request without a body (HTTP/1.1) and reads its answer.
-HttpReply Request(loopback::TPeer& peer, const std::string& method, const std::string& uri);
+HttpReply Request(loopback::TPeer& peer, const std::string& method, const std::string& uri,
+                  int timeoutMs = 3000);
 // GET of the URI on a new connection to 127.0.0.1:port.
 HttpReply Get(int port, const std::string& uri);
 

@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace webtest {
 
 namespace {
 
-constexpr int ReceiveBuffer = 2048;
 constexpr auto LoopPause = std::chrono::milliseconds(10);
 
 // The server has ended the connection; seen without reading what it sent.
@@ -22,8 +22,8 @@ bool Ended(const loopback::TPeer& peer) {
 
 } // namespace
 
-NonReadingClients::NonReadingClients(int port, int count, int pipelined)
-    : port(port), count(count), pipelined(pipelined) {
+NonReadingClients::NonReadingClients(int port, int count, int pipelined, std::string uri, int receiveBuffer)
+    : port(port), count(count), pipelined(pipelined), uri(std::move(uri)), receiveBuffer(receiveBuffer) {
     thread = std::thread([this] { Run(); });
 }
 
@@ -35,12 +35,12 @@ NonReadingClients::~NonReadingClients() {
 void NonReadingClients::Run() {
     std::string requests;
     for (int i = 0; i < pipelined; ++i)
-        requests += "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+        requests += "GET " + uri + " HTTP/1.1\r\nHost: x\r\n\r\n";
     std::vector<loopback::TPeer> clients(static_cast<std::size_t>(count));
     while (!stop) {
         for (loopback::TPeer& c : clients) {
             if (c.IsOpen() && !Ended(c)) continue;
-            if (!c.Connect(port, ReceiveBuffer)) continue;
+            if (!c.Connect(port, receiveBuffer)) continue;
             ++connections;
             // What the server does not take at once is dropped: it never reads past a request
             // it has not answered.

@@ -10,12 +10,14 @@
 #include "tests/support/ProgramCore.h"
 #include "webvisu/uLCLGUIServer.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,33 @@ protected:
         QPainter p(this);
         p.fillRect(QRect(0, 15, int(std::clamp(shown, 0.0, 200.0)), 10), ToQColor(BarColor));
     }
+};
+
+// A square display covered with noise, whose picture no compression makes much smaller: its PNG
+// takes about 3 bytes a pixel.
+class NoiseDisplay : public TOVElement {
+public:
+    NoiseDisplay(QWidget* sheet, int side, int x, int y)
+        : TOVElement(sheet), noise(side, side, QImage::Format_RGB32) {
+        InternalName = "OVNoiseDisplay";
+        std::mt19937 random(1);
+        for (int row = 0; row < side; ++row) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(row));
+            for (int column = 0; column < side; ++column)
+                line[column] = 0xFF000000u | (quint32(random()) & 0xFFFFFFu);
+        }
+        setGeometry(x, y, side, side);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, noise);
+    }
+
+private:
+    QImage noise;
 };
 
 // Sheets as plain widgets, each with its element list; one is shown.
@@ -151,6 +180,13 @@ protected:
         const int shown = sheets->current;
         sheets->current = sheet;
         auto* display = new BarDisplay(sheets->Widget(sheet), source, x, y);
+        sheets->current = shown;
+        return display;
+    }
+    NoiseDisplay* AddNoise(int sheet, int side, int x, int y) {
+        const int shown = sheets->current;
+        sheets->current = sheet;
+        auto* display = new NoiseDisplay(sheets->Widget(sheet), side, x, y);
         sheets->current = shown;
         return display;
     }

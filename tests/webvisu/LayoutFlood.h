@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace webtest {
+
+// Loops that each ask for /layout again and again on a keep-alive connection and read every
+// answer, together about the rate given: each layout opens a new client in the store, as a page
+// does when it starts, but none of them ever polls. They run on threads of their own until they
+// are destroyed.
+class LayoutFlood {
+public:
+    LayoutFlood(int port, int loops, int perSecond);
+    ~LayoutFlood();
+    LayoutFlood(const LayoutFlood&) = delete;
+    LayoutFlood& operator=(const LayoutFlood&) = delete;
+
+    // The layouts answered so far.
+    int Layouts() const { return layouts.load(); }
+
+private:
+    void Run(int perSecond);
+
+    const int port;
+    std::atomic<int> layouts{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+};
+
+} // namespace webtest

@@ -1,0 +1,120 @@
+#include "WatchingPage.h"
+
+#include "WebVisuFixture.h"
+#include "tests/support/HttpClient.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <string>
+
+namespace webtest {
+
+namespace {
+
+// The bar's length in a BarDisplay's picture: its blue pixels in row 20 from the left.
+int BarLength(const QImage& picture) {
+    int length = 0;
+    while (length < picture.width() && FromQColor(picture.pixelColor(length, 20)) == BarColor)
+        ++length;
+    return length;
+}
+
+} // namespace
+
+WatchingPage::WatchingPage(int port, int watched) : thread([this, port, watched] { Run(port, watched); }) {}
+
+WatchingPage::~WatchingPage() {
+    stop = true;
+    thread.join();
+}
+
+std::optional<WatchingPage::Clock::time_point> WatchingPage::ShownAtLeast(int length) const {
+    std::lock_guard guard(lock);
+    const auto it = shown.lower_bound(length);
+    if (it == shown.end()) return std::nullopt;
+    // The earliest of the lengths at least as long.
+    Clock::time_point first = it->second;
+    for (auto at = it; at != shown.end(); ++at)
+        first = std::min(first, at->second);
+    return first;
+}
+
+int WatchingPage::Fetched(int index) const {
+    std::lock_guard guard(lock);
+    const auto it = fetched.find(index);
+    return it == fetched.end() ? 0 : it->second;
+}
+
+void WatchingPage::Run(int port, int watched) {
+    loopback::TPeer peer;
+    std::string client;
+    int refreshMs = 500;
+    int timeoutMs = 4000;
+    long serial = 0;
+    // One request on the connection, connecting first when there is none; an incomplete answer
+    // counts as failed and leaves no connection.
+    const auto request = [&](const std::string& uri) {
+        httpclient::HttpReply reply;
+        if (!peer.IsOpen() && !peer.Connect(port)) return reply;
+        peer.received.clear();
+        reply = httpclient::Request(peer, "GET", uri, timeoutMs);
+        if (!reply.complete) peer.Close();
+        return reply;
+    };
+    const auto json = [](const httpclient::HttpReply& reply) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+    };
+    bool laidOut = false;
+    while (!stop) {
+        const Clock::time_point begun = Clock::now();
+        const auto failedNow = [&] {
+            ++failed;
+            std::this_thread::sleep_until(begun + std::chrono::milliseconds(refreshMs));
+        };
+        if (!laidOut) {
+            const httpclient::HttpReply reply = request(client.empty() ? "/layout" : "/layout?c=" + client);
+            if (!reply.complete) {
+                failedNow();
+                continue;
+            }
+            laidOut = true;
+            const QJsonObject layout = json(reply);
+            client = std::to_string(qint64(layout["c"].toDouble()));
+            refreshMs = layout["r"].toInt(refreshMs);
+            timeoutMs = layout["t"].toInt(timeoutMs);
+            ++layouts;
+        }
+        const httpclient::HttpReply reply = request("/poll?c=" + client);
+        if (!reply.complete) {
+            failedNow();
+            continue;
+        }
+        const QJsonObject poll = json(reply);
+        if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) {
+            laidOut = false;
+            continue;
+        }
+        for (const QJsonValue& value : poll["d"].toArray()) {
+            const int index = value.toInt();
+            const httpclient::HttpReply picture =
+                request("/img/" + std::to_string(index) + "?c=" + client + "&n=" + std::to_string(++serial));
+            if (!picture.complete) {
+                ++failed;
+                continue;
+            }
+            const Clock::time_point now = Clock::now();
+            std::lock_guard guard(lock);
+            ++fetched[index];
+            if (index != watched) continue;
+            const int length = BarLength(QImage::fromData(QByteArray::fromStdString(picture.body), "PNG"));
+            shown.emplace(length, now);
+        }
+        std::this_thread::sleep_until(begun + std::chrono::milliseconds(refreshMs));
+    }
+}
+
+} // namespace webtest

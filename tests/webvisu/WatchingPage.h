@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tests/support/LoopbackPeer.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace webtest {
+
+// A browser page on a thread of its own, doing what the page's script does on one keep-alive
+// connection: lays itself out, polls at the refresh interval the layout names and fetches every
+// picture the poll names, each request given up after the AJAX time-out; a failed request, or a
+// connection the server ended, makes it connect anew and try again a refresh interval later, and
+// a poll that does not know it makes it lay itself out again. It keeps when it first showed each
+// bar length of the watched element (a BarDisplay). Runs until destroyed.
+class WatchingPage {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    WatchingPage(int port, int watched);
+    ~WatchingPage();
+    WatchingPage(const WatchingPage&) = delete;
+    WatchingPage& operator=(const WatchingPage&) = delete;
+
+    // When the page first showed a bar at least this long (0: the element at all).
+    std::optional<Clock::time_point> ShownAtLeast(int length) const;
+    // The pictures of the element fetched whole.
+    int Fetched(int index) const;
+    // Requests that failed: the connection ended under them or they timed out.
+    int Failed() const { return failed.load(); }
+    int Layouts() const { return layouts.load(); }
+
+private:
+    void Run(int port, int watched);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::atomic<int> layouts{0};
+    mutable std::mutex lock;
+    std::map<int, Clock::time_point> shown;
+    std::map<int, int> fetched;
+    std::thread thread;
+};
+
+} // namespace webtest
