@@ -20,6 +20,8 @@ constexpr auto AcceptErrorPause = std::chrono::milliseconds(10);
 // Requests answered on one connection in a row while more of them are lined up, before the others
 // get their turn.
 constexpr int AnswersPerTurn = 16;
+// How long a thread that has answered waits on that connection alone for the next request.
+constexpr int NextRequestWaitMs = 2;
 // The listener's name in the server's wait; connections are never named so.
 constexpr std::uint64_t ListenerTag = 0;
 constexpr int StopStepMs = 20;
@@ -332,7 +334,9 @@ void THttpServerThread::WakeServerBy(Clock::time_point when) {
 
 void THttpServerThread::Serve() {
     for (;;) {
+        waiting.fetch_add(1, std::memory_order_relaxed);
         const TSocketPoll::TReady ready = connectionPoll.Wait();
+        waiting.fetch_sub(1, std::memory_order_relaxed);
         if (ready.Kind == TSocketPoll::TReady::Stopped) return;
         if (ready.Kind != TSocketPoll::TReady::Socket) continue;
         TState was = TState::Busy;
@@ -380,9 +384,13 @@ void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
     }
     for (;;) {
         if (!requestWhole) {
-            // After an answer the peer's next request is waited for, not looked for: a browser
-            // sends it later.
-            if (answered > 0 && c.input.empty()) return Release(c, TState::Reading);
+            // After an answer the thread waits a moment for the peer's next request on this
+            // connection alone, while another thread waits for the others: a page fetching its
+            // pictures one after another is answered without a hand-over between threads, which
+            // costs a wake-up on another processor. Later requests are the shared wait's.
+            if (answered > 0 && c.input.empty() &&
+                !(waiting.load(std::memory_order_relaxed) > 0 && c.Socket.CanRead(NextRequestWaitMs)))
+                return Release(c, TState::Reading);
             // A connection with many requests lined up gives the others their turn now and then.
             if (answered >= AnswersPerTurn) return Release(c, TState::Reading, true);
             switch (ReadRequest(c)) {

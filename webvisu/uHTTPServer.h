@@ -149,13 +149,15 @@ private:
 // connections together, each connection armed for one readiness at a time: the thread that a
 // connection's bytes wake reads them, answers a whole request and sends the answer at once, and
 // what the peer does not take yet is sent by whichever thread the connection's room to send wakes.
-// So a request costs one wake-up, as with a thread per connection, while a connection that sends
-// slowly, or reads its answers slowly or not at all, holds no thread. What peers can make it hold
-// is bounded: at most MaxConnections connections (and one newcomer waiting for room), each with
-// one request inside the reader's limits and one answer, the answers waiting for their peers
-// about PendingAnswerBytes together, and a fixed set of threads. Created and ended on the main
-// thread; the routines run on the server's thread (OnNewClient) and on the answering threads
-// (OnRequest, and an answer's OnCut).
+// After an answer the thread waits a moment (a few milliseconds) on that connection alone for its
+// next request, while another thread waits for the rest, so requests that follow one another come
+// to the thread that is running already. So a request costs one wake-up, as with a thread per
+// connection, while a connection that sends slowly, or reads its answers slowly or not at all,
+// holds no thread. What peers can make it hold is bounded: at most MaxConnections connections
+// (and one newcomer waiting for room), each with one request inside the reader's limits and one
+// answer, the answers waiting for their peers about PendingAnswerBytes together, and a fixed set
+// of threads. Created and ended on the main thread; the routines run on the server's thread
+// (OnNewClient) and on the answering threads (OnRequest, and an answer's OnCut).
 class THttpServerThread final : public TPortThread {
 public:
     THttpServerThread();
@@ -263,6 +265,8 @@ private:
     TSocketPoll connectionPoll;
     std::atomic<bool> running{false};
     std::atomic<int> connectionCount{0};
+    // Answering threads waiting on the shared wait.
+    std::atomic<int> waiting{0};
     std::vector<std::unique_ptr<THttpClientServeThread>> answerers;
     // Server's thread: a newcomer accepted at the limit, waiting for room; no other is accepted
     // meanwhile. Accepting rests until then after an error.
