@@ -1,12 +1,23 @@
 #include "HeadlessChromium.h"
+#include "LayoutFlood.h"
 #include "NonReadingClients.h"
+#include "ResettingClients.h"
+#include "SilentClients.h"
 #include "SlowHeaderClients.h"
+#include "WatchingPage.h"
 #include "WebVisuFixture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,16 +46,19 @@ class WebVisuBrowserTest : public webtest::WebVisuTest {
 protected:
     void SetUp() override {
         WebVisuTest::SetUp();
+        webtest::AllowManyConnections();
         if (HeadlessChromium::Executable().empty())
             GTEST_SKIP() << "chromium is not installed; scripts/install-deps.sh installs it";
     }
 
-    // The web port with a display of channel 1, connected, and a TCP station that sets channel 1.
-    void StartProgram() {
+    // The web port with a display of channel 1, connected, and a TCP station that sets channel 1;
+    // large: an instrument of noise beside it whose picture is a PNG of about 6.9 MB.
+    void StartProgram(bool large = false) {
         const int stationPort = loopback::FreePort();
         testsupport::LoopbackServer(stationPort);
         AddWebPort(RefreshMs);
-        AddDisplay(0, "#1", Left, Top);
+        display = AddDisplay(0, "#1", Left, Top);
+        if (large) noise = AddNoise(0, 1408, 0, 100);
         ASSERT_TRUE(Connect());
         ASSERT_TRUE(station.Connect(stationPort));
     }
@@ -85,6 +99,8 @@ protected:
     }
 
     loopback::TPeer station;
+    webtest::BarDisplay* display = nullptr;
+    webtest::NoiseDisplay* noise = nullptr;
     // How long after the station's frame the instrument's new picture was drawn (ms).
     long long drawnAfterMs = 0;
 };
@@ -136,6 +152,78 @@ TEST_F(WebVisuBrowserTest, NonReadersAndSlowHeadsTogetherDoNotKeepABrowserFromTh
         EXPECT_GE(shownAfter, 0);
         EXPECT_LT(drawnAfterMs + shownAfter, 2000);
     }
+}
+
+// The bar's length that the page shows: its blue pixels from the instrument's left edge.
+int ShownBar(const QImage& page) {
+    int length = 0;
+    while (page.rect().contains(Left + length, Top + 20) &&
+           Near(page.pixelColor(Left + length, Top + 20), ToQColor(BarColor)))
+        ++length;
+    return length;
+}
+
+// A real browser on the page while every attack on the server goes on at once: 32 non-readers of
+// the large picture, 1,300 resets a second after a request for it, 1,500 layouts a second, and 490
+// silent peers at the connection limit beside 28 more browsers polling. The browser shows every
+// change that the station makes every half second within 2 s of the station's frame.
+TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChangeWithinTwoSeconds) {
+    constexpr int Changes = 10;
+    constexpr int Step = 10;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(true));
+    const int port = WebPort();
+    const std::string large = "/img/" + std::to_string(noise->WebIndex);
+    HeadlessChromium browser;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(browser));
+    webtest::NonReadingClients nonReaders(port, 32, 2000, large, 4096);
+    webtest::ResettingClients resetting(port, 1300, large);
+    webtest::LayoutFlood layouts(port, 2, 1500);
+    std::vector<std::unique_ptr<webtest::WatchingPage>> browsers;
+    for (int i = 0; i < 28; ++i)
+        browsers.push_back(std::make_unique<webtest::WatchingPage>(port, display->WebIndex));
+    webtest::SilentClients silent(port, 490);
+    // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return nonReaders.Connections() >= 32 && resetting.Connections() >= 1300 &&
+                   layouts.Layouts() >= 1500 && silent.Connections() >= 490;
+        },
+        testsupport::ScaledMs(10000)))
+        << "the attack did not get under way";
+
+    std::vector<Clock::time_point> sentAt(Changes + 1);
+    std::atomic<bool> changed{false};
+    std::thread changer([&] {
+        for (int k = 1; k <= Changes; ++k) {
+            sentAt[std::size_t(k)] = Clock::now();
+            station.Send("#1F" + std::to_string(Step * k) + ";");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        changed = true;
+    });
+    // When the browser first showed each length: the end of the screenshot that showed it.
+    std::map<int, Clock::time_point> shown;
+    const Clock::time_point start = Clock::now();
+    while (!(changed && shown.count(Step * Changes)) && Clock::now() - start < std::chrono::seconds(30)) {
+        const int length = ShownBar(browser.Screenshot());
+        shown.emplace(length, Clock::now());
+    }
+    changer.join();
+    long long latest = 0;
+    for (int k = 1; k <= Changes; ++k) {
+        SCOPED_TRACE(k);
+        const auto it =
+            std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.first >= Step * k; });
+        ASSERT_NE(it, shown.end()) << "never shown";
+        Clock::time_point first = it->second;
+        for (auto at = it; at != shown.end(); ++at)
+            first = std::min(first, at->second);
+        const long long after =
+            std::chrono::duration_cast<std::chrono::milliseconds>(first - sentAt[std::size_t(k)]).count();
+        EXPECT_LE(after, testsupport::ScaledMs(2000));
+        latest = std::max(latest, after);
+    }
+    RecordProperty("latestMs", int(latest));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -55,6 +56,15 @@ protected:
         p.fillRect(QRect(0, 15, int(std::clamp(shown, 0.0, 200.0)), 10), ToQColor(BarColor));
     }
 };
+
+// Room for a test's descriptors when hundreds of peers attack the server: both ends of every
+// connection lie in the test's process.
+inline void AllowManyConnections() {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &files);
+}
 
 // A square display covered with noise, whose picture no compression makes much smaller: its PNG
 // takes about 3 bytes a pixel.

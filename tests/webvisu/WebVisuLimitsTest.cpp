@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -62,11 +61,7 @@ class WebVisuLimits : public webtest::WebVisuTest {
 protected:
     void SetUp() override {
         WebVisuTest::SetUp();
-        // Both ends of every connection lie in this process.
-        rlimit files{};
-        getrlimit(RLIMIT_NOFILE, &files);
-        files.rlim_cur = std::max(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
-        setrlimit(RLIMIT_NOFILE, &files);
+        webtest::AllowManyConnections();
     }
 
     void StartProgram(int clientTimeoutMs = HttpClientTimeoutMs) {
@@ -161,7 +156,8 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
             browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
         silent = std::make_unique<webtest::SilentClients>(port, 490);
     }
-    ASSERT_TRUE(WaitFor(
+    // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
+    EXPECT_TRUE(WaitFor(
         [&] {
             return (!nonReaders || nonReaders->Connections() >= 32) &&
                    (!resetting || resetting->Connections() >= 1300) &&
