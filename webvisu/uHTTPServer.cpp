@@ -385,12 +385,10 @@ void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
     for (;;) {
         if (!requestWhole) {
             // After an answer the thread waits a moment for the peer's next request on this
-            // connection alone, while another thread waits for the others: a page fetching its
-            // pictures one after another is answered without a hand-over between threads, which
-            // costs a wake-up on another processor. Later requests are the shared wait's.
-            if (answered > 0 && c.input.empty() &&
-                !(waiting.load(std::memory_order_relaxed) > 0 && c.Socket.CanRead(NextRequestWaitMs)))
-                return Release(c, TState::Reading);
+            // connection alone: a page fetching its pictures one after another is answered without
+            // a hand-over between threads, which costs a wake-up on another processor. Later
+            // requests are the shared wait's.
+            if (answered > 0 && c.input.empty() && !WaitForNext(c)) return Release(c, TState::Reading);
             // A connection with many requests lined up gives the others their turn now and then.
             if (answered >= AnswersPerTurn) return Release(c, TState::Reading, true);
             switch (ReadRequest(c)) {
@@ -409,6 +407,17 @@ void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
         if (!AnswerSent(c)) return End(c);
         ++answered;
     }
+}
+
+bool THttpServerThread::WaitForNext(THttpConnection& c) {
+    if (waiting.load(std::memory_order_relaxed) == 0) return false;
+    if (lingering.fetch_add(1, std::memory_order_relaxed) >= HttpAnsweringThreads / 2) {
+        lingering.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    const bool next = c.Socket.CanRead(NextRequestWaitMs);
+    lingering.fetch_sub(1, std::memory_order_relaxed);
+    return next;
 }
 
 THttpServerThread::TRead THttpServerThread::ReadRequest(THttpConnection& c) {

@@ -226,6 +226,9 @@ private:
     // Goes on with the connection from the state it was taken in: sends, reads and answers until
     // it waits for its peer or ends. gone: the readiness reported the connection gone.
     void Converse(THttpConnection& connection, TState was, bool gone);
+    // After an answer: waits a moment for the connection's next request, while others wait for the
+    // rest and at most half the threads wait so; true when it came.
+    bool WaitForNext(THttpConnection& connection);
     // Reads until the reader holds a whole request, as far as the bytes have come.
     TRead ReadRequest(THttpConnection& connection);
     // False, with the connection Held, while the answers waiting for their peers do not fit into
@@ -265,8 +268,9 @@ private:
     TSocketPoll connectionPoll;
     std::atomic<bool> running{false};
     std::atomic<int> connectionCount{0};
-    // Answering threads waiting on the shared wait.
+    // Answering threads waiting on the shared wait, and on one connection for its next request.
     std::atomic<int> waiting{0};
+    std::atomic<int> lingering{0};
     std::vector<std::unique_ptr<THttpClientServeThread>> answerers;
     // Server's thread: a newcomer accepted at the limit, waiting for room; no other is accepted
     // meanwhile. Accepting rests until then after an error.
