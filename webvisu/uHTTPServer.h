@@ -23,7 +23,7 @@ class THttpServerThread;
 
 // Threads that read and answer requests; a connection holds one only while it has bytes to read or
 // an answer to make or send.
-constexpr int HttpAnsweringThreads = 8;
+constexpr int HttpAnsweringThreads = 16;
 // Connections held at once. A newcomer beyond it waits for one that can give way (see
 // THttpServerThread::MakeRoom).
 constexpr int HttpMaxConnections = 512;
