@@ -153,6 +153,8 @@ THttpServerThread::~THttpServerThread() {
     connectionPoll.Stop();
     Stop();
     answerers.clear();
+    for (const TSlot& slot : places)
+        if (slot.connection) connectionPoll.Remove(slot.connection->Socket.Handle());
     places.clear();
     newcomer.reset();
     listener.Abort();
@@ -572,6 +574,9 @@ void THttpServerThread::EndLocked(THttpConnection& c, TEnded& ended) {
 
 void THttpServerThread::Finish(TEnded& ended) {
     for (const auto& c : ended) {
+        // Out of the wait before its close: an entry left there can keep the socket alive beyond
+        // the close, so that the peer never sees its end.
+        connectionPoll.Remove(c->Socket.Handle());
         if (c->Answering()) {
             if (c->body.OnCut) c->body.OnCut();
             // The answer is given up: a reset frees at once what the socket still holds for the peer.

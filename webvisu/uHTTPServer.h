@@ -259,7 +259,7 @@ private:
     // The server's thread is woken by the time, if not earlier.
     void WakeServerBy(Clock::time_point when);
     // Outside the lock: runs the cut answers' routines and closes.
-    static void Finish(TEnded& ended);
+    void Finish(TEnded& ended);
 
     TTCPBlockSocket listener;
     // The listener, the time limits and wake-ups: the server's thread.
