@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -513,6 +514,64 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
         EXPECT_LT(MsSince(asked), testsupport::ScaledMs(3000));
     }
     EXPECT_GT(nonReaders.Connections(), 4) << "the non-readers' answers gave way";
+}
+
+// A peer that takes its large answer slowly but steadily keeps it while the answers waiting for
+// their peers are beyond the budget: the answers of peers that take nothing give way to a browser,
+// however much older the moving one is.
+TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrowser) {
+    // Far beyond what the sockets themselves take; two of them are beyond the budget.
+    constexpr std::size_t AnswerSize = std::size_t(16) << 20;
+    constexpr std::size_t BytesPerStep = 40000;
+    constexpr auto Step = std::chrono::milliseconds(10);
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->PendingAnswerBytes = AnswerSize;
+    server->OnNewClient = [&](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        body = std::string(AnswerSize, 'x');
+        status = 200;
+    };
+    Listen();
+    // The slow reader, 4 MB a second, on a thread of its own.
+    std::atomic<std::size_t> slowReceived{0};
+    std::atomic<bool> slowClosed{false};
+    std::thread slow([&] {
+        TPeer peer;
+        if (!peer.Connect(port, 65536)) return;
+        peer.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+        std::vector<char> block(BytesPerStep);
+        const Clock::time_point start = Clock::now();
+        for (long n = 1; MsSince(start) < 20000; ++n) {
+            std::this_thread::sleep_until(start + n * Step);
+            const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                slowClosed = true;
+                return;
+            }
+            if (got > 0 && (slowReceived += std::size_t(got)) > AnswerSize) return;
+        }
+    });
+    ASSERT_TRUE(testsupport::WaitFor([&] { return slowReceived > 0; }));
+    webtest::NonReadingClients nonReaders(port, 4, 1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return nonReaders.Connections() >= 4; }));
+    // The browser asks a moment later, when their answers wait beyond the budget.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Clock::time_point asked = Clock::now();
+    TPeer browser = Connect();
+    browser.Send("GET /browser HTTP/1.1\r\nHost: x\r\n\r\n");
+    const HttpReply reply = ReadReply(browser, 5000);
+    EXPECT_TRUE(reply.complete);
+    // A second until the stalled answers may give way, then making and reading an answer of 16 MiB
+    // on a busy machine.
+    EXPECT_LT(MsSince(asked), testsupport::ScaledMs(3000));
+    slow.join();
+    EXPECT_FALSE(slowClosed) << "the moving answer was given up after " << slowReceived << " bytes";
+    EXPECT_GT(slowReceived, AnswerSize);
+    EXPECT_GT(nonReaders.Connections(), 4) << "the stalled answers gave way";
 }
 
 // An answer that its peer does not take within the client time-out ends the connection.
