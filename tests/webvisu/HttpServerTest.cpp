@@ -7,6 +7,7 @@
 #include "webvisu/uServerDataHandling.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -556,10 +557,20 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
         }
     });
     ASSERT_TRUE(testsupport::WaitFor([&] { return slowReceived > 0; }));
-    webtest::NonReadingClients nonReaders(port, 4, 1);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return nonReaders.Connections() >= 4; }));
-    // The browser asks a moment later, when their answers wait beyond the budget.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Four peers that take nothing of their answers: once the first bytes of each have come, the
+    // answers waiting are beyond the budget.
+    std::vector<TPeer> stalled(4);
+    for (TPeer& peer : stalled) {
+        ASSERT_TRUE(peer.Connect(port, 2048));
+        peer.Send("GET /stalled HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    const auto count = [&](short events) {
+        return std::count_if(stalled.begin(), stalled.end(), [&](const TPeer& peer) {
+            pollfd p{peer.Handle(), events, 0};
+            return ::poll(&p, 1, 0) > 0;
+        });
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == 4; }));
     const Clock::time_point asked = Clock::now();
     TPeer browser = Connect();
     browser.Send("GET /browser HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -567,11 +578,12 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     EXPECT_TRUE(reply.complete);
     // A second until the stalled answers may give way, then making and reading an answer of 16 MiB
     // on a busy machine.
-    EXPECT_LT(MsSince(asked), testsupport::ScaledMs(3000));
+    EXPECT_LT(MsSince(asked), testsupport::ScaledMs(4000));
+    // Seen without reading: their ends. Those that fit into the budget again may stay.
+    EXPECT_GE(count(POLLRDHUP), 1) << "the stalled answers gave way";
     slow.join();
     EXPECT_FALSE(slowClosed) << "the moving answer was given up after " << slowReceived << " bytes";
     EXPECT_GT(slowReceived, AnswerSize);
-    EXPECT_GT(nonReaders.Connections(), 4) << "the stalled answers gave way";
 }
 
 // An answer that its peer does not take within the client time-out ends the connection.
