@@ -254,8 +254,8 @@ private:
     void Recycle(QImage rows);
     // Drops the bands waiting for the encoders; under the lock.
     void ClearBands();
-    // The large picture to draw on next; waiting tells that one waits for its element to be
-    // quiet. Drops the torn ones; under the lock.
+    // The large picture of a shown element to draw on next; waiting tells that one waits for its
+    // element to be quiet. Under the lock.
     TPicture NextPicture(bool& waiting);
     // The picture as PNG, at the finest grain that fits into the budget, stored for the element
     // unless a newer look's is stored meanwhile.
