@@ -137,12 +137,14 @@ bool OneLook(const std::string& png) {
 }
 
 // A page: lays itself out, polls every 100 ms and keeps every picture the poll names.
-void Watch(int port, const std::atomic<bool>& stop, std::mutex& lock, std::map<int, std::vector<std::string>>& pictures) {
+void Watch(int port, const std::atomic<bool>& stop, std::mutex& lock,
+           std::map<int, std::vector<std::string>>& pictures) {
     std::string client;
     while (!stop) {
         const Clock::time_point begun = Clock::now();
         const auto Json = [&](const std::string& uri) {
-            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body)).object();
+            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body))
+                .object();
         };
         if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
         const QJsonObject poll = Json("/poll?c=" + client);
