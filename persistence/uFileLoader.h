@@ -76,7 +76,8 @@ public:
 
     // Writes ProjectFile: the general section, the channel comments, every port, and every
     // sheet followed by its instruments. ok is false when the file cannot be written (the old
-    // file then stays as it was) or a save or load is running.
+    // file then stays as it was, unless it had to be written in place, see TFileSave) or a save
+    // or load is running.
     static void SaveProject(bool& ok);
     // Why the last SaveProject failed: whether the file could not be created (else a write
     // failed), and the system's error number; 0 when a save or load was running.
