@@ -11,6 +11,7 @@
 #include "persistence/uProjectHooks.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/WithoutFileOverride.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
@@ -267,16 +268,40 @@ TEST_F(ProjectCommandsTest, SaveAsMovesTheFileNamesOfEveryPictureInUse) {
     EXPECT_FALSE(three->PictureControl(3).Picture().isNull());
 }
 
-// A save that fails names the system's reason in the program's language (German here): a file
-// that cannot be created says so with why, and a full disk says the file cannot be written
-// rather than opened. The old file stays as it was, with nothing left beside it.
-TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
-    TFileLoad::ProjectFile = Path("missing/plant.visu");
-    TFileHandling::Save();
-    EXPECT_EQ(messages.shown,
-              std::vector<std::string>{saveError + "\nDatei oder Verzeichnis nicht gefunden"});
+// A save that fails names the system's reason in the program's language (German here), and the
+// folder where the folder is the cause: a new file in a folder that is missing or that the user
+// may not write says it cannot be created, why, and which folder; a full disk says the file cannot
+// be written rather than opened. The old file stays as it was, with nothing left beside it.
+TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndTheFolderAtFaultAndKeepsTheOldFile) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_TRUE(
+        QFile::setPermissions(QString::fromStdString(Path("locked")),
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const struct {
+        const char* what;
+        std::string folder;
+        std::string reason;
+    } cases[] = {
+        {"a missing folder", Path("missing"), "Datei oder Verzeichnis nicht gefunden"},
+        {"a folder the user may not write", Path("locked"), "Keine Berechtigung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        TFileLoad::ProjectFile = c.folder + "/plant.visu";
+        {
+            testsupport::WithoutFileOverride asAnyUser;
+            TFileHandling::Save();
+        }
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{saveError + "\nOrdner " + c.folder + ": " + c.reason});
+        EXPECT_FALSE(Exists(TFileLoad::ProjectFile));
+        EXPECT_FALSE(TFileLoad::Saving);
+    }
     EXPECT_FALSE(Exists(Path("missing")));
-    EXPECT_FALSE(TFileLoad::Saving);
+    EXPECT_TRUE(QDir(QString::fromStdString(Path("locked")))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    ASSERT_TRUE(QDir(QString::fromStdString(Path("locked"))).removeRecursively());
 
     // The file system refuses to let the file grow.
     messages.shown.clear();
