@@ -132,8 +132,10 @@ void TOVBmpButton::UpdateImages() {
         shown = downPicture;
     else if (over && useOver)
         shown = overPicture;
+    bool changed = false;
     for (TPictureControl* picture : {upPicture, downPicture, overPicture})
-        picture->setVisible(picture == shown);
+        changed |= SetPictureShown(*picture, picture == shown);
+    if (changed) NotifyWebVisu(this);
 }
 
 void TOVBmpButton::UpdateMarkFlags() {

@@ -203,6 +203,7 @@ void TOVBmpSlider::MouseToPos(QPoint at) {
 }
 
 void TOVBmpSlider::PosToKnob() {
+    const QPoint before = knob->pos();
     const double moved = std::trunc((double(trackEnd) - trackStart) * Unit(fraction));
     if (isVert) {
         const int top = ToPixels(std::int64_t(trackEnd) - std::int64_t(moved) - knob->PictureHeight() / 2);
@@ -212,6 +213,7 @@ void TOVBmpSlider::PosToKnob() {
         knob->move(left, knob->y());
     }
     markedKnob->move(knob->pos());
+    if (knob->pos() != before) NotifyWebVisu(this);
 }
 
 double TOVBmpSlider::ValueToPos(double v) const {
@@ -224,8 +226,9 @@ double TOVBmpSlider::PosToValue(double f) const {
 }
 
 void TOVBmpSlider::UpdateMarked() {
-    markedBackground->setVisible(over && useMarkedBar);
-    markedKnob->setVisible(over && useMarkedKnob);
+    bool changed = SetPictureShown(*markedBackground, over && useMarkedBar);
+    changed |= SetPictureShown(*markedKnob, over && useMarkedKnob);
+    if (changed) NotifyWebVisu(this);
 }
 
 void TOVBmpSlider::UpdateMarkFlags() {

@@ -131,10 +131,11 @@ void TOVBmpSwitch::MouseLeave() {
 }
 
 void TOVBmpSwitch::UpdateImages() {
-    pictures[0]->setVisible(position == 0);
-    pictures[1]->setVisible(position == 1);
-    pictures[2]->setVisible(position == 0 && over && useMarked0);
-    pictures[3]->setVisible(position == 1 && over && useMarked1);
+    bool changed = SetPictureShown(*pictures[0], position == 0);
+    changed |= SetPictureShown(*pictures[1], position == 1);
+    changed |= SetPictureShown(*pictures[2], position == 0 && over && useMarked0);
+    changed |= SetPictureShown(*pictures[3], position == 1 && over && useMarked1);
+    if (changed) NotifyWebVisu(this);
 }
 
 void TOVBmpSwitch::UpdateMarkFlags() {

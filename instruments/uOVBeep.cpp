@@ -152,8 +152,10 @@ void TOVBeep::StreamStop() {
 }
 
 void TOVBeep::ShowFrame(TColor c) {
+    if (FrameBrush() == c && FramePen() == c) return;
     SetFrameBrush(c);
     SetFramePen(c);
+    NotifyWebVisu(this);
 }
 
 void TOVBeep::UpdateTitle() {

@@ -90,8 +90,10 @@ void TOVBlinkLED::TimerTick() {
         SetFrameBrush(ledColor);
         state.store(Lit, std::memory_order_relaxed);
     } else {
+        // The end of the pause changes nothing shown.
         timer.stop();
         state.store(Idle, std::memory_order_relaxed);
+        return;
     }
     NotifyWebVisu(this);
 }

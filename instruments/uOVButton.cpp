@@ -40,7 +40,7 @@ protected:
         if (type == QEvent::Hide || type == QEvent::WindowDeactivate ||
             (type == QEvent::EnabledChange && !isEnabled()))
             Release();
-        return QPushButton::event(e);
+        return TPushButton::event(e);
     }
 
 private:

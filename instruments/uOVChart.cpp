@@ -69,6 +69,7 @@ TOVChart::TOVChart(QWidget* owner, TChartKeys& keys) : TOVElement(owner), keys(k
     titleLabel->hide();
 
     plot = new TPlotWidget(this);
+    plot->OnUserChange = [this] { NotifyWebVisu(this); };
     plot->SetChartColor(ChartColor);
     plot->SetBackColor(clWhite);
     for (int i = 0; i < CurveCount; ++i) {

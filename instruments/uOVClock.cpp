@@ -98,8 +98,12 @@ void TOVClock::ClockTick() {
     bool ok = false;
     Terminal->SendFloat(OutputChannel, value, ok);
     if (showValue) {
-        lastSent = ToUserSeparator(FormatDecimals(FloatToStrUser(value), decimals, fixedDecimals));
-        valueLabel->SetCaption(lastSent);
+        std::string sent = ToUserSeparator(FormatDecimals(FloatToStrUser(value), decimals, fixedDecimals));
+        if (sent != lastSent) {
+            lastSent = std::move(sent);
+            valueLabel->SetCaption(lastSent);
+            NotifyWebVisu(this);
+        }
     }
     if (!HideInRun) SendAnim(ok);
 }

@@ -57,6 +57,11 @@ TOVConsole::TOVConsole(QWidget* owner) : TOVElement(owner) {
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The line limit bounds the memory only without an undo history.
     box->document()->setUndoRedoEnabled(false);
+    // The user scrolling or selecting in the box changes what it shows.
+    const auto notify = [box = box] { NotifyWebVisuOwner(*box); };
+    QObject::connect(box->verticalScrollBar(), &QScrollBar::valueChanged, box, notify);
+    QObject::connect(box->horizontalScrollBar(), &QScrollBar::valueChanged, box, notify);
+    QObject::connect(box, &QTextEdit::selectionChanged, box, notify);
     nameLabel = new TPaintedLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     nameLabel->hide();
     SetFrameBrush(FrameFill);

@@ -393,6 +393,11 @@ void TOVElement::NotifyWebVisu(TOVElement* element) {
     if (element && StoreConnected()) WebVisuHooks().DisplayChanged(element->WebIndex);
 }
 
+void TOVElement::NotifyWebVisuOwner(const QWidget& control) {
+    // Past its own destructor an instrument is a plain widget, and the cast finds none.
+    NotifyWebVisu(dynamic_cast<TOVElement*>(control.parentWidget()));
+}
+
 std::vector<TOVElement*> TOVElement::AllElements() {
     std::vector<TOVElement*> all;
     all.reserve(Living().size());

@@ -242,6 +242,9 @@ public:
     static void ElementChanged(TOVElement* element);
     // At the end of UpdateDisplay: the web visualisation fetches the new picture.
     static void NotifyWebVisu(TOVElement* element);
+    // NotifyWebVisu for the instrument that a control of its own lies on, after the control
+    // changed how it looks; nothing while the instrument is being destroyed.
+    static void NotifyWebVisuOwner(const QWidget& control);
     // Every living element in creation order.
     static std::vector<TOVElement*> AllElements();
     // The living element with this id, or null.

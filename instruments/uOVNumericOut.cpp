@@ -1,6 +1,7 @@
 #include "instruments/uOVNumericOut.h"
 
 #include "channels/uNumConvert.h"
+#include "instruments/uEditNotice.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uGraphicsHelper.h"
 #include "instruments/uPaintedLabel.h"
@@ -30,6 +31,7 @@ TOVNumericOut::TOVNumericOut(QWidget* owner) : TOVAnimElement(owner) {
     edit = new QLineEdit(QStringLiteral("0"), this);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->installEventFilter(this);
+    NotifyWebVisuOnEdit(*edit);
     unitLabel = new TPaintedLabel(this, Qt::AlignRight | Qt::AlignTop);
     sendButton = new TSendButton(this);
     QObject::connect(sendButton, &QPushButton::clicked, this, [this] { SendClick(); });

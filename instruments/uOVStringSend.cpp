@@ -1,5 +1,6 @@
 #include "instruments/uOVStringSend.h"
 
+#include "instruments/uEditNotice.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uGraphicsHelper.h"
 #include "instruments/uPaintedLabel.h"
@@ -32,6 +33,7 @@ TOVStringSend::TOVStringSend(QWidget* owner) : TOVAnimElement(owner) {
     edit = new QLineEdit(this);
     edit->setFrame(false);
     edit->installEventFilter(this);
+    NotifyWebVisuOnEdit(*edit);
     titleLabel = new TPaintedLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     titleLabel->hide();
     sendButton = new TSendButton(this);

@@ -174,6 +174,7 @@ void TOVSwitch::SwitchClick(int i) {
         break;
     }
     }
+    NotifyWebVisu(this);
     SendValue(value);
 }
 
@@ -189,6 +190,7 @@ void TOVSwitch::ControlValue(double v) {
 }
 
 void TOVSwitch::ApplyControlValue(std::int64_t n) {
+    const std::uint32_t before = DownMask();
     switch (mode) {
     case Xor:
         if (n >= count || n == pressedIndex) return;
@@ -207,9 +209,18 @@ void TOVSwitch::ApplyControlValue(std::int64_t n) {
         }
         break;
     }
+    if (DownMask() != before) NotifyWebVisu(this);
+}
+
+std::uint32_t TOVSwitch::DownMask() const {
+    std::uint32_t mask = 0;
+    for (int j = 0; j < MaxSwitches; ++j)
+        if (switches[std::size_t(j)]->Down()) mask |= 1u << j;
+    return mask;
 }
 
 void TOVSwitch::ApplyInitVal() {
+    const std::uint32_t before = DownMask();
     const double whole = std::trunc(DefaultValue + WholeNumberSlack);
     std::int64_t b = std::isfinite(whole) && whole >= 0
                          ? std::int64_t(std::min(whole, double(std::numeric_limits<std::int32_t>::max())))
@@ -221,14 +232,16 @@ void TOVSwitch::ApplyInitVal() {
         if (down) pressedIndex = j;
         b /= 2;
     }
-    if (mode != Xor) return;
-    // One switch only: the highest bit set wins, or the first switch without any.
-    if (switches[std::size_t(pressedIndex)]->Down()) {
-        for (int j = 0; j < count; ++j)
-            if (j != pressedIndex) switches[std::size_t(j)]->SetDown(false);
-    } else {
-        switches[std::size_t(pressedIndex)]->SetDown(true);
+    if (mode == Xor) {
+        // One switch only: the highest bit set wins, or the first switch without any.
+        if (switches[std::size_t(pressedIndex)]->Down()) {
+            for (int j = 0; j < count; ++j)
+                if (j != pressedIndex) switches[std::size_t(j)]->SetDown(false);
+        } else {
+            switches[std::size_t(pressedIndex)]->SetDown(true);
+        }
     }
+    if (DownMask() != before) NotifyWebVisu(this);
 }
 
 void TOVSwitch::SetShowDenom(bool on) {

@@ -76,6 +76,8 @@ protected:
 
 private:
     void ApplyControlValue(std::int64_t n);
+    // Bit j set while switch j is down.
+    std::uint32_t DownMask() const;
     void SelectCaptionKeys() const;
 
     static inline TFLSet* section = nullptr;

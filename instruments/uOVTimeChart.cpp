@@ -197,6 +197,7 @@ void TOVTimeChart::RestartChart() {
 void TOVTimeChart::ResetValue() {
     TOVElement::ResetValue();
     RestartChart();
+    NotifyWebVisu(this);
 }
 
 void TOVTimeChart::ResetCommand() {
@@ -268,8 +269,10 @@ void TOVTimeChart::LanguageUpdate() {
     for (int unit = 0; unit < int(TDateTimeStep::Count); ++unit)
         dateMarks.StepFormat[unit] = RSUtf8(StepFormats[unit]);
     plot->update();
-    // The marks of the date axis speak the language: edit mode's image shows them too.
+    // The marks of the date axis speak the language: edit mode's image and the web page show them
+    // too.
     ElementChanged(this);
+    NotifyWebVisu(this);
 }
 
 void TOVTimeChart::Duplicate() {

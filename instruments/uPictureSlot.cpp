@@ -51,6 +51,12 @@ void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSl
     ShowLangToolTip(instrument, lines);
 }
 
+bool SetPictureShown(QWidget& picture, bool shown) {
+    const bool was = !picture.isHidden();
+    picture.setVisible(shown);
+    return was != shown;
+}
+
 int FramedPictureSide(int pictureSide, int frameWidth) {
     const qint64 side = qint64(pictureSide) + 2 * qint64(frameWidth);
     return int(std::clamp<qint64>(side, 0, TOVElement::MaxCoordinate));

@@ -51,6 +51,9 @@ private:
 // tip while every named file is shown.
 void ShowPicturesLeftOut(QWidget& instrument, const std::vector<const TPictureSlot*>& pictureSlots);
 
+// Shows or hides one of an instrument's pictures; true when that changed what it shows.
+bool SetPictureShown(QWidget& picture, bool shown);
+
 // A side of an instrument that takes a picture's side and the frame around it, within the
 // sizes every instrument keeps to.
 int FramedPictureSide(int pictureSide, int frameWidth);

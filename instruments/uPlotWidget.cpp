@@ -500,7 +500,7 @@ void TPlotWidget::mouseMoveEvent(QMouseEvent* event) {
     if (drag == TDrag::None) return;
     dragNow = event->position().toPoint();
     if (drag == TDrag::Zoom) {
-        update();
+        UserChanged();
         return;
     }
     const QRect& plot = layout.plot;
@@ -509,6 +509,7 @@ void TPlotWidget::mouseMoveEvent(QMouseEvent* event) {
         drag == TDrag::Pan ? (dragNow.y() - dragStart.y()) * dragViewY.Width() / Span(plot.height()) : 0;
     if (dx == 0 && dy == 0) return;
     SetView({dragViewX.Min + dx, dragViewX.Max + dx}, {dragViewY.Min + dy, dragViewY.Max + dy});
+    UserChanged();
 }
 
 void TPlotWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -525,7 +526,7 @@ void TPlotWidget::mouseReleaseEvent(QMouseEvent* event) {
             SetView({ValueX(r.left()), ValueX(r.right())}, {ValueY(r.bottom()), ValueY(r.top())});
         }
     }
-    update();
+    UserChanged();
     event->accept();
 }
 
@@ -546,4 +547,10 @@ void TPlotWidget::wheelEvent(QWheelEvent* event) {
     const TPlotRange& vy = ViewY();
     SetView({cx - (cx - vx.Min) * f, cx + (vx.Max - cx) * f},
             {cy - (cy - vy.Min) * f, cy + (vy.Max - cy) * f});
+    UserChanged();
+}
+
+void TPlotWidget::UserChanged() {
+    update();
+    if (OnUserChange) OnUserChange();
 }

@@ -123,6 +123,9 @@ public:
     // Paints the whole plot: background, grid, curves, axes, marks and titles.
     void Render(QPainter& p);
 
+    // After a gesture of the user changed what the plot shows: the zoom rectangle, the view.
+    std::function<void()> OnUserChange;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -152,6 +155,7 @@ private:
     static int ClampAxis(int g) { return g < 0 ? 0 : g > YAxisCount ? YAxisCount : g; }
 
     void Layout();
+    void UserChanged();
     // The axis' visible range in its own units; false when it has none.
     bool AxisRange(int g, double& lo, double& hi) const;
     double PixelX(double x) const;

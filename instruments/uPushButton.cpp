@@ -1,5 +1,8 @@
 #include "instruments/uPushButton.h"
 
+#include "instruments/uOVElementBasis.h"
+
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -29,6 +32,16 @@ void DrawStretched(QPainter& painter, const QRect& target, const QImage& picture
 }
 
 } // namespace
+
+bool TPushButton::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool handled = QPushButton::event(event);
+    const bool changed = isDown() != shownDown || type == QEvent::Enter || type == QEvent::Leave ||
+                         type == QEvent::FocusIn || type == QEvent::FocusOut;
+    shownDown = isDown();
+    if (changed) TOVElement::NotifyWebVisuOwner(*this);
+    return handled;
+}
 
 void TPushButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

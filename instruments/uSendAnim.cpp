@@ -32,6 +32,12 @@ private:
     TColor color;
 };
 
+// The bar is drawn over the instrument, so the web visualisation's picture of it shows the bar as
+// it stood when drawn: its coming and its going are told, its steps are not.
+void ShowOnWebPage(QObject* owner) {
+    if (auto* element = dynamic_cast<TOVElement*>(owner)) TOVElement::NotifyWebVisu(element);
+}
+
 TColor KindColor(int kind) {
     switch (kind) {
     case 1:
@@ -78,6 +84,7 @@ void TAnim::Restart(int width, int height, int kind) {
         bar->raise();
     }
     timer.start();
+    ShowOnWebPage(parent());
 }
 
 void TAnim::TimerTick() {
@@ -86,6 +93,7 @@ void TAnim::TimerTick() {
     timer.stop();
     delete bar;
     finished = true;
+    ShowOnWebPage(parent());
     deleteLater();
 }
 

@@ -11,7 +11,8 @@ class TOVElement;
 // then goes away. Kinds: 1 green (sent), 2 yellow (not sent), 3 red (does not compile). The
 // control owns it, so a control destroyed meanwhile takes the running animation with it.
 // A control has at most one running animation: a new one restarts it in the new colour, so a
-// burst of sends costs one bar, not one per send. Main thread only.
+// burst of sends costs one bar, not one per send. The web visualisation is told when the bar
+// comes and when it goes, not at each step. Main thread only.
 class TAnim : public QObject {
 public:
     static constexpr int BarHeight = 6; // what every caller passes

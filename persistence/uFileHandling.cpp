@@ -31,6 +31,7 @@ const TResourceString sfilemsgsaveerror{"ufilehandling.sfilemsgsaveerror",
                                         "Fehler beim Speichern: Datei kann nicht geöffnet werden."};
 const TResourceString sfilemsgwriteerror{"ufilehandling.sfilemsgwriteerror",
                                          "Fehler beim Speichern: Datei kann nicht geschrieben werden."};
+const TResourceString sfilemsgfolder{"ufilehandling.sfilemsgfolder", "Ordner %1"};
 
 constexpr const char* ProgramTitle = "Orvelan";
 constexpr int MaxTitleNameLength = 32;
@@ -132,15 +133,20 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
 }
 
 // The save-error message with the system's reason, in the program's language, so that a full
-// disk does not read as a question of permissions.
+// disk does not read as a question of permissions; and the folder where it is the cause, so that
+// the user knows which one to fix.
 void SaveOrShowError() {
     bool ok = false;
     TFileLoad::SaveProject(ok);
     if (ok) return;
     TLangText text = TFileLoad::SaveOpenFailed || TFileLoad::SaveError == 0 ? TLangText(sfilemsgsaveerror)
                                                                             : TLangText(sfilemsgwriteerror);
-    if (TFileLoad::SaveError != 0)
-        text += TLangText::Plain("\n") + TLangText::SystemError(TFileLoad::SaveError);
+    if (TFileLoad::SaveError != 0) {
+        text += TLangText::Plain("\n");
+        if (!TFileLoad::SaveErrorFolder.empty())
+            text += TLangText(sfilemsgfolder).Arg(TFileLoad::SaveErrorFolder) + TLangText::Plain(": ");
+        text += TLangText::SystemError(TFileLoad::SaveError);
+    }
     MessageSink().ShowMessage(text.Utf8());
 }
 

@@ -130,6 +130,10 @@ int TFileLoad::WriteError() {
     return ProjectWriter().Error();
 }
 
+std::string TFileLoad::WriteErrorFolder() {
+    return ProjectWriter().ErrorFolder();
+}
+
 void TFileLoad::ReadFile(bool& ok) {
     ProjectReader().Clear();
     ok = !IsBlank(ProjectFile) && ProjectReader().ReadFile(ProjectFile);

@@ -76,12 +76,15 @@ public:
 
     // Writes ProjectFile: the general section, the channel comments, every port, and every
     // sheet followed by its instruments. ok is false when the file cannot be written (the old
-    // file then stays as it was) or a save or load is running.
+    // file then stays as it was, unless it had to be written in place, see TFileSave) or a save
+    // or load is running.
     static void SaveProject(bool& ok);
     // Why the last SaveProject failed: whether the file could not be created (else a write
-    // failed), and the system's error number; 0 when a save or load was running.
+    // failed), and the system's error number; 0 when a save or load was running. The folder is
+    // named where it is the cause (missing, or no new file may be made in it).
     static inline bool SaveOpenFailed = false;
     static inline int SaveError = 0;
+    static inline std::string SaveErrorFolder;
     // The project as SaveProject would write it, made in memory without the progress dialog;
     // empty while a save or load is running.
     static std::string ProjectText();
@@ -117,8 +120,9 @@ public:
     static void WriteLine(std::string_view text);
     // False when a write failed (the file is incomplete).
     static bool CloseWrite();
-    // Why OpenWrite or CloseWrite failed: the system's error number.
+    // Why OpenWrite or CloseWrite failed: the system's error number, and the folder at fault.
     static int WriteError();
+    static std::string WriteErrorFolder();
     // Reads the whole project file into the line list; false when the name is blank or the
     // file is missing, not a regular file, unreadable or larger than 64 MiB.
     static void ReadFile(bool& ok);

@@ -2,20 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr std::size_t FlushSize = 64 * 1024;
-// Names for the temporary file tried before giving up; one is taken only by a save at that moment.
-constexpr int TemporaryAttempts = 100;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 QString ToQString(const std::string& fileName) {
@@ -24,47 +15,9 @@ QString ToQString(const std::string& fileName) {
 
 } // namespace
 
-TLineWriter::~TLineWriter() {
-    Discard();
-}
-
 bool TLineWriter::Open(const std::string& fileName) {
-    Discard();
     buffer.clear();
-    error = 0;
-    if (fileName.empty()) {
-        error = ENOENT;
-        return false;
-    }
-    // A link is followed, so that the link stays and the file it names is replaced.
-    target = fileName;
-    if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        error = EISDIR;
-        return false;
-    }
-    // A file the user may not change is not replaced either.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        error = errno;
-        return false;
-    }
-    // A new file gets the permissions the process gives new files; a replaced one keeps its own.
-    for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
-        temporary = target + "." + std::to_string(QRandomGenerator::global()->bounded(1000000)) + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    if (exists) (void)::fchmod(fd, old.st_mode & 07777);
-    return true;
+    return save.Open(fileName);
 }
 
 void TLineWriter::WriteLine(std::string_view text) {
@@ -77,43 +30,12 @@ void TLineWriter::WriteLine(std::string_view text) {
         buffer.begin() + std::ptrdiff_t(start), buffer.end(), [](char c) { return c == '\r' || c == '\n'; },
         ' ');
     buffer += "\r\n";
-    if (buffer.size() >= FlushSize) Flush();
-}
-
-void TLineWriter::Flush() {
-    std::size_t written = 0;
-    while (fd >= 0 && error == 0 && written < buffer.size()) {
-        const ssize_t n = ::write(fd, buffer.data() + written, buffer.size() - written);
-        if (n > 0)
-            written += std::size_t(n);
-        else if (n == 0)
-            error = ENOSPC;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    buffer.clear();
 }
 
 bool TLineWriter::Close() {
-    if (fd < 0) {
-        buffer.clear();
-        return false;
-    }
-    Flush();
-    // On disk before it replaces the old file: a full disk may tell only now.
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-    fd = -1;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temporary.c_str());
-    return error == 0;
-}
-
-void TLineWriter::Discard() {
-    if (fd < 0) return;
-    ::close(fd);
-    fd = -1;
-    ::unlink(temporary.c_str());
+    const bool saved = save.Commit(buffer);
+    std::string().swap(buffer);
+    return saved;
 }
 
 bool TLineReader::CanRead(const std::string& fileName) {

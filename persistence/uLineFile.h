@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uFileSave.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,36 +16,24 @@ constexpr std::int64_t MaxLineFileSize = std::int64_t(64) << 20;
 constexpr std::size_t MaxLineLength = std::size_t(1) << 20;
 
 // Writes text lines, each right-trimmed of blanks and control characters. A line break
-// inside the text becomes a blank, so no text can start a line of its own. The lines go to
-// a temporary file beside the target, which replaces the target only when every write
-// succeeded and the file is on disk: a failed save leaves the old file as it was. A target that
-// is a link stays one: the file it names is replaced. Main thread only.
+// inside the text becomes a blank, so no text can start a line of its own. The lines are kept
+// until Close, which saves them whole (TFileSave): a failed save leaves the old file as it was
+// wherever the file is replaced through a temporary file. Main thread only.
 class TLineWriter {
 public:
-    TLineWriter() = default;
-    // A writer dropped while open leaves the target as it was and no temporary file.
-    ~TLineWriter();
-    TLineWriter(const TLineWriter&) = delete;
-    TLineWriter& operator=(const TLineWriter&) = delete;
-
-    // Starts writing the file; false when it cannot be created.
+    // Starts writing the file; false when it cannot be written.
     bool Open(const std::string& fileName);
     void WriteLine(std::string_view text);
-    // Puts the written lines in place; false (and the old file kept) when the file was not
-    // open or a write failed.
+    // Saves the written lines; false when the file was not open or the save failed.
     bool Close();
     // Why the last Open or Close failed: the system's error number; 0 after a success.
-    int Error() const { return error; }
+    int Error() const { return save.Error(); }
+    // The folder that made it fail; empty when the failure lies elsewhere.
+    const std::string& ErrorFolder() const { return save.ErrorFolder(); }
 
 private:
-    void Flush();
-    void Discard();
-
-    int fd = -1;
-    std::string target;
-    std::string temporary;
+    TFileSave save;
     std::string buffer;
-    int error = 0;
 };
 
 // Holds a whole file in memory and hands it out line by line.

@@ -94,6 +94,7 @@ void TFileLoad::SaveProject(bool& ok) {
     ok = false;
     SaveOpenFailed = false;
     SaveError = 0;
+    SaveErrorFolder.clear();
     if (Loading || Saving) return;
     {
         TBusyFlag busy(Saving);
@@ -102,6 +103,7 @@ void TFileLoad::SaveProject(bool& ok) {
         if (!opened) {
             SaveOpenFailed = true;
             SaveError = WriteError();
+            SaveErrorFolder = WriteErrorFolder();
             return;
         }
 
@@ -109,7 +111,10 @@ void TFileLoad::SaveProject(bool& ok) {
         progress.Start(RSUtf8(sflsavefile), PortList.Count() + TSheet::ElementCount() + 1);
         SaveSections(&progress);
         ok = CloseWrite();
-        if (!ok) SaveError = WriteError();
+        if (!ok) {
+            SaveError = WriteError();
+            SaveErrorFolder = WriteErrorFolder();
+        }
         FinishProgress(ok);
     }
     if (ok) MarkUnchanged();

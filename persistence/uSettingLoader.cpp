@@ -130,10 +130,11 @@ bool TSettingLoad::SaveSettings() {
 
 bool TSettingLoad::CanWrite() {
     const QFileInfo file(QString::fromStdString(FileName()));
-    // The file is written beside itself and then put in its place.
+    // A file that is there is written in place where its folder takes no other; a new one needs
+    // a folder that takes it.
+    if (file.exists()) return file.isFile() && file.isWritable();
     const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir() || !folder.isWritable()) return false;
-    return !file.exists() || (file.isFile() && file.isWritable());
+    return folder.isDir() && folder.isWritable();
 }
 
 void TSettingLoad::ReportNotSaved() {

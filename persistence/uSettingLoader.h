@@ -33,10 +33,10 @@ public:
     static constexpr const char* SettingsFileName = "orvelan.settings";
 
     // Writes every settings section; false when the file cannot be written (the old one then
-    // stays as it was).
+    // stays as it was, unless it had to be written in place, see TFileSave).
     static bool SaveSettings();
-    // Whether SaveSettings can write the file: no folder in its place, and the right to write it
-    // and its folder.
+    // Whether SaveSettings can write the file: no folder in its place, and the right to write it,
+    // or, while there is none, its folder.
     static bool CanWrite();
     // Names, once for a settings file, on standard error that the settings are not saved. No box:
     // a failing save is silent to the user, and an unattended start must not wait for a click.

@@ -21,13 +21,14 @@ TPictureFileCheck Refuse(const TResourceString& why, bool tooLarge = false) {
     return check;
 }
 
-// Whole megabytes of the picture the reader will allocate: rows padded to 4 bytes in the
-// reader's own format, as it counts them against its limit.
-qint64 DecodedMegabytes(const QImageReader& reader, const QSize& size) {
+// The bytes of the picture the reader will allocate: rows padded to 4 bytes in the reader's own
+// format. The reader refuses a picture above its limit by a single byte, so they are counted
+// exactly, not in whole megabytes.
+qint64 DecodedBytes(const QImageReader& reader, const QSize& size) {
     const QImage::Format format = reader.imageFormat();
     const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 row = ((qint64(size.width()) * bits + 31) >> 5) << 2;
-    return (row * size.height()) >> 20;
+    return row * size.height();
 }
 
 } // namespace
@@ -40,7 +41,7 @@ TPictureFileCheck CheckPictureFile(const QString& path) {
     QImageReader reader(path);
     TPictureFileCheck check;
     check.size = reader.size();
-    if (check.size.isValid() && DecodedMegabytes(reader, check.size) > MaxPictureMegabytes)
+    if (check.size.isValid() && DecodedBytes(reader, check.size) > qint64(MaxPictureMegabytes) << 20)
         return Refuse(spicturetoolarge, true);
     return check;
 }

@@ -91,12 +91,12 @@ void TGUIServer::SetElement(int index, QWidget* control, bool onCurrentSheet) {
         ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
         ElementStore.SetElementSize(index, control->size());
     }
-    ElementStore.SetElementChanged(index, true);
+    ElementStore.NewLook(index);
 }
 
 void TGUIServer::DisplayChanged(int webIndex) {
     if (!Running() || webIndex < 1 || webIndex >= int(controls.size())) return;
-    ElementStore.SetElementChanged(webIndex, true);
+    ElementStore.NewLook(webIndex);
     QueueRender();
 }
 
@@ -114,7 +114,7 @@ bool TGUIServer::FollowShownSheet() {
     if (controls.empty() || controls[0] == shown) return false;
     controls[0] = shown;
     if (shown) ElementStore.SetElementSize(0, shown->size());
-    ElementStore.SetElementChanged(0, true);
+    ElementStore.NewLook(0);
     for (std::size_t k = 1; k < controls.size(); ++k) {
         const auto* element = dynamic_cast<const TOVElement*>(controls[k].data());
         ElementStore.SetElementVisible(int(k), element && SheetHooks().OnCurrentSheet(element));
@@ -145,17 +145,15 @@ void TGUIServer::RenderChangedElements() {
 
 void TGUIServer::Render(int index) {
     QWidget* control = controls[std::size_t(index)];
-    ElementStore.SetElementChanged(index, false);
-    if (!control) return;
     // The sheet shown (element 0) is drawn without its instruments, which the page lays over it.
     const bool sheet = index == 0;
-    ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
-    // Large pictures are drawn later, band by band: the control may be gone by then.
-    const bool taken = ElementStore.SetElementPicture(
-        index, control->size(), [control = QPointer<QWidget>(control), sheet](QImage& band, QPoint from) {
-            PaintWidgetInto(control.data(), band, from, !sheet);
-        });
-    if (!taken) ElementStore.SetElementChanged(index, true);
+    if (control) ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
+    // Large pictures are drawn later, band by band: the control may be gone by then. One gone
+    // has no picture.
+    ElementStore.SetElementPicture(index, control ? control->size() : QSize(),
+                                   [control = QPointer<QWidget>(control), sheet](QImage& band, QPoint from) {
+                                       PaintWidgetInto(control.data(), band, from, !sheet);
+                                   });
 }
 
 void TGUIServer::DrawBands() {

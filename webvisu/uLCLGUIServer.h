@@ -18,14 +18,15 @@
 // shown, then the instruments), the element store and the HTTP server.
 //
 // Pictures are drawn on the main thread only, and never while a server thread waits for them: an
-// instrument that drew a new value raises its element's changed flag (the display-changed hook),
-// and a render pass, queued at once and also run on a timer, hands every changed instrument of
-// the sheet shown to the store while a page watches; with none watching the flags wait. The pass
+// instrument that drew a new value gives its element a new look (the display-changed hook), and
+// a render pass, queued at once and also run on a timer, hands every changed instrument of the
+// sheet shown to the store while a page watches; with none watching the changes wait. The pass
 // draws small pictures for a few milliseconds at a time and queues itself again for the rest;
 // large ones are drawn a band at a time by a timer of their own, between the other events. The
 // pass also follows a switch to another sheet: the elements' visible flags follow, the new
-// sheet's instruments are asked for, and every page lays itself out anew. Instruments of other
-// sheets keep their flag until their sheet is shown.
+// sheet's changed instruments are asked for, and every page lays itself out anew. Instruments of
+// other sheets keep their changes until their sheet is shown, and their pictures while the store
+// has room.
 class TGUIServer : public QObject, public TWebVisuHooks, public TWebVisuServerHooks {
 public:
     TGUIServer();

@@ -1,16 +1,45 @@
 #include "webvisu/uServerDataHandling.h"
 
 #include "interfaces/uWebVisuSettings.h"
-#include "platform/uPngWriter.h"
 #include "platform/uWidgetPicture.h"
 
 #include <algorithm>
 #include <ctime>
-#include <optional>
+#include <map>
 #include <tuple>
 #include <utility>
 
 TRequestTiming RequestTiming;
+
+// A large picture of one look of an element at one grain: the main thread draws it band by band,
+// the encoder threads deflate each band on its own, and the segments go together in order as
+// they come.
+struct TBandedPicture {
+    TBandedPicture(int index, std::uint64_t look, int grain, QSize size, TPictureDraw draw)
+        : Index(index), Look(look), Grain(grain), Size(size), Draw(std::move(draw)),
+          BandRows(::BandRows(size.width(), TElementStore::BandBytes)),
+          Bands((size.height() + BandRows - 1) / BandRows), Png(size.width(), size.height()) {}
+
+    const int Index;
+    const std::uint64_t Look;
+    const int Grain;
+    const QSize Size;
+    const TPictureDraw Draw;
+    const int BandRows;
+    const int Bands;
+    // Main thread: the next row to draw, and the picture's row the band beginning there is
+    // filtered against.
+    int Next = 0;
+    QImage Above;
+    // Given up, torn or done: bands still to encode are left out.
+    bool Dropped = false;
+    // The segments encoded before their turn, by band number; the PNG so far and the bands it
+    // holds; what both take, counted in the store's held bytes.
+    std::map<int, TPngBands::TSegment> Early;
+    TPngBands Png;
+    int Added = 0;
+    qint64 Bytes = 0;
+};
 
 namespace {
 
@@ -18,14 +47,22 @@ namespace {
 constexpr auto ClientGrace = std::chrono::seconds(30);
 // A page still watches this long beyond two poll periods and its time-out.
 constexpr auto WatchGrace = std::chrono::seconds(1);
-// A newer picture of an element begins its large picture anew only while the one under way was
-// asked for less than this ago.
-constexpr auto RestartAge = std::chrono::seconds(1);
-// How long an element stays unchanged before its newer large picture is begun.
+// How long an element stays unchanged before its large picture is begun, so that one changing
+// fast is not drawn in vain again and again.
 constexpr auto QuietTime = std::chrono::milliseconds(50);
 
 qint64 WholeBytes(QSize size) {
     return qint64(size.width()) * size.height() * 4;
+}
+
+qint64 PngBytes(const TElementData& element) {
+    return element.Png ? element.Png->size() : 0;
+}
+
+// Encoder threads: enough that drawing a large picture seldom waits for them, leaving a processor
+// to the main thread.
+int EncoderCount() {
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
 }
 
 } // namespace
@@ -42,7 +79,10 @@ void TRequestTiming::InitRequestTiming() {
     startTime = std::int64_t(std::time(nullptr));
 }
 
-TElementStore::TElementStore() : clientIds(std::random_device{}()), encoder([this] { Encode(); }) {}
+TElementStore::TElementStore() : clientIds(std::random_device{}()) {
+    for (int i = EncoderCount(); i > 0; --i)
+        encoders.emplace_back([this] { Encode(); });
+}
 
 TElementStore::~TElementStore() {
     {
@@ -50,7 +90,8 @@ TElementStore::~TElementStore() {
         stopping = true;
     }
     encodeWanted.notify_all();
-    encoder.join();
+    for (std::thread& encoder : encoders)
+        encoder.join();
 }
 
 void TElementStore::Encode() {
@@ -72,34 +113,45 @@ void TElementStore::EncodeWhole(std::unique_lock<std::mutex>& lock) {
     TElementData& queued = elements[std::size_t(index)];
     const QImage image = std::exchange(queued.Pending, QImage());
     pendingBytes -= image.sizeInBytes();
-    const std::uint64_t version = queued.Version;
+    const std::uint64_t look = queued.PendingLook;
     if (image.isNull()) return;
-    encoding = true;
+    ++encoding;
     lock.unlock();
-    EncodeAndStore(index, version, image);
+    EncodeAndStore(index, look, image);
     lock.lock();
-    encoding = false;
+    --encoding;
 }
 
-void TElementStore::EncodeAndStore(int index, std::uint64_t version, const QImage& image) {
+void TElementStore::EncodeAndStore(int index, std::uint64_t look, const QImage& image) {
     const int side = std::max(image.width(), image.height());
     for (int grain = 1;; grain = std::min(2 * grain, side)) {
         qint64 room = 0;
         {
             std::lock_guard guard(imageLock);
-            if (stopping || !Inside(index) || elements[std::size_t(index)].Version != version) return;
-            room = Room(elements[std::size_t(index)]);
+            if (stopping || !Inside(index) || look <= registered ||
+                elements[std::size_t(index)].PngLook >= look)
+                return;
+            room = OthersRoom(index) + Spare(index);
         }
         TPngWriter writer(image.width(), image.height(), grain, room);
         writer.AddRows(image);
         QByteArray png = writer.Finish();
         std::lock_guard guard(imageLock);
-        if (!png.isNull() && Store(index, version, std::make_shared<const QByteArray>(std::move(png)), grain))
+        if (!png.isNull() && Store(index, look, std::make_shared<const QByteArray>(std::move(png)), grain))
             return;
+        if (!Inside(index) || look <= registered) return;
+        TElementData& element = elements[std::size_t(index)];
+        if (element.PngLook >= look) return;
+        // An element of another sheet does not take a coarser picture: it is drawn anew when
+        // shown.
+        if (!element.Visible) {
+            element.Changed = true;
+            return;
+        }
         // Not even one colour fits: no picture.
         if (grain == side) {
-            if (Inside(index) && elements[std::size_t(index)].Version == version)
-                DropPng(elements[std::size_t(index)]);
+            DropPng(element);
+            element.PngLook = look;
             return;
         }
     }
@@ -108,94 +160,107 @@ void TElementStore::EncodeAndStore(int index, std::uint64_t version, const QImag
 void TElementStore::EncodeBand(std::unique_lock<std::mutex>& lock) {
     TBand band = std::move(bands.front());
     bands.pop_front();
-    bandBytes -= band.Rows.sizeInBytes();
-    if (openWriter && !Current(openId)) {
-        openWriter.reset();
-        openId = {};
+    if (!band.Picture->Dropped) {
+        const TBandedPicture& picture = *band.Picture;
+        ++encoding;
+        lock.unlock();
+        TPngBands::TSegment segment = TPngBands::Segment(picture.Size.width(), picture.Size.height(),
+                                                         picture.Grain, band.Top, band.Rows, band.Above);
+        lock.lock();
+        --encoding;
+        AddSegment(band.Picture, band.Number, std::move(segment));
     }
-    if (!Current(band.Id)) return Recycle(std::move(band.Rows));
-    if (band.Top == 0) {
-        openId = band.Id;
-        openWriter = std::make_unique<TPngWriter>(band.Size.width(), band.Size.height(), band.Id.Grain,
-                                                  Room(elements[std::size_t(band.Id.Index)]));
-    } else if (!openWriter || openId != band.Id) {
-        // The picture's first bands were dropped with an older try.
-        return Recycle(std::move(band.Rows));
-    }
-    TPngWriter* writer = openWriter.get();
-    encoding = true;
-    lock.unlock();
-    bool written = writer->AddRows(band.Rows);
-    QByteArray png;
-    if (written && band.Last) {
-        png = writer->Finish();
-        written = !png.isNull();
-    }
-    lock.lock();
-    encoding = false;
+    bandBytes -= band.Bytes;
     Recycle(std::move(band.Rows));
-    if (written && !band.Last && Current(band.Id)) return;
-    openWriter.reset();
-    openId = {};
-    if (!Current(band.Id)) return;
-    if (written && Store(band.Id.Index, band.Id.Version, std::make_shared<const QByteArray>(std::move(png)),
-                         band.Id.Grain))
-        elements[std::size_t(band.Id.Index)].Banded = false;
-    else
-        Coarser(band.Id);
 }
 
-bool TElementStore::Current(const TBandedId& id) const {
-    if (stopping || !Inside(id.Index)) return false;
-    const TElementData& element = elements[std::size_t(id.Index)];
-    return element.Banded && element.Visible && element.Version == id.Version &&
-           element.BandGrain == id.Grain;
+void TElementStore::AddSegment(const TPicture& picture, int number, TPngBands::TSegment segment) {
+    if (picture->Dropped) return;
+    if (segment.Chunk.isNull()) return Coarser(picture);
+    const qint64 bytes = segment.Chunk.size();
+    heldBytes += bytes;
+    picture->Bytes += bytes;
+    picture->Early.emplace(number, std::move(segment));
+    for (auto next = picture->Early.find(picture->Added); next != picture->Early.end();
+         next = picture->Early.find(picture->Added)) {
+        picture->Png.Add(next->second);
+        picture->Early.erase(next);
+        ++picture->Added;
+    }
+    if (!MakeRoom(picture->Index, 0)) return Coarser(picture);
+    if (picture->Added < picture->Bands) return;
+    QByteArray png = picture->Png.Finish();
+    DropPicture(picture);
+    if (!Store(picture->Index, picture->Look, std::make_shared<const QByteArray>(std::move(png)),
+               picture->Grain))
+        Coarser(picture);
 }
 
-void TElementStore::Coarser(const TBandedId& id) {
-    TElementData& element = elements[std::size_t(id.Index)];
-    const int side = std::max(element.Width, element.Height);
-    if (id.Grain >= side) {
+void TElementStore::Coarser(TPicture picture) {
+    DropPicture(picture);
+    if (!Inside(picture->Index) || picture->Look <= registered) return;
+    TElementData& element = elements[std::size_t(picture->Index)];
+    // A newer look is due or under way.
+    if (element.Look != picture->Look) return;
+    // An element of another sheet does not take a coarser picture: it is drawn anew when shown.
+    if (!element.Visible) {
+        element.Changed = element.PngLook < element.Look;
+        return;
+    }
+    const int side = std::max(picture->Size.width(), picture->Size.height());
+    if (picture->Grain >= side) {
         // Not even one colour fits: no picture.
-        element.Banded = false;
-        return DropPng(element);
+        DropPng(element);
+        element.PngLook = picture->Look;
+        return;
     }
-    element.BandGrain = std::min(2 * id.Grain, side);
-    if (std::none_of(bandJobs.begin(), bandJobs.end(),
-                     [&](const TBandJob& job) { return job.Index == id.Index; }))
-        bandJobs.push_back({id.Index});
+    element.Drawing = std::make_shared<TBandedPicture>(
+        picture->Index, picture->Look, std::min(2 * picture->Grain, side), picture->Size, picture->Draw);
+    pictures.push_back(element.Drawing);
 }
 
-std::optional<std::size_t> TElementStore::NextBandJob(bool& waiting) {
-    std::erase_if(bandJobs, [this](const TBandJob& job) {
-        return !Inside(job.Index) || !elements[std::size_t(job.Index)].Banded ||
-               !elements[std::size_t(job.Index)].Visible;
-    });
-    const auto Newest = [this](const TBandJob& job) {
-        const TElementData& element = elements[std::size_t(job.Index)];
-        return TBandedId{job.Index, element.Version, element.BandGrain};
-    };
-    // A picture begun is drawn to its end first: the encoder writes one picture at a time.
-    for (std::size_t at = 0; at < bandJobs.size(); ++at)
-        if (bandJobs[at].Top > 0 && bandJobs[at].Id == Newest(bandJobs[at])) return at;
+void TElementStore::DropPicture(TPicture picture) {
+    if (picture->Dropped) return;
+    picture->Dropped = true;
+    heldBytes -= picture->Bytes;
+    picture->Bytes = 0;
+    picture->Early.clear();
+    picture->Png = TPngBands(0, 0);
+    std::erase(pictures, picture);
+    if (Inside(picture->Index) && elements[std::size_t(picture->Index)].Drawing == picture)
+        elements[std::size_t(picture->Index)].Drawing.reset();
+}
+
+void TElementStore::DropWork(int index) {
+    TElementData& element = elements[std::size_t(index)];
+    pendingBytes -= element.Pending.sizeInBytes();
+    element.Pending = QImage();
+    for (const TPicture& picture : std::vector<TPicture>(pictures))
+        if (picture->Index == index) DropPicture(picture);
+}
+
+TElementStore::TPicture TElementStore::NextPicture(bool& waiting) {
     const Clock::time_point now = Clock::now();
-    for (std::size_t at = 0; at < bandJobs.size(); ++at) {
-        TBandJob& job = bandJobs[at];
-        const TElementData& element = elements[std::size_t(job.Index)];
-        if (job.Id != Newest(job)) {
-            // A newer picture begins once its element has been quiet for a moment, so that one
-            // changing fast is not drawn in vain again and again.
-            if (now - element.Begun < QuietTime && now - element.Asked < RestartAge) {
-                waiting = true;
-                continue;
-            }
-            // A newer picture, or a coarser try, begins at the top.
-            job.Id = Newest(job);
-            job.Top = 0;
+    TPicture best;
+    for (const TPicture& picture : pictures) {
+        const TElementData& element = elements[std::size_t(picture->Index)];
+        // Drawn to its end and being encoded, or waiting for its sheet to be shown.
+        if (element.Drawing != picture || !element.Visible) continue;
+        // A picture begun is drawn to its end first.
+        if (picture->Next > 0) return picture;
+        if (now - element.Looked < QuietTime) {
+            waiting = true;
+            continue;
         }
-        return at;
+        // The element whose last whole picture is oldest first, so that every one gets its turn;
+        // of those never drawn, the smallest first, so that a page soon shows most.
+        const auto Rank = [this](const TPicture& p) {
+            return std::tuple(elements[std::size_t(p->Index)].Whole,
+                              qint64(p->Size.width()) * p->Size.height(), p->Index);
+        };
+        if (!best || Rank(picture) < Rank(best)) best = picture;
     }
-    return std::nullopt;
+    return best;
 }
 
 TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) {
@@ -203,15 +268,21 @@ TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) 
     std::unique_lock lock(imageLock);
     for (;;) {
         bool waiting = false;
-        const std::optional<std::size_t> at = NextBandJob(waiting);
-        if (!at) return waiting || !bands.empty() || openWriter ? TBands::Waiting : TBands::Idle;
-        const TBandJob job = bandJobs[*at];
-        const TElementData& element = elements[std::size_t(job.Index)];
-        const QSize size(element.Width, element.Height);
-        const int rows = std::min(BandRows(size.width(), BandBytes), size.height() - job.Top);
-        if (bandBytes > 0 && bandBytes + qint64(size.width()) * rows * 4 > MaxBandQueueBytes)
-            return TBands::Waiting;
-        const TPictureDraw draw = element.Draw;
+        const TPicture picture = NextPicture(waiting);
+        if (!picture) {
+            // The encoders may yet find a shown element's picture too large: its coarser try is
+            // drawn then.
+            const bool shownUnderWay =
+                std::any_of(pictures.begin(), pictures.end(),
+                            [this](const TPicture& p) { return elements[std::size_t(p->Index)].Visible; });
+            return waiting || shownUnderWay || !bands.empty() || encoding > 0 ? TBands::Waiting
+                                                                              : TBands::Idle;
+        }
+        const QSize size = picture->Size;
+        const int top = picture->Next;
+        const int rows = std::min(picture->BandRows, size.height() - top);
+        const qint64 bytes = qint64(size.width()) * (rows + 1) * 4;
+        if (bandBytes > 0 && bandBytes + bytes > MaxBandQueueBytes) return TBands::Waiting;
         QImage band;
         if (!spareBands.empty()) {
             band = std::move(spareBands.back());
@@ -221,23 +292,31 @@ TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) 
         if (band.width() != size.width() || band.height() != rows)
             band = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         band.fill(Qt::transparent);
-        if (!band.isNull()) draw(band, QPoint(0, job.Top));
+        if (!band.isNull()) picture->Draw(band, QPoint(0, top));
         lock.lock();
-        // The encoder may have asked for a coarser try meanwhile; the job stays at its place,
-        // as only the main thread takes jobs away.
-        if (!Current(job.Id)) continue;
-        if (band.isNull()) {
-            DropWork(elements[std::size_t(job.Index)]);
+        // Dropped meanwhile: the server stopped or the elements were registered anew.
+        if (picture->Dropped) {
+            Recycle(std::move(band));
             continue;
         }
-        const bool last = job.Top + rows >= size.height();
-        bandBytes += band.sizeInBytes();
-        bands.push_back({job.Id, size, job.Top, last, std::move(band)});
-        encodeWanted.notify_one();
-        if (last)
-            bandJobs.erase(bandJobs.begin() + std::ptrdiff_t(*at));
+        if (band.isNull()) {
+            DropPicture(picture);
+            continue;
+        }
+        const int next = top + rows;
+        QImage above = std::exchange(picture->Above, QImage());
+        if (const int row = TPngBands::AboveRow(next, picture->Grain); next < size.height() && row >= top)
+            picture->Above = band.copy(0, row - top, size.width(), 1);
         else
-            bandJobs[*at].Top = job.Top + rows;
+            picture->Above = above;
+        TBand drawn{picture, top / picture->BandRows, top, std::move(band), std::move(above)};
+        drawn.Bytes = drawn.Rows.sizeInBytes() + drawn.Above.sizeInBytes();
+        bandBytes += drawn.Bytes;
+        bands.push_back(std::move(drawn));
+        encodeWanted.notify_one();
+        picture->Next = next;
+        // Drawn to its end: one look, whatever comes now.
+        if (next >= size.height()) elements[std::size_t(picture->Index)].Drawing.reset();
         if (Clock::now() >= end) return TBands::Drawing;
     }
 }
@@ -246,40 +325,79 @@ void TElementStore::Recycle(QImage rows) {
     if (int(spareBands.size()) < MaxSpareBands && !rows.isNull()) spareBands.push_back(std::move(rows));
 }
 
-void TElementStore::ServerStopped() {
-    std::lock_guard guard(imageLock);
-    clients.clear();
-    for (TElementData& element : elements)
-        DropWork(element);
-    encodeQueue.clear();
-    bandJobs.clear();
+void TElementStore::ClearBands() {
+    for (const TBand& band : bands)
+        bandBytes -= band.Bytes;
     bands.clear();
-    bandBytes = 0;
     spareBands.clear();
 }
 
-void TElementStore::DropWork(TElementData& element) {
-    pendingBytes -= element.Pending.sizeInBytes();
-    element.Pending = QImage();
-    element.Banded = false;
+void TElementStore::ServerStopped() {
+    std::lock_guard guard(imageLock);
+    clients.clear();
+    for (int index = 0; index < int(elements.size()); ++index) {
+        DropWork(index);
+        TElementData& element = elements[std::size_t(index)];
+        element.Changed = element.PngLook < element.Look;
+    }
+    encodeQueue.clear();
+    ClearBands();
 }
 
-qint64 TElementStore::Room(const TElementData& element) const {
-    return Budget - heldBytes + (element.Png ? element.Png->size() : 0);
+qint64 TElementStore::OthersRoom(int index) const {
+    return Budget - heldBytes + PngBytes(elements[std::size_t(index)]);
 }
 
-bool TElementStore::Store(int index, std::uint64_t version, std::shared_ptr<const QByteArray> png,
-                          int grain) {
-    // A newer picture, or a new registration, has come meanwhile, or the element has left the
-    // sheet shown: this one is not shown.
-    if (!Inside(index) || elements[std::size_t(index)].Version != version) return true;
+qint64 TElementStore::HiddenBytes(int index) const {
+    const TElementData& element = elements[std::size_t(index)];
+    if (element.Visible) return 0;
+    qint64 bytes = PngBytes(element);
+    for (const TPicture& picture : pictures)
+        if (picture->Index == index) bytes += picture->Bytes;
+    return bytes;
+}
+
+qint64 TElementStore::Spare(int index) const {
+    if (!elements[std::size_t(index)].Visible) return 0;
+    qint64 spare = 0;
+    for (int other = 0; other < int(elements.size()); ++other)
+        if (other != index) spare += HiddenBytes(other);
+    return spare;
+}
+
+bool TElementStore::MakeRoom(int index, qint64 extra) {
+    const auto Fits = [&] { return heldBytes + extra <= Budget + PngBytes(elements[std::size_t(index)]); };
+    if (Fits()) return true;
+    if (!elements[std::size_t(index)].Visible) return false;
+    std::vector<int> hidden;
+    for (int other = 0; other < int(elements.size()); ++other)
+        if (other != index && HiddenBytes(other) > 0) hidden.push_back(other);
+    std::sort(hidden.begin(), hidden.end(), [this](int a, int b) {
+        return elements[std::size_t(a)].Shown < elements[std::size_t(b)].Shown;
+    });
+    for (int other : hidden) {
+        // Given back: drawn anew when shown again.
+        TElementData& element = elements[std::size_t(other)];
+        DropWork(other);
+        DropPng(element);
+        element.PngLook = 0;
+        element.Changed = true;
+        if (Fits()) return true;
+    }
+    return false;
+}
+
+bool TElementStore::Store(int index, std::uint64_t look, std::shared_ptr<const QByteArray> png, int grain) {
+    // Drawn before the elements were registered anew, or older than the PNG: not shown.
+    if (!Inside(index) || look <= registered || look <= elements[std::size_t(index)].PngLook) return true;
+    if (!MakeRoom(index, png->size())) return false;
     TElementData& element = elements[std::size_t(index)];
-    if (!element.Visible) return true;
-    if (png->size() > Room(element)) return false;
     DropPng(element);
     heldBytes += png->size();
     element.Png = std::move(png);
+    element.PngLook = look;
     element.Grain = grain;
+    element.Whole = Clock::now();
     for (TWebClient& client : clients)
         client.Dirty[std::size_t(index)] = true;
     return true;
@@ -293,15 +411,15 @@ void TElementStore::DropPng(TElementData& element) {
 
 void TElementStore::SetElementDataCount(int n) {
     std::lock_guard guard(imageLock);
+    for (const TPicture& picture : std::vector<TPicture>(pictures))
+        DropPicture(picture);
     elements.clear();
     clients.clear();
     encodeQueue.clear();
     pendingBytes = 0;
-    bandJobs.clear();
-    bands.clear();
-    bandBytes = 0;
-    spareBands.clear();
+    ClearBands();
     heldBytes = 0;
+    registered = looks;
     if (n >= 1) elements.resize(std::size_t(n));
 }
 
@@ -313,14 +431,8 @@ int TElementStore::ElementCount() const {
 void TElementStore::SetElementVisible(int index, bool visible) {
     std::lock_guard guard(imageLock);
     if (!Inside(index) || elements[std::size_t(index)].Visible == visible) return;
-    TElementData& element = elements[std::size_t(index)];
-    element.Visible = visible;
-    if (visible) {
-        element.Changed = true;
-    } else {
-        DropWork(element);
-        DropPng(element);
-    }
+    elements[std::size_t(index)].Visible = visible;
+    elements[std::size_t(index)].Shown = Clock::now();
 }
 
 bool TElementStore::ElementVisible(int index) const {
@@ -342,37 +454,42 @@ void TElementStore::SetElementSize(int index, QSize size) {
     elements[std::size_t(index)].Height = size.height();
 }
 
+void TElementStore::NewLook(int index) {
+    std::lock_guard guard(imageLock);
+    if (!Inside(index)) return;
+    TElementData& element = elements[std::size_t(index)];
+    element.Look = ++looks;
+    element.Looked = Clock::now();
+    element.Changed = true;
+    // Torn: its bands drawn so far show the old look.
+    if (element.Drawing) DropPicture(element.Drawing);
+}
+
 bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw& draw) {
-    std::uint64_t version = 0;
+    std::uint64_t look = 0;
     {
         std::lock_guard guard(imageLock);
         if (!Inside(index)) return true;
         TElementData& element = elements[std::size_t(index)];
         const bool whole = WholeBytes(size) <= MaxWholeBytes;
-        const Clock::time_point now = Clock::now();
-        if (!size.isEmpty() &&
-            (whole ? pendingBytes - element.Pending.sizeInBytes() + WholeBytes(size) > MaxPendingBytes
-                   : element.Banded && now - element.Asked >= RestartAge))
+        if (!size.isEmpty() && whole &&
+            pendingBytes - element.Pending.sizeInBytes() + WholeBytes(size) > MaxPendingBytes)
             return false;
-        element.Version = version = ++versions;
-        const bool banded = element.Banded;
-        DropWork(element);
+        look = element.Look;
+        element.Changed = false;
+        if (element.Drawing) DropPicture(element.Drawing);
+        pendingBytes -= element.Pending.sizeInBytes();
+        element.Pending = QImage();
         if (size.isEmpty()) {
             DropPng(element);
+            element.PngLook = look;
             return true;
         }
         element.Width = size.width();
         element.Height = size.height();
         if (!whole) {
-            // A picture begun anew keeps the time the one it replaces was asked for.
-            if (!banded) element.Asked = now;
-            element.Begun = now;
-            element.Banded = true;
-            element.BandGrain = 1;
-            element.Draw = draw;
-            if (std::none_of(bandJobs.begin(), bandJobs.end(),
-                             [index](const TBandJob& job) { return job.Index == index; }))
-                bandJobs.push_back({index});
+            element.Drawing = std::make_shared<TBandedPicture>(index, look, 1, size, draw);
+            pictures.push_back(element.Drawing);
             return true;
         }
         // Counted at once, so that the queue's memory stays bounded.
@@ -383,7 +500,7 @@ bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw&
     draw(image, QPoint(0, 0));
     {
         std::lock_guard guard(imageLock);
-        if (!Inside(index) || elements[std::size_t(index)].Version != version) {
+        if (!Inside(index) || look <= registered) {
             pendingBytes = std::max<qint64>(pendingBytes - WholeBytes(size), 0);
             return true;
         }
@@ -392,6 +509,7 @@ bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw&
         // picture could not be allocated (a null image).
         pendingBytes -= WholeBytes(size) - image.sizeInBytes();
         element.Pending = std::move(image);
+        element.PendingLook = look;
         if (std::find(encodeQueue.begin(), encodeQueue.end(), index) == encodeQueue.end())
             encodeQueue.push_back(index);
     }
@@ -402,11 +520,6 @@ bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw&
 bool TElementStore::ElementChanged(int index) const {
     std::lock_guard guard(imageLock);
     return Inside(index) && elements[std::size_t(index)].Changed;
-}
-
-void TElementStore::SetElementChanged(int index, bool changed) {
-    std::lock_guard guard(imageLock);
-    if (Inside(index)) elements[std::size_t(index)].Changed = changed;
 }
 
 std::vector<int> TElementStore::ChangedElements() const {
@@ -467,9 +580,11 @@ TPageLayout TElementStore::OpenClient(std::uint64_t id) {
     layout.StartTime = RequestTiming.StartTime();
     layout.Refresh = RequestTiming.RefreshInterval();
     layout.AjaxTimeout = RequestTiming.AjaxTimeout();
+    client->Looks.resize(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const TElementData& e = elements[i];
         client->Dirty[i] = e.Visible && e.Png;
+        client->Looks[i] = e.Look;
         if (e.Visible) layout.Items.push_back({std::int32_t(i), e.Left, e.Top, e.Width, e.Height});
     }
     return layout;
@@ -486,15 +601,24 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
     client->Polled = true;
     if (answer.Reset) return answer;
     for (std::size_t i = 0; i < elements.size(); ++i)
-        if (client->Dirty[i] && elements[i].Visible && elements[i].Png)
+        if (client->Dirty[i] && elements[i].Visible && ShownTo(*client, int(i)))
             answer.Dirty.push_back(std::int32_t(i));
     return answer;
+}
+
+bool TElementStore::ShownTo(const TWebClient& client, int index) const {
+    const TElementData& element = elements[std::size_t(index)];
+    return element.Png &&
+           (std::size_t(index) >= client.Looks.size() || element.PngLook >= client.Looks[std::size_t(index)]);
 }
 
 std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint64_t id) {
     std::lock_guard guard(imageLock);
     if (!Inside(index)) return nullptr;
-    if (TWebClient* client = FindClient(id)) client->Dirty[std::size_t(index)] = false;
+    TWebClient* client = FindClient(id);
+    if (!client) return elements[std::size_t(index)].Png;
+    if (!ShownTo(*client, index)) return nullptr;
+    client->Dirty[std::size_t(index)] = false;
     return elements[std::size_t(index)].Png;
 }
 
@@ -533,7 +657,10 @@ bool TElementStore::WatchedNow(Clock::time_point now) const {
 
 bool TElementStore::Settled() const {
     std::lock_guard guard(imageLock);
-    if (!encodeQueue.empty() || encoding || !bandJobs.empty() || !bands.empty() || openWriter) return false;
+    if (!encodeQueue.empty() || encoding > 0 || !bands.empty() ||
+        std::any_of(pictures.begin(), pictures.end(),
+                    [this](const TPicture& p) { return elements[std::size_t(p->Index)].Visible; }))
+        return false;
     return !WatchedNow(Clock::now()) ||
            std::none_of(elements.begin(), elements.end(),
                         [](const TElementData& e) { return e.Visible && e.Changed; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uPngWriter.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -17,7 +19,6 @@
 #include <vector>
 
 class TElementStore;
-class TPngWriter;
 
 // The record of one browser connection: through it a request handler finds the store.
 class TClientThreadData {
@@ -53,30 +54,35 @@ extern TRequestTiming RequestTiming;
 // given, in the picture's coordinates. Main thread.
 using TPictureDraw = std::function<void(QImage& band, QPoint from)>;
 
+// A large picture under way; the store's own.
+struct TBandedPicture;
+
 // One served element: where it lies on its sheet and its picture. Element 0 is the background
 // of the sheet shown.
 struct TElementData {
     // The element lies on the sheet shown.
     bool Visible = true;
-    // A new picture is due; set and cleared on the main thread.
+    // A picture of the element's look is due; raised by a new look, cleared once one is asked for.
     bool Changed = false;
-    // The newest picture's number (numbers grow over all elements).
-    std::uint64_t Version = 0;
-    // The newest picture while it waits for the encoder thread; released once encoded.
+    // The element's look: a number that grows with every change of what it shows (numbers grow
+    // over all elements, so that none stands for two looks). Looked is when it last changed,
+    // Shown when the element was last on the sheet shown (while there: when it came).
+    std::uint64_t Look = 0;
+    std::chrono::steady_clock::time_point Looked;
+    std::chrono::steady_clock::time_point Shown;
+    // The newest small picture while it waits for an encoder thread, and its look; released once
+    // encoded.
     QImage Pending;
-    // The newest picture is a large one under way: drawn band by band at BandGrain on the main
-    // thread and encoded band by band on the encoder thread. Asked is when it was asked for,
-    // Begun when the newest picture replaced it, Draw how it is drawn.
-    bool Banded = false;
-    int BandGrain = 1;
-    std::chrono::steady_clock::time_point Asked;
-    std::chrono::steady_clock::time_point Begun;
-    TPictureDraw Draw;
-    // The newest picture that is encoded as PNG; while a newer one is encoded it is the one
-    // before. Null until the first is encoded, and when the picture was emptied or left out.
+    std::uint64_t PendingLook = 0;
+    // The large picture whose bands the main thread draws; null when none.
+    std::shared_ptr<TBandedPicture> Drawing;
+    // The newest whole PNG and the look it shows (0: none); null when there is none, or when the
+    // picture was emptied or left out. Its pixels stand in blocks of Grain x Grain (1: the
+    // picture as drawn). Whole is when it was stored.
     std::shared_ptr<const QByteArray> Png;
-    // The PNG's pixels stand in blocks of Grain x Grain (1: the picture as drawn).
+    std::uint64_t PngLook = 0;
     int Grain = 1;
+    std::chrono::steady_clock::time_point Whole;
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Width = 0;
@@ -107,29 +113,34 @@ struct TPollAnswer {
 // The pictures the web visualisation serves, one per element, and per browser page ("client")
 // a dirty flag per element. A page opens a client when it lays itself out, polls for its dirty
 // elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
-// flag rises in every client. Clients that stop polling are forgotten after a while, and at most
+// flag rises in every client. A page is never offered a picture older than the element's look
+// when it laid itself out. Clients that stop polling are forgotten after a while, and at most
 // MaxClients are kept, those whose pages poll before those that never polled, so the memory held
 // does not grow with the browsers that come and go, nor can a flood of layouts push out the pages
 // that watch. A store that no page has polled for a while is not watched: its pictures are then
 // not worth drawing.
 //
-// Memory: only the PNGs are kept, together at most Budget bytes; a picture is never held whole
-// while it is drawn larger than MaxWholeBytes, the pictures waiting for the encoder take at most
-// MaxPendingBytes together, the bands waiting for it at most MaxBandQueueBytes, and at most
-// MaxSpareBands bands are kept for reuse. A PNG that
-// does not fit into what the budget leaves is made coarser (TPngWriter's grain: blocks of 2, 4,
-// 8 ... pixels, the finest that fits), so the browser still sees the whole element at its size;
-// when not even one colour fits, the element has no picture and the browser shows the sheet
-// there. An element that leaves the sheet shown gives its PNG back; it is drawn anew when its
-// sheet is shown again.
+// Every picture shows one look of its element. Small pictures are drawn whole at once. A large
+// one is drawn band by band, and a new look before its last band is drawn tears it: it is never
+// stored, and is begun anew at the new look once the element has been quiet for a moment.
 //
-// Threads: the main thread registers elements, draws the small pictures whole and the large ones
-// a band at a time (DrawBands, a slice at a time between its events); the encoder thread encodes
-// them, the small ones first, so that none waits behind a large one; the connection threads only
-// read. A newer picture of an element begins its large picture anew (unless the one under way was
-// asked for long ago: then it is finished first, so that an element changing faster than it is
-// encoded still gets pictures), and leaving the sheet shown or the server's stop drops it. Every
-// field is guarded by the image lock; drawing and encoding run outside it.
+// Memory: only the PNGs are kept, together at most Budget bytes with the encoded parts of the
+// large pictures under way; a picture is never held whole while it is drawn larger than
+// MaxWholeBytes, the pictures waiting for the encoder threads take at most MaxPendingBytes
+// together, the bands drawn and not yet encoded at most MaxBandQueueBytes, and at most
+// MaxSpareBands bands are kept for reuse. The elements of other sheets keep their PNGs, and their
+// large pictures under way wait, until a shown element needs the room: then those shown longest
+// ago give theirs back first. A PNG that does not fit into what the budget leaves is made coarser
+// (TPngWriter's grain: blocks of 2, 4, 8 ... pixels, the finest that fits), so the browser still
+// sees the whole element at its size; when not even one colour fits, the element has no picture
+// and the browser shows the sheet there.
+//
+// Threads: the main thread registers elements, counts their looks, draws the small pictures whole
+// and the large ones a band at a time (DrawBands, a slice at a time between its events), those
+// whose last whole picture is oldest first; the encoder threads encode them, the small ones first
+// so that none waits behind a large one, and the bands of a large picture each on its own, several
+// at once; the connection threads only read. Every field is guarded by the image lock; drawing and
+// encoding run outside it.
 class TElementStore {
 public:
     static constexpr int MaxClients = 256;
@@ -138,13 +149,13 @@ public:
     // A band of a large picture, so that drawing one takes the main thread a few milliseconds.
     static constexpr qint64 BandBytes = 1 << 20;
     static constexpr qint64 MaxBandQueueBytes = 8 << 20;
-    // Bands the encoder is done with, kept for the next ones: fresh memory costs the main thread
+    // Bands the encoders are done with, kept for the next ones: fresh memory costs the main thread
     // more to fill than drawing does.
     static constexpr int MaxSpareBands = 4;
     // The most the PNGs of all elements may take.
     static inline qint64 Budget = qint64(256) << 20;
 
-    // What DrawBands leaves: nothing under way, bands left to draw at once, or the encoder to
+    // What DrawBands leaves: nothing under way, bands left to draw at once, or the encoders to
     // wait for.
     enum class TBands { Idle, Drawing, Waiting };
 
@@ -157,36 +168,41 @@ public:
     // n elements, each visible, without picture; every client is forgotten.
     void SetElementDataCount(int n);
     int ElementCount() const;
-    // A change to visible asks for a new picture; one to invisible gives the PNG back and drops
-    // the picture under way.
+    // An element on another sheet keeps its PNG while the budget allows, and its large picture
+    // under way waits for it to be shown again.
     void SetElementVisible(int index, bool visible);
     bool ElementVisible(int index) const;
     void SetElementPosition(int index, std::int32_t left, std::int32_t top);
     // The size a page lays the element out at until its picture says otherwise.
     void SetElementSize(int index, QSize size);
-    // The element's new picture, of the given size, as draw draws it: a small one drawn whole now
-    // and handed to the encoder thread, a large one drawn by DrawBands. An empty size empties the
-    // element's picture and keeps its size. False when it is not taken now (no room in the
-    // encoder's queue, or a large picture of the element under way since long): ask again later.
+    // The element looks different now, or is to be drawn anew: a picture of its new look is due,
+    // and a large one of an older look under way is torn.
+    void NewLook(int index);
+    // The element's picture at its look, of the given size, as draw draws it: a small one drawn
+    // whole now and handed to the encoder threads, a large one drawn by DrawBands. An empty size
+    // empties the element's picture and keeps its size. False when it is not taken now (no room
+    // in the encoders' queue): ask again later.
     bool SetElementPicture(int index, QSize size, const TPictureDraw& draw);
-    // Draws bands of the large pictures under way, while the encoder has room for them, for
-    // about the time given.
+    // Draws bands of the large pictures under way of the shown elements, while the encoders have
+    // room for them, for about the time given.
     TBands DrawBands(std::chrono::milliseconds slice);
     // The server stopped: every picture waiting or under way is dropped and every client is
     // forgotten, as no page can watch any more; the PNGs stay.
     void ServerStopped();
     bool ElementChanged(int index) const;
-    void SetElementChanged(int index, bool changed);
     // The shown elements whose changed flag is set, in index order.
     std::vector<int> ChangedElements() const;
     // Every page lays itself out anew at its next poll.
     void MarkAllClientsReset();
 
     // Connection threads. A client number that is 0 or not known opens a new client; a known
-    // one is reset. Either way every shown element with a PNG is dirty for it.
+    // one is reset. Either way every shown element with a PNG is dirty for it, and the elements'
+    // looks now are the oldest it is shown.
     TPageLayout OpenClient(std::uint64_t client);
+    // Names the dirty shown elements whose PNG shows their look at the client's layout or a newer one.
     TPollAnswer Poll(std::uint64_t client);
-    // The element's newest PNG, null when there is none; clears the client's dirty flag.
+    // The element's newest PNG, null when there is none or, for a client, when it is older than
+    // the element's look at the client's layout; clears the client's dirty flag when there is one.
     std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
     // The answer carrying the PNG did not reach the client's page whole: the element is dirty for
     // it again, unless a newer picture has made it so anyway.
@@ -197,13 +213,15 @@ public:
     // The element's picture as its PNG holds it; null without one.
     QImage ElementPicture(int index) const;
     int ElementGrain(int index) const;
-    // What the PNGs of all elements take.
+    // What the PNGs of all elements take, with the encoded parts of the pictures under way.
     qint64 HeldBytes() const;
-    // No picture waits to be drawn for a page watching, nor to be encoded, nor is under way.
+    // No picture waits to be drawn for a page watching, nor to be encoded, nor is under way for a
+    // shown element.
     bool Settled() const;
 
 private:
     using Clock = std::chrono::steady_clock;
+    using TPicture = std::shared_ptr<TBandedPicture>;
 
     struct TWebClient {
         std::uint64_t Id = 0;
@@ -212,77 +230,87 @@ private:
         Clock::time_point LastSeen;
         // Its page has polled: a page that watches, not only one that laid itself out.
         bool Polled = false;
+        // The elements' looks when the page laid itself out.
+        std::vector<std::uint64_t> Looks;
     };
-    // One try at a large picture: the element, its picture's number and the grain.
-    struct TBandedId {
-        int Index = -1;
-        std::uint64_t Version = 0;
-        int Grain = 1;
-        bool operator==(const TBandedId&) const = default;
-    };
-    // A large picture that the main thread draws: the try it draws and its next row.
-    struct TBandJob {
-        int Index;
-        TBandedId Id = {};
-        int Top = 0;
-    };
+    // A band of a large picture drawn: its rows from Top on, and the picture's row they are
+    // filtered against.
     struct TBand {
-        TBandedId Id;
-        QSize Size;
+        TPicture Picture;
+        int Number;
         int Top;
-        bool Last;
         QImage Rows;
+        QImage Above;
+        qint64 Bytes = 0;
     };
 
     bool Inside(int index) const { return index >= 0 && index < int(elements.size()); }
     TWebClient* FindClient(std::uint64_t id);
+    // The element's PNG shows its look at the client's layout or a newer one.
+    bool ShownTo(const TWebClient& client, int index) const;
     TWebClient& NewClient();
     // Forgets the clients not seen for longer than a page's poll could take.
     void ForgetStaleClients();
     bool WatchedNow(Clock::time_point now) const;
-    // The encoder thread's loop: the small pictures first, oldest request first, then the bands.
+    // An encoder thread's loop: the small pictures first, oldest request first, then the bands.
     void Encode();
     void EncodeWhole(std::unique_lock<std::mutex>& lock);
     void EncodeBand(std::unique_lock<std::mutex>& lock);
     // Keeps the band's memory for the next band, while there are few; under the lock.
     void Recycle(QImage rows);
-    // The place in bandJobs of the first large picture ready to be drawn on; waiting tells that
-    // one waits for its element to be quiet. Drops the jobs no longer wanted; under the lock.
-    std::optional<std::size_t> NextBandJob(bool& waiting);
+    // Drops the bands waiting for the encoders; under the lock.
+    void ClearBands();
+    // The large picture of a shown element to draw on next; waiting tells that one waits for its
+    // element to be quiet. Under the lock.
+    TPicture NextPicture(bool& waiting);
     // The picture as PNG, at the finest grain that fits into the budget, stored for the element
-    // unless a newer picture came meanwhile.
-    void EncodeAndStore(int index, std::uint64_t version, const QImage& image);
-    // The try is the element's newest picture, still wanted; under the lock.
-    bool Current(const TBandedId& id) const;
-    // The try did not fit: the next coarser one, or no picture when not even one colour fits.
+    // unless a newer look's is stored meanwhile.
+    void EncodeAndStore(int index, std::uint64_t look, const QImage& image);
+    // The large picture's segment encoded: put in place, and the PNG stored once whole. Under
+    // the lock.
+    void AddSegment(const TPicture& picture, int number, TPngBands::TSegment segment);
+    // The large picture did not fit: the next coarser try of its look, or no picture when not
+    // even one colour fits. Under the lock.
+    void Coarser(TPicture picture);
+    // Drops the large picture under way: its bands are left out. Under the lock.
+    void DropPicture(TPicture picture);
+    // Drops the element's pictures waiting or under way; under the lock.
+    void DropWork(int index);
+    // What the budget leaves for the element's PNG beside the others' PNGs and parts; under the
+    // lock.
+    qint64 OthersRoom(int index) const;
+    // What an element on another sheet holds; 0 for a shown one. Under the lock.
+    qint64 HiddenBytes(int index) const;
+    // What the elements of other sheets can give back for this element: 0 unless it is shown.
     // Under the lock.
-    void Coarser(const TBandedId& id);
-    // Drops the element's picture waiting or under way; under the lock.
-    void DropWork(TElementData& element);
-    // What the budget leaves for the element's PNG; under the lock.
-    qint64 Room(const TElementData& element) const;
-    // Takes the PNG for the element: false when it does not fit (any more); a stale one is taken
-    // as done. Under the lock.
-    bool Store(int index, std::uint64_t version, std::shared_ptr<const QByteArray> png, int grain);
+    qint64 Spare(int index) const;
+    // Makes room for extra bytes more for the element, within the budget beside its own PNG: the
+    // elements of other sheets give back theirs, those shown longest ago first, when it is shown.
+    // False when that is not enough. Under the lock.
+    bool MakeRoom(int index, qint64 extra);
+    // Takes the PNG for the element: false when it does not fit; one older than the element's
+    // PNG is taken as done. Under the lock.
+    bool Store(int index, std::uint64_t look, std::shared_ptr<const QByteArray> png, int grain);
     void DropPng(TElementData& element);
 
     mutable std::mutex imageLock;
     std::condition_variable encodeWanted;
     std::vector<int> encodeQueue;
     qint64 pendingBytes = 0;
-    std::deque<TBandJob> bandJobs;
+    // The large pictures under way: being drawn, waiting for their sheet, or being encoded.
+    std::vector<TPicture> pictures;
     std::deque<TBand> bands;
+    // The bands drawn and not yet encoded, those being encoded among them.
     qint64 bandBytes = 0;
     std::vector<QImage> spareBands;
-    // The large picture whose bands the encoder writes.
-    TBandedId openId;
-    std::unique_ptr<TPngWriter> openWriter;
     qint64 heldBytes = 0;
-    bool encoding = false;
+    int encoding = 0;
     bool stopping = false;
     std::vector<TElementData> elements;
     std::vector<TWebClient> clients;
-    std::uint64_t versions = 0;
+    std::uint64_t looks = 0;
+    // The last look counted before the elements were registered: older pictures are left out.
+    std::uint64_t registered = 0;
     std::mt19937_64 clientIds;
-    std::thread encoder;
+    std::vector<std::thread> encoders;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/Locales.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/ProgramProcess.h"
+#include "tests/support/TestWait.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ QStringList Started(const std::string& project, TProgramSetup setup) {
     setup.program = QStringLiteral("orvelan_probe");
     setup.readOutput = true;
     TProgram program(project, setup);
-    EXPECT_TRUE(program.process.waitForFinished(20000)) << "the probe did not end";
+    EXPECT_TRUE(program.process.waitForFinished(testsupport::ScaledMs(20000))) << "the probe did not end";
     EXPECT_EQ(program.process.exitCode(), 0);
     return QString::fromUtf8(program.process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }

@@ -39,7 +39,7 @@ public:
     void Send(std::string_view bytes) { peer.Send(bytes); }
 
     // The next n frames other than the clock's, waiting at most the time given.
-    Frames Next(std::size_t n, int timeoutMs = 5000) {
+    Frames Next(std::size_t n, int timeoutMs = testsupport::ScaledMs(5000)) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         while (frames.size() < n && Receive(deadline)) {
         }
@@ -109,7 +109,7 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
     ASSERT_TRUE(program.process.waitForStarted(5000));
 
     Station station;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, testsupport::ScaledMs(15000)))
         << "the project's TCP server did not open";
     const auto connectedAt = Clock::now();
 
@@ -141,14 +141,15 @@ TEST(ProgramRun, ProjectRunsConnectedAndForwardsOverTcpUntilTerminated) {
 
     // The clocked output sends every 0.2 s while connected.
     constexpr std::size_t ticks = 6;
-    ASSERT_TRUE(station.ClockFrames(ticks, 5000));
+    ASSERT_TRUE(station.ClockFrames(ticks, testsupport::ScaledMs(5000)));
     const auto& t = station.clockTimes;
     const double period = std::chrono::duration<double>(t[ticks - 1] - t[0]).count() / double(ticks - 1);
     EXPECT_GT(period, ClockInterval * 0.8);
-    EXPECT_LT(period, ClockInterval * 2.5);
-    EXPECT_LT(std::chrono::duration<double>(t[0] - connectedAt).count(), ClockInterval * 3);
+    EXPECT_LT(period, ClockInterval * 2.5 * testsupport::TimeScale);
+    EXPECT_LT(std::chrono::duration<double>(t[0] - connectedAt).count(),
+              ClockInterval * 3 * testsupport::TimeScale);
 
-    ASSERT_TRUE(program.EndsOn(SIGTERM, 10000));
+    ASSERT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(10000)));
     EXPECT_EQ(station.Next(1, 1000), Frames{}) << "nothing more, and the connection ends";
 }
 
@@ -159,11 +160,11 @@ TEST(ProgramRun, AnUnattendedStartConnectsThoughItsSettingsCannotBeSaved) {
     TProgram program(Project(port), {.settingsWritable = false});
     ASSERT_TRUE(program.process.waitForStarted(5000));
     Station station;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, testsupport::ScaledMs(15000)))
         << "the project's TCP server did not open";
     station.Send("#1F10;");
     EXPECT_EQ(station.Next(1), Frames{"#2F10;"});
-    EXPECT_TRUE(program.EndsOn(SIGTERM, 5000));
+    EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(5000)));
 }
 
 std::string ReadAll(const QString& path) {
@@ -208,7 +209,7 @@ TEST(ProgramRun, AnUnattendedStartRecordsIntoFilesOutsideTheProjectFolder) {
             << ReadAll(console);
         EXPECT_TRUE(testsupport::WaitFor([&] { return std::regex_match(ReadAll(rows), rowsText); }))
             << ReadAll(rows);
-        EXPECT_TRUE(program.EndsOn(SIGTERM, 5000));
+        EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(5000)));
     }
 }
 
@@ -225,9 +226,9 @@ TEST(ProgramRun, AFrameBurstAtAnAnimatedForwardLeavesTheProgramResponsive) {
                      "OVCLOCK\r\ninSource \"42\"\r\noutSource \"#6\"\r\ninterval 0,2\r\n");
     ASSERT_TRUE(program.process.waitForStarted(5000));
     Station station;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 15000))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, testsupport::ScaledMs(15000)))
         << "the project's TCP server did not open";
-    ASSERT_TRUE(station.ClockFrames(1, 5000));
+    ASSERT_TRUE(station.ClockFrames(1, testsupport::ScaledMs(5000)));
 
     std::string burst;
     for (int i = 0; i < 100000; ++i)
@@ -259,7 +260,7 @@ TEST(ProgramRun, ASignalWhileAProjectLoadsEndsTheProgramPromptly) {
     TProgram program(project, {.options = {"-runmode"}});
     ASSERT_TRUE(program.process.waitForStarted(5000));
     // At once: the signal is taken up by the first pass of the event loop, which the load makes.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return program.Catches(SIGTERM); }, 10000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return program.Catches(SIGTERM); }, testsupport::ScaledMs(10000)));
     const auto stop = Clock::now();
     EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(5000))) << "the program did not end";
     EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(testsupport::ScaledMs(3000)));
@@ -293,14 +294,14 @@ TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
                      {.launcher = {"unshare", "-m", "sh", "-c",
                                    "mount --bind \"$0\" /etc/resolv.conf && exec \"$@\"", resolver}});
     ASSERT_TRUE(program.process.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return names.Queries() > 0; }, 15000))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return names.Queries() > 0; }, testsupport::ScaledMs(15000)))
         << "the program asked no name";
     // The TCP port opens after the HTTP port's connect is over.
     Station station;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, 5000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return station.Connect(port); }, testsupport::ScaledMs(5000)));
     const auto stop = Clock::now();
-    EXPECT_TRUE(program.EndsOn(SIGTERM, 5000)) << "the program did not end";
-    EXPECT_LT(Clock::now() - stop, std::chrono::seconds(2));
+    EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(5000))) << "the program did not end";
+    EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(testsupport::ScaledMs(2000)));
 }
 
 // Four numeric displays of 9000 x 9000 that a station changes every half second, served to a page

@@ -11,6 +11,7 @@
 #include "persistence/uProjectHooks.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/WithoutFileOverride.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
@@ -267,16 +268,40 @@ TEST_F(ProjectCommandsTest, SaveAsMovesTheFileNamesOfEveryPictureInUse) {
     EXPECT_FALSE(three->PictureControl(3).Picture().isNull());
 }
 
-// A save that fails names the system's reason in the program's language (German here): a file
-// that cannot be created says so with why, and a full disk says the file cannot be written
-// rather than opened. The old file stays as it was, with nothing left beside it.
-TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
-    TFileLoad::ProjectFile = Path("missing/plant.visu");
-    TFileHandling::Save();
-    EXPECT_EQ(messages.shown,
-              std::vector<std::string>{saveError + "\nDatei oder Verzeichnis nicht gefunden"});
+// A save that fails names the system's reason in the program's language (German here), and the
+// folder where the folder is the cause: a new file in a folder that is missing or that the user
+// may not write says it cannot be created, why, and which folder; a full disk says the file cannot
+// be written rather than opened. The old file stays as it was, with nothing left beside it.
+TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndTheFolderAtFaultAndKeepsTheOldFile) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_TRUE(
+        QFile::setPermissions(QString::fromStdString(Path("locked")),
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const struct {
+        const char* what;
+        std::string folder;
+        std::string reason;
+    } cases[] = {
+        {"a missing folder", Path("missing"), "Datei oder Verzeichnis nicht gefunden"},
+        {"a folder the user may not write", Path("locked"), "Keine Berechtigung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        TFileLoad::ProjectFile = c.folder + "/plant.visu";
+        {
+            testsupport::WithoutFileOverride asAnyUser;
+            TFileHandling::Save();
+        }
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{saveError + "\nOrdner " + c.folder + ": " + c.reason});
+        EXPECT_FALSE(Exists(TFileLoad::ProjectFile));
+        EXPECT_FALSE(TFileLoad::Saving);
+    }
     EXPECT_FALSE(Exists(Path("missing")));
-    EXPECT_FALSE(TFileLoad::Saving);
+    EXPECT_TRUE(QDir(QString::fromStdString(Path("locked")))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    ASSERT_TRUE(QDir(QString::fromStdString(Path("locked"))).removeRecursively());
 
     // The file system refuses to let the file grow.
     messages.shown.clear();
@@ -294,29 +319,46 @@ TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plant.visu"});
 }
 
-// A full disk, really filled: a small file system of the test's own.
+// A full disk, really filled: a small file system of the test's own. The save stops before it
+// touches the old file, whether the file is replaced or, having a second link, written in place,
+// where the room is reserved before the first byte is overwritten.
 TEST_F(ProjectCommandsTest, SaveIntoAFullDiskNamesTheSystemsReason) {
-    testsupport::SmallDisk disk(64 * 1024);
-    if (!disk.Mounted()) GTEST_SKIP() << "mounting a file system needs root";
-    const std::string file = disk.Path().toStdString() + "/plant.visu";
+    // More than the old file's blocks hold, so that the file must grow.
+    for (int i = 0; i < 100; ++i)
+        TTestGauge::ElemCreate();
     const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
-    WriteFile(file, old);
-    ASSERT_TRUE(disk.Fill("filler"));
-    TFileLoad::ProjectFile = file;
-    TTestGauge::ElemCreate();
-    TFileHandling::Save();
-    EXPECT_EQ(messages.shown, std::vector<std::string>{
-                                  writeError + "\n" + "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"});
-    EXPECT_EQ(ReadAll(file), old);
-    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "plant.visu"}));
-    EXPECT_FALSE(TFileLoad::Saving);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "replaced");
+        messages.shown.clear();
+        testsupport::SmallDisk disk(64 * 1024);
+        if (!disk.Mounted()) GTEST_SKIP() << "mounting a file system needs root";
+        const std::string file = disk.Path().toStdString() + "/plant.visu";
+        WriteFile(file, old);
+        QStringList files{"filler", "plant.visu"};
+        if (linked) {
+            ASSERT_EQ(::link(file.c_str(), (disk.Path().toStdString() + "/other.visu").c_str()), 0);
+            files.insert(1, "other.visu");
+        }
+        ASSERT_TRUE(disk.Fill("filler"));
+        TFileLoad::ProjectFile = file;
+        TFileHandling::Save();
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{writeError + "\n" +
+                                           "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"});
+        EXPECT_EQ(ReadAll(file), old);
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), files);
+        EXPECT_FALSE(TFileLoad::Saving);
 
-    // Room again: the same save goes through.
-    messages.shown.clear();
-    ASSERT_TRUE(QFile::remove(disk.Path() + "/filler"));
-    TFileHandling::Save();
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_NE(ReadAll(file), old);
+        // Room again: the same save goes through.
+        messages.shown.clear();
+        ASSERT_TRUE(QFile::remove(disk.Path() + "/filler"));
+        TFileHandling::Save();
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(std::ranges::count(Tags(ReadLines(file)), "OVTESTGAUGE"), 100);
+        if (linked) {
+            EXPECT_EQ(ReadAll(disk.Path().toStdString() + "/other.visu"), ReadAll(file));
+        }
+    }
 }
 
 TEST_F(ProjectCommandsTest, WindowTitleNamesTheProject) {

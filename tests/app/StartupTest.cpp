@@ -10,7 +10,6 @@
 #include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 #include "workspace/uMain.h"
@@ -23,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,25 +106,16 @@ TEST(Startup, StartsRunsSecondInitOnceAndClosesWithDisconnectAndSettings) {
     InitSettingLoader();
 }
 
+// The program runs from a folder of its own, where its settings file lies (beside the program),
+// so that runs of this test at the same time in one build folder do not meet.
 TEST(Startup, ProgramEndsCleanlyOnTerminateAndWritesItsSettings) {
-    const QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
-    const QString settings = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan.settings");
-    QFile::remove(settings);
+    testsupport::TProgram program("", {.options = {}, .withProject = false});
+    const QString settings = QDir(program.home.path()).filePath("orvelan.settings");
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return program.Catches(SIGTERM); }, testsupport::ScaledMs(10000)));
+    EXPECT_FALSE(QFileInfo::exists(settings));
 
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    testsupport::EndWithTest(process);
-    process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::CatchesSignal(process.processId(), SIGTERM); },
-                                     10000));
-
-    ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(program.EndsOn(SIGTERM, testsupport::ScaledMs(10000)));
     EXPECT_TRUE(QFileInfo::exists(settings));
 }
 

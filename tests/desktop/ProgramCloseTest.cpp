@@ -38,7 +38,7 @@ WId ProgramWindow() {
             window = found.section('\n', 0, 0).toULong();
             return window != 0;
         },
-        15000);
+        testsupport::ScaledMs(15000));
     return window;
 }
 
@@ -87,7 +87,7 @@ TEST(ProgramClose, ASignalWhileTheCloseAsksEndsTheProgramPromptly) {
             EXPECT_FALSE(WaitFor([&] { return !Viewable(window); }, 1000)) << "the window went";
             EXPECT_EQ(PixelOf(window, OnTheRibbonLine), dimmed) << "the question went";
         }
-        EXPECT_TRUE(program.EndsOn(c.signal, 2000)) << "the program did not end";
+        EXPECT_TRUE(program.EndsOn(c.signal, testsupport::ScaledMs(2000))) << "the program did not end";
     }
 }
 

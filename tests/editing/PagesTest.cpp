@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <functional>
@@ -423,6 +424,33 @@ TEST_F(PagesTest, TheBackgroundBoxTellsATooLargePictureFromOneOverTheBudget) {
         Enter(file->Edit(), path);
         ASSERT_EQ(messages.shown.size(), 1u) << path.toStdString();
         EXPECT_EQ(messages.shown[0], path.toStdString() + ": " + reason);
+    }
+    CurrentSheet->Background().Reset();
+}
+
+// A real picture above the limit by less than a megabyte (5800 x 5800 at 16 bits a channel:
+// 256.65 MB as the reader decodes it, 128 MB in the store's four bytes a pixel) is too large,
+// chosen alone or after another picture took room from the budget: neither unreadable nor over
+// the budget.
+TEST_F(PagesTest, ABackgroundJustAboveThePictureLimitIsTooLargeInEitherOrder) {
+    QTemporaryDir dir;
+    const QString alone = dir.filePath("alone.png");
+    ASSERT_TRUE(testsupport::WriteFlatPng(alone, 5800, 16, testsupport::PngRgba));
+    const QString after = dir.filePath("after.png");
+    ASSERT_TRUE(QFile::copy(alone, after));
+    Click(MainForm->ButtonHintergrund);
+    auto* file = dynamic_cast<TEEEBildDatei*>(SheetBackgroundPage.Listing->Rows().at(6));
+    ASSERT_NE(file, nullptr);
+    for (const QString& path : {alone, after}) {
+        SCOPED_TRACE(path.toStdString());
+        TPictureStore::TReservation others;
+        // As an 8-bit picture of 7000 x 7000 would.
+        if (path == after) {
+            ASSERT_TRUE(others.Take(qint64(7000) * 7000 * 4));
+        }
+        messages.shown.clear();
+        Enter(file->Edit(), path);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{path.toStdString() + ": Bild zu groß"});
     }
     CurrentSheet->Background().Reset();
 }

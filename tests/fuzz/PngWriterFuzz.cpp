@@ -4,7 +4,8 @@
 //   the unpremultiplied colour of the top-left pixel of its grain block;
 // - with a byte limit, the PNG is the same bytes when it fits, and nothing (given up) when it
 //   does not; a limit below the header gives up at once;
-// - rows missing give nothing; rows beyond the height and bands of another width change nothing.
+// - rows missing give nothing; rows beyond the height and bands of another width change nothing;
+// - the same bands deflated each on its own (TPngBands) give a PNG of the same pixels.
 //
 // The input: byte 0 the width, byte 1 the height, byte 2 the grain and the bands' pixel format,
 // byte 3 the limit, byte 4 how the bands are cut, byte 5 how the pixels are made; the rest is
@@ -107,6 +108,26 @@ QByteArray Written(const QImage& picture, int grain, qint64 limit, const std::ve
     return png;
 }
 
+// The same bands deflated each on its own, as the encoder threads do, and put together in order.
+QByteArray Segmented(const QImage& picture, QImage::Format format, int grain,
+                     const std::vector<TBand>& bands) {
+    const QImage given = picture.convertToFormat(format);
+    TPngBands png(picture.width(), picture.height());
+    int top = 0;
+    for (const TBand& band : bands) {
+        if (band.wrongWidth) continue;
+        const QImage above = given.copy(0, TPngBands::AboveRow(top, grain), given.width(), 1);
+        const TPngBands::TSegment segment =
+            TPngBands::Segment(picture.width(), picture.height(), grain, top, band.image, above);
+        Require(top >= picture.height() ||
+                    segment.Rows == std::min(band.image.height(), picture.height() - top),
+                "a segment that does not hold its band's rows");
+        png.Add(segment);
+        top += band.image.height();
+    }
+    return png.Finish();
+}
+
 std::string At(int x, int y, QRgb got, QRgb expected) {
     char text[96];
     std::snprintf(text, sizeof text, "pixel %d,%d is %08x instead of %08x", x, y, got, expected);
@@ -131,20 +152,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray png = Written(picture, grain, std::numeric_limits<qint64>::max(), bands);
     if (rowsGiven < height) {
         Require(png.isNull(), "a PNG with rows missing");
+        Require(Segmented(picture, format, grain, bands).isNull(), "a PNG of segments with rows missing");
         return 0;
     }
     Require(!png.isNull(), "no PNG of a whole picture");
-    const QImage read = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
-    Require(read.size() == picture.size(), "the PNG does not decode to the picture's size");
     // What the writer is given: each band as premultiplied pixels.
     const QImage given = picture.convertToFormat(format).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int g = std::max(grain, 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const QRgb expected = qUnpremultiply(given.pixel(x - x % g, y - y % g));
-            const QRgb got = read.pixel(x, y);
-            if (got != expected) Require(false, At(x, y, got, expected));
-        }
+    const QByteArray segmented = Segmented(picture, format, grain, bands);
+    for (const QByteArray& written : {png, segmented}) {
+        Require(!written.isNull(), "no PNG of a whole picture from its segments");
+        const QImage read = QImage::fromData(written, "PNG").convertToFormat(QImage::Format_ARGB32);
+        Require(read.size() == picture.size(), "the PNG does not decode to the picture's size");
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const QRgb expected = qUnpremultiply(given.pixel(x - x % g, y - y % g));
+                const QRgb got = read.pixel(x, y);
+                if (got != expected) Require(false, At(x, y, got, expected));
+            }
+    }
 
     // The same PNG within a limit it fits, nothing beyond.
     qint64 limit = 0;

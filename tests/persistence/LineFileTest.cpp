@@ -160,8 +160,10 @@ TEST_F(LineFileTest, WriterReplacesTheTargetKeepingLinksAndPermissions) {
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     EXPECT_FALSE(writer.Open(folder));
     EXPECT_EQ(writer.Error(), EISDIR);
+    EXPECT_EQ(writer.ErrorFolder(), "");
     EXPECT_FALSE(writer.Open(files.Path("no/such/folder/out.visu")));
     EXPECT_EQ(writer.Error(), ENOENT);
+    EXPECT_EQ(writer.ErrorFolder(), files.Path("no/such/folder"));
     EXPECT_FALSE(writer.Close());
     EXPECT_EQ(QDir(QString::fromStdString(files.Path("")))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),

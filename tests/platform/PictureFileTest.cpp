@@ -77,6 +77,8 @@ TEST(PictureFile, TheSizeCheckCountsThePixelsAsTheReaderDecodesThem) {
         {9000, 8, Rgba, true},   // 309 MB
         {9000, 8, Grey, false},  // 77 MB at 1 byte a pixel
         {9000, 16, Grey, false}, // 154 MB at 2 bytes a pixel
+        {5800, 16, Rgba, true},  // 256.65 MB: above the limit by less than a megabyte
+        {5792, 16, Rgba, false}, // 255.94 MB
     };
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.side) + " px, " + std::to_string(c.bits) + " bit, type " +
@@ -106,6 +108,7 @@ TEST(PictureStore, APictureThatCanNeverFitIsTooLargeWhateverIsHeldBefore) {
         {7000, 16, PngRgba, true}, // 392 MB as the reader decodes it, 196 MB at 4 bytes a pixel
         {9000, 8, PngGrey, true},  // 81 MB as the reader decodes it, 324 MB at 4 bytes a pixel
         {7000, 8, PngRgba, false}, // 196 MB
+        {5800, 16, PngRgba, true}, // 256.65 MB as the reader decodes it, 128 MB at 4 bytes a pixel
     };
     const qint64 before = TPictureStore::Bytes();
     for (const auto& c : cases) {

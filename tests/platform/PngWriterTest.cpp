@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,44 @@ TEST(PngWriter, GivesUpBeyondItsLimitAndWithoutAllRows) {
     TPngWriter writer(1000, 1000);
     writer.AddRows(flat);
     EXPECT_LT(writer.Finish().size(), 8 * 1024);
+}
+
+// A picture cut into bands whose segments are encoded in any order and added in order decodes
+// to the same pixels as one written row by row, the blocks of a grain and rows like the one
+// above (flat areas, and bands that begin inside a block) included.
+TEST(PngBands, SegmentsEncodedApartMakeThePictureTheWriterMakes) {
+    QImage picture(40, 90, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    const QImage sample = Sample();
+    for (int y = 20; y < 60; y += sample.height())
+        for (int x = 0; x < picture.width(); x += sample.width())
+            for (int r = 0; r < sample.height() && y + r < picture.height(); ++r)
+                for (int c = 0; c < sample.width() && x + c < picture.width(); ++c)
+                    picture.setPixel(x + c, y + r, sample.pixel(c, r));
+    for (const int grain : {1, 2, 3, 7})
+        for (const int rows : {1, 4, 13, 90}) {
+            SCOPED_TRACE(std::to_string(grain) + " " + std::to_string(rows));
+            std::vector<TPngBands::TSegment> segments;
+            for (int top = 0; top < picture.height(); top += rows) {
+                const int above = TPngBands::AboveRow(top, grain);
+                segments.push_back(TPngBands::Segment(picture.width(), picture.height(), grain, top,
+                                                      picture.copy(0, top, picture.width(), rows),
+                                                      picture.copy(0, above, picture.width(), 1)));
+            }
+            TPngBands bands(picture.width(), picture.height());
+            // Out of order: left out.
+            if (segments.size() > 1) bands.Add(segments[1]);
+            for (const TPngBands::TSegment& segment : segments)
+                bands.Add(segment);
+            const QImage read = Decoded(bands.Finish());
+            ASSERT_EQ(read.size(), picture.size());
+            EXPECT_EQ(read, Decoded(Written(picture, grain)));
+        }
+    TPngBands missing(40, 90);
+    missing.Add(TPngBands::Segment(40, 90, 1, 0, picture.copy(0, 0, 40, 30), QImage()));
+    EXPECT_TRUE(missing.Finish().isNull());
+    EXPECT_TRUE(TPngBands::Segment(40, 90, 1, 30, picture.copy(0, 30, 40, 30), QImage()).Chunk.isNull())
+        << "a band inside the picture needs the row above it";
 }
 
 } // namespace

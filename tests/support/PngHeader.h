@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QString>
 #include <QtEndian>
+#include <zlib.h>
+
+#include <vector>
 
 namespace testsupport {
 
@@ -44,6 +47,38 @@ inline QByteArray PngHeader(int side, int bitsPerChannel, int colourType) {
 inline bool WritePngHeader(const QString& path, int side, int bitsPerChannel, int colourType) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(PngHeader(side, bitsPerChannel, colourType)) > 0;
+}
+
+// A square PNG of one colour (transparent black) whose pixels are all there: a reader decodes it
+// whole. Flat, it compresses to almost nothing, however large it is.
+inline QByteArray FlatPng(int side, int bitsPerChannel, int colourType) {
+    const int channels = colourType == PngRgba ? 4 : 1;
+    // A row: its filter byte (none), then the pixels.
+    const std::vector<Bytef> row(1 + std::size_t(side) * std::size_t(channels * bitsPerChannel / 8), 0);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray data;
+    std::vector<Bytef> out(1 << 16);
+    for (int y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        stream.next_in = const_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : uInt(row.size());
+        int result = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - stream.avail_out));
+        } while (last ? result != Z_STREAM_END : stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    QByteArray header = PngHeader(side, bitsPerChannel, colourType).mid(8, 8 + 13 + 4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + header + PngChunk("IDAT", data) + PngChunk("IEND", {});
+}
+
+inline bool WriteFlatPng(const QString& path, int side, int bitsPerChannel, int colourType) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(FlatPng(side, bitsPerChannel, colourType)) > 0;
 }
 
 } // namespace testsupport

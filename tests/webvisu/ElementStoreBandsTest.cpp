@@ -1,3 +1,4 @@
+#include "platform/uWidgetPicture.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uServerDataHandling.h"
 
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -17,9 +20,17 @@ using TBands = TElementStore::TBands;
 // Over 4 MB drawn, so drawn band by band.
 constexpr QSize Large(1100, 1100);
 
-TPictureDraw Fill(QColor colour) {
-    return [colour](QImage& band, QPoint) { band.fill(colour); };
-}
+// An instrument whose whole face shows the colour it holds now, counting the bands it draws.
+struct Lamp {
+    TPictureDraw Draw() {
+        return [this](QImage& band, QPoint) {
+            ++bands;
+            band.fill(colour);
+        };
+    }
+    QColor colour = Qt::red;
+    int bands = 0;
+};
 
 // An instrument slow to draw: its picture takes longer than an element's quiet time.
 TPictureDraw SlowFill(QColor colour) {
@@ -29,30 +40,130 @@ TPictureDraw SlowFill(QColor colour) {
     };
 }
 
-bool Shows(const TElementStore& store, int index, QColor colour) {
-    const QImage picture = store.ElementPicture(index);
-    return picture.size() == Large && picture.pixelColor(0, 0) == colour &&
-           picture.pixelColor(Large.width() - 1, Large.height() - 1) == colour;
+// The element's picture is the size given and all of one colour; null when it has none.
+std::optional<QColor> OneColour(const TElementStore& store, int index, QSize size = Large) {
+    const QImage picture = store.ElementPicture(index).convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) return std::nullopt;
+    EXPECT_EQ(picture.size(), size);
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != first) {
+                ADD_FAILURE() << "torn at " << x << "," << y;
+                return std::nullopt;
+            }
+    return QColor(first);
 }
 
-// A large picture begun anew waits for its element to be quiet while another one is begun; once
-// it may go on, the other is still drawn to its end, and both reach the store whole.
-TEST(ElementStoreBands, APictureBegunIsFinishedBeforeAnotherBeginsInItsPlace) {
+// Draws bands, as the GUI server's band timer does, until nothing is under way.
+bool DrawAll(TElementStore& store) {
+    return WaitFor([&] { return store.DrawBands(5ms) == TBands::Idle; });
+}
+
+// A new look while a large picture is drawn tears it: it is never stored, and the picture begun
+// anew at the new look reaches the store whole; another large picture goes on meanwhile.
+TEST(ElementStoreBands, ANewLookTearsTheLargePictureUnderWayWhichIsBegunAnewWhole) {
     TElementStore store;
     store.SetElementDataCount(3);
-    ASSERT_TRUE(store.SetElementPicture(1, Large, Fill(Qt::red)));
+    Lamp lamp;
+    store.NewLook(1);
+    store.NewLook(2);
+    ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
     ASSERT_TRUE(store.SetElementPicture(2, Large, SlowFill(Qt::blue)));
     // The first band of element 1, once the two are quiet long enough to begin.
-    ASSERT_TRUE(WaitFor([&] { return store.DrawBands(0ms) == TBands::Drawing; }));
+    ASSERT_TRUE(WaitFor([&] { return store.DrawBands(0ms) == TBands::Drawing && lamp.bands > 0; }));
 
-    ASSERT_TRUE(store.SetElementPicture(1, Large, Fill(Qt::green)));
-    // Element 1 waits now: element 2 is begun.
+    lamp.colour = Qt::green;
+    store.NewLook(1);
+    EXPECT_TRUE(store.ElementChanged(1));
+    // Element 1 waits for a new picture now: element 2 is begun.
     ASSERT_EQ(store.DrawBands(0ms), TBands::Drawing);
-    ASSERT_EQ(store.DrawBands(0ms), TBands::Drawing);
+    EXPECT_TRUE(store.ElementPicture(1).isNull()) << "the torn picture is not stored";
+    ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
+    EXPECT_FALSE(store.ElementChanged(1));
 
-    ASSERT_TRUE(WaitFor([&] { return store.DrawBands(5ms) == TBands::Idle; }));
-    EXPECT_TRUE(Shows(store, 1, Qt::green));
-    EXPECT_TRUE(Shows(store, 2, Qt::blue));
+    ASSERT_TRUE(DrawAll(store));
+    EXPECT_EQ(OneColour(store, 1), QColor(Qt::green));
+    EXPECT_EQ(OneColour(store, 2), QColor(Qt::blue));
+}
+
+// A large picture under way waits while its element is on a sheet not shown, and goes on from
+// where it was when shown again with its look unchanged; a new look meanwhile drops it, and the
+// picture is drawn anew from its top. An element shown again keeps the PNG of its look.
+TEST(ElementStoreBands, ALargePictureWaitsForItsSheetAndIsDroppedByANewLookMeanwhile) {
+    for (const bool newLook : {false, true}) {
+        SCOPED_TRACE(newLook);
+        TElementStore store;
+        store.SetElementDataCount(2);
+        Lamp lamp;
+        store.NewLook(1);
+        ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
+        ASSERT_TRUE(WaitFor([&] { return store.DrawBands(0ms) == TBands::Drawing && lamp.bands > 0; }));
+        const int drawn = lamp.bands;
+
+        store.SetElementVisible(1, false);
+        EXPECT_TRUE(DrawAll(store));
+        EXPECT_EQ(lamp.bands, drawn);
+        if (newLook) {
+            lamp.colour = Qt::green;
+            store.NewLook(1);
+        }
+        store.SetElementVisible(1, true);
+        EXPECT_EQ(store.ChangedElements(), newLook ? std::vector<int>{1} : std::vector<int>{});
+        if (newLook) ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
+        ASSERT_TRUE(DrawAll(store));
+        const int bands = (Large.height() + BandRows(Large.width(), TElementStore::BandBytes) - 1) /
+                          BandRows(Large.width(), TElementStore::BandBytes);
+        EXPECT_EQ(lamp.bands, newLook ? drawn + bands : bands);
+        EXPECT_EQ(OneColour(store, 1), newLook ? QColor(Qt::green) : QColor(Qt::red));
+
+        store.SetElementVisible(1, false);
+        store.SetElementVisible(1, true);
+        EXPECT_TRUE(store.ChangedElements().empty()) << "its PNG still shows its look";
+        EXPECT_FALSE(store.ElementPicture(1).isNull());
+    }
+}
+
+// Elements on sheets not shown keep their PNGs until a shown element needs the room: then the
+// one shown longest ago gives its back first, and is drawn anew when shown again.
+TEST(ElementStoreBands, HiddenElementsGiveTheirPngsBackShownLongestAgoFirst) {
+    struct TBudget {
+        qint64 kept = TElementStore::Budget;
+        ~TBudget() { TElementStore::Budget = kept; }
+    } restore;
+    // Noise a PNG cannot make smaller: about 360 KB each.
+    constexpr QSize Side(300, 300);
+    QImage noise(Side, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < Side.height(); ++y)
+        for (int x = 0; x < Side.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    const TPictureDraw draw = [noise](QImage& band, QPoint from) {
+        band = noise.copy(QRect(from, band.size()));
+    };
+    TElementStore store;
+    store.SetElementDataCount(4);
+    for (int i = 1; i <= 2; ++i) {
+        store.NewLook(i);
+        ASSERT_TRUE(store.SetElementPicture(i, Side, draw));
+        ASSERT_TRUE(WaitFor([&] { return !store.ElementPicture(i).isNull(); }));
+    }
+    // Room for two and a half of them.
+    TElementStore::Budget = store.HeldBytes() * 5 / 4;
+    store.SetElementVisible(1, false);
+    store.SetElementVisible(2, false);
+    store.NewLook(3);
+    ASSERT_TRUE(store.SetElementPicture(3, Side, draw));
+    ASSERT_TRUE(WaitFor([&] { return !store.ElementPicture(3).isNull(); }));
+
+    EXPECT_EQ(store.ElementGrain(3), 1) << "the room of a hidden element is given to a shown one";
+    EXPECT_TRUE(store.ElementPicture(1).isNull()) << "shown longest ago";
+    EXPECT_FALSE(store.ElementPicture(2).isNull());
+    EXPECT_LE(store.HeldBytes(), TElementStore::Budget);
+    store.SetElementVisible(1, true);
+    EXPECT_EQ(store.ChangedElements(), std::vector<int>{1});
 }
 
 } // namespace

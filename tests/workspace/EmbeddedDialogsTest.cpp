@@ -482,7 +482,7 @@ TEST_F(EmbeddedDialogsTest, ProgressStepsReachButNeverPassTheFullBar) {
     }
 }
 
-TEST_F(EmbeddedDialogsTest, ProjectMessagesAreEmbeddedMessageBoxesNamingTheReason) {
+TEST_F(EmbeddedDialogsTest, ProjectMessagesAreEmbeddedMessageBoxesNamingTheReasonAndTheFolderAtFault) {
     QTemporaryDir dir;
     TFileLoad::ProjectFile = dir.filePath("missing/p.visu").toStdString();
     QString text;
@@ -494,8 +494,9 @@ TEST_F(EmbeddedDialogsTest, ProjectMessagesAreEmbeddedMessageBoxesNamingTheReaso
         Click(Manager().OKButton);
     });
     TFileHandling::Save();
-    EXPECT_EQ(text, QString::fromUtf8("Fehler beim Speichern: Datei kann nicht geöffnet werden.\n"
-                                      "Datei oder Verzeichnis nicht gefunden"));
+    EXPECT_EQ(text, QString::fromUtf8("Fehler beim Speichern: Datei kann nicht geöffnet werden.\nOrdner ") +
+                        dir.filePath("missing") +
+                        QString::fromUtf8(": Datei oder Verzeichnis nicht gefunden"));
     TFileLoad::ProjectFile.clear();
 }
 

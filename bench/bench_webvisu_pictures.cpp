@@ -1,0 +1,233 @@
+#include "bench/BenchProcess.h"
+#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackPeer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+// How often a page watching large instruments gets a whole new picture of each: four LEDs of
+// 9000 x 9000 on the sheet shown, which a TCP station switches on and off together once a second,
+// in the program run as a user starts it, in a process of its own, with a page polling every
+// 100 ms and fetching every picture the poll names. Prints for each LED the pictures served per
+// 10 s, how many of them show one look (every row of the LED's face in one colour) and how many
+// mix looks (torn), and the program's processor time per 10 s.
+// Usage: bench_webvisu_pictures [--program=PATH] [seconds] (default 30); PATH names the program
+// of another build to compare with.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Side = 9000;
+constexpr int Leds = 4;
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+double ProcessorSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+std::string Project(int stationPort, int webPort) {
+    std::string text = "OVGENERAL\r\nversion \"V1.8\"\r\n"
+                       "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                       std::to_string(stationPort) +
+                       "\"\r\n"
+                       "OVWEBVISU\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
+                       std::to_string(webPort) + "\"\r\nrefresh 100\r\nOVSHEET\r\nname \"Blatt 1\"\r\n";
+    for (int i = 0; i < Leds; ++i)
+        text += "OVLED\r\nsource \"#" + std::to_string(i + 1) + "\"\r\nposition x=" + std::to_string(40 * i) +
+                " y=" + std::to_string(30 * i) + "\r\nsize x=" + std::to_string(Side) +
+                " y=" + std::to_string(Side) + "\r\n";
+    return text;
+}
+
+// The colours down the middle column of an RGBA PNG of 8 bits a channel, a row each; empty when
+// it is not one such or is broken.
+std::vector<std::uint32_t> MiddleColumn(const std::string& png) {
+    std::vector<std::uint32_t> column;
+    std::string stream;
+    int width = 0, height = 0;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = qFromBigEndian<quint32>(png.data() + at);
+        if (at + 12 + length > png.size()) return {};
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR") {
+            width = int(qFromBigEndian<quint32>(png.data() + at + 8));
+            height = int(qFromBigEndian<quint32>(png.data() + at + 12));
+        } else if (type == "IDAT") {
+            stream.append(png.data() + at + 8, length);
+        }
+        at += 12 + length;
+    }
+    if (width < 1 || height < 1) return {};
+    const std::size_t bytes = std::size_t(width) * 4;
+    std::vector<std::uint8_t> line(bytes + 1), above(bytes, 0), current(bytes);
+    z_stream zip = {};
+    if (inflateInit(&zip) != Z_OK) return {};
+    zip.next_in = reinterpret_cast<Bytef*>(stream.data());
+    zip.avail_in = uInt(stream.size());
+    for (int y = 0; y < height; ++y) {
+        zip.next_out = line.data();
+        zip.avail_out = uInt(line.size());
+        while (zip.avail_out > 0) {
+            const int result = inflate(&zip, Z_NO_FLUSH);
+            if (result != Z_OK && !(result == Z_STREAM_END && zip.avail_out == 0)) {
+                inflateEnd(&zip);
+                return {};
+            }
+        }
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const int left = i >= 4 ? current[i - 4] : 0, up = above[i], upLeft = i >= 4 ? above[i - 4] : 0;
+            int predicted = 0;
+            if (line[0] == 1) predicted = left;
+            if (line[0] == 2) predicted = up;
+            if (line[0] == 3) predicted = (left + up) / 2;
+            if (line[0] == 4) {
+                const int p = left + up - upLeft;
+                const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+                predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+            }
+            current[i] = std::uint8_t(line[i + 1] + predicted);
+        }
+        column.push_back(qFromLittleEndian<quint32>(current.data() + bytes / 2 / 4 * 4));
+        std::swap(current, above);
+    }
+    inflateEnd(&zip);
+    return column;
+}
+
+// One look: the face (all rows but a tenth at the top and the bottom, which the frame and the
+// caption may take) in one colour.
+bool OneLook(const std::string& png) {
+    const std::vector<std::uint32_t> column = MiddleColumn(png);
+    if (column.empty()) return false;
+    const std::size_t margin = column.size() / 10;
+    return std::all_of(column.begin() + std::ptrdiff_t(margin), column.end() - std::ptrdiff_t(margin),
+                       [&](std::uint32_t c) { return c == column[margin]; });
+}
+
+// A page: lays itself out, polls every 100 ms and keeps every picture the poll names.
+void Watch(int port, const std::atomic<bool>& stop, std::mutex& lock,
+           std::map<int, std::vector<std::string>>& pictures) {
+    std::string client;
+    while (!stop) {
+        const Clock::time_point begun = Clock::now();
+        const auto Json = [&](const std::string& uri) {
+            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body))
+                .object();
+        };
+        if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
+        const QJsonObject poll = Json("/poll?c=" + client);
+        if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) client.clear();
+        for (const QJsonValue& index : poll["d"].toArray()) {
+            httpclient::HttpReply reply =
+                httpclient::Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client);
+            if (reply.Status() != 200) continue;
+            std::lock_guard guard(lock);
+            pictures[index.toInt()].push_back(std::move(reply.body));
+        }
+        std::this_thread::sleep_until(begun + std::chrono::milliseconds(100));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
+    int seconds = 30;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--program="))
+            program = QString::fromStdString(arg.substr(10));
+        else
+            seconds = std::max(1, std::atoi(arg.c_str()));
+    }
+    std::printf("program %s; %d LEDs of %d x %d switched together once a second, a page polling every "
+                "100 ms, %d s\n",
+                qPrintable(program), Leds, Side, Side, seconds);
+    const int stationPort = loopback::FreePort();
+    const int webPort = loopback::FreePort();
+    const QString path = Folder().filePath("pictures.visu");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        file.write(QByteArray::fromStdString(Project(stationPort, webPort)));
+    }
+    bench::ProgramProcess process(Folder(), {path, "-runmode", "-connect"}, program);
+    loopback::TPeer station;
+    const auto start = Clock::now();
+    while (!station.Connect(stationPort) && Clock::now() - start < std::chrono::seconds(120))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!station.IsOpen()) {
+        std::fprintf(stderr, "the program's TCP port did not open\n");
+        return 1;
+    }
+    int value = 0;
+    const auto Change = [&] {
+        value = 1 - value;
+        std::string frames;
+        for (int ch = 1; ch <= Leds; ++ch)
+            frames += "#" + std::to_string(ch) + "F" + std::to_string(value) + ";";
+        station.Send(frames);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    // A few changes first, so that the start is over.
+    for (int i = 0; i < 3; ++i)
+        Change();
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::map<int, std::vector<std::string>> pictures;
+    std::thread page(Watch, webPort, std::cref(stop), std::ref(lock), std::ref(pictures));
+    const qint64 pid = process.process.processId();
+    const double before = ProcessorSeconds(pid);
+    const auto measured = Clock::now();
+    for (int i = 0; i < seconds; ++i)
+        Change();
+    const double used = ProcessorSeconds(pid) - before;
+    stop = true;
+    page.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - measured).count();
+    process.Close();
+
+    std::printf("processor %.2f s per 10 s\n", used * 10 / elapsed);
+    // Element 0 is the sheet; the LEDs follow.
+    for (int led = 1; led <= Leds; ++led) {
+        int whole = 0, torn = 0;
+        for (const std::string& png : pictures[led])
+            ++(OneLook(png) ? whole : torn);
+        std::printf("LED %d  pictures per 10 s %5.1f   one look %d   torn %d\n", led,
+                    double(whole + torn) * 10 / elapsed, whole, torn);
+    }
+    return 0;
+}

@@ -1,0 +1,227 @@
+#include "platform/uFileSave.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Names for the temporary file tried before giving up; one is taken only by a save at that moment.
+constexpr int TemporaryAttempts = 100;
+
+// The reasons a new file cannot be made that lie with its folder: missing, no folder, not
+// writable.
+bool FolderError(int code) {
+    return code == ENOENT || code == ENOTDIR || code == EACCES || code == EPERM || code == EROFS ||
+           code == ELOOP;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The target's name with a random ending, its start cut (between UTF-8 characters) so that the
+// whole stays within the folder's name limit: a name close to the limit gets a temporary file too.
+std::string TemporaryName(const std::string& folder, const std::string& name) {
+    const std::string ending = "." + std::to_string(QRandomGenerator::global()->bounded(1000000)) + ".tmp";
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    std::size_t keep = std::min(name.size(), std::size_t(std::max(nameMax - long(ending.size()), 1L)));
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + ending;
+}
+
+} // namespace
+
+TFileSave::~TFileSave() {
+    Discard();
+}
+
+bool TFileSave::Open(const std::string& fileName) {
+    Discard();
+    error = 0;
+    errorFolder.clear();
+    if (fileName.empty()) {
+        error = ENOENT;
+        return false;
+    }
+    // A link is followed, so that the link stays and the file it names is saved.
+    target = fileName;
+    if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    folder = FolderOf(target);
+    struct stat old {};
+    existed = ::stat(target.c_str(), &old) == 0;
+    if (!existed && errno != ENOENT) {
+        // A folder on the way that cannot be searched, or no folder at all.
+        error = errno;
+        if (FolderError(error)) errorFolder = folder;
+        return false;
+    }
+    if (existed && S_ISDIR(old.st_mode)) {
+        error = EISDIR;
+        return false;
+    }
+    // A file the user may not change is not replaced either.
+    if (existed && ::access(target.c_str(), W_OK) != 0) {
+        error = errno;
+        return false;
+    }
+    oldOwner = old.st_uid;
+    oldGroup = old.st_gid;
+    oldMode = old.st_mode & 07777;
+    // A file that replaced this one would part from its other links.
+    if (existed && old.st_nlink > 1) return OpenInPlace();
+    if (OpenTemporary()) {
+        if (!existed || KeepOwnerAndMode()) return true;
+        // Replaced, the file would lose its group.
+        Discard();
+        return OpenInPlace();
+    }
+    return existed ? OpenInPlace() : OpenNewFile();
+}
+
+bool TFileSave::OpenTemporary() {
+    const std::string name = target.substr(target.rfind('/') + 1);
+    // Until it has the old file's owner, group and mode, no one but its maker may open it. A new
+    // file's gets the mode the process gives new files: it shows nothing the file will not.
+    const mode_t mode = existed ? (oldMode & 0600) : 0666;
+    for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+        temporary = folder + "/" + TemporaryName(folder, name);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) break;
+    }
+    if (fd < 0) return false;
+    route = TRoute::Temporary;
+    return true;
+}
+
+bool TFileSave::KeepOwnerAndMode() {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    // The owner where the saver may give it (as root), else the group alone, which a member of it
+    // may give.
+    if ((made.st_uid != oldOwner || made.st_gid != oldGroup) && ::fchown(fd, oldOwner, oldGroup) != 0 &&
+        made.st_gid != oldGroup && ::fchown(fd, uid_t(-1), oldGroup) != 0)
+        return false;
+    // Last, as a change of owner or group clears the set-id bits.
+    return ::fchmod(fd, oldMode) == 0;
+}
+
+bool TFileSave::OpenInPlace() {
+    fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    route = TRoute::InPlace;
+    error = 0;
+    return true;
+}
+
+bool TFileSave::OpenNewFile() {
+    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        if (FolderError(error)) errorFolder = folder;
+        return false;
+    }
+    route = TRoute::NewFile;
+    error = 0;
+    return true;
+}
+
+bool TFileSave::WriteAll(std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n > 0) {
+            written += std::size_t(n);
+        } else if (n == 0) {
+            error = ENOSPC;
+            return false;
+        } else if (errno != EINTR) {
+            error = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+// On disk before it counts as saved: a full disk may tell only now.
+bool TFileSave::Sync() {
+    if (::fsync(fd) == 0 || errno == EINVAL) return true;
+    error = errno;
+    return false;
+}
+
+void TFileSave::CloseFile() {
+    if (fd < 0) return;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    fd = -1;
+}
+
+bool TFileSave::FinishInPlace(std::string_view content) {
+    // The room first, the file's length kept: a full disk stops the save before any old byte is
+    // overwritten. File systems that cannot reserve go on without.
+    int reserved = 0;
+    if (!content.empty()) {
+        do
+            reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ? 0 : errno;
+        while (reserved == EINTR);
+    }
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS)
+        error = reserved;
+    else if (WriteAll(content) && ::ftruncate(fd, off_t(content.size())) != 0)
+        error = errno;
+    else if (error == 0)
+        Sync();
+    CloseFile();
+    route = TRoute::None;
+    return error == 0;
+}
+
+bool TFileSave::Commit(std::string_view content) {
+    if (fd < 0) return false;
+    const TRoute taken = route;
+    if (taken == TRoute::InPlace) return FinishInPlace(content);
+    if (WriteAll(content)) Sync();
+    CloseFile();
+    route = TRoute::None;
+    if (taken == TRoute::NewFile) {
+        // Nothing half-written stays where there was nothing.
+        if (error != 0) ::unlink(target.c_str());
+        return error == 0;
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    const int refused = errno;
+    ::unlink(temporary.c_str());
+    // A folder may refuse the rename while the file itself is writable: a sticky folder holding
+    // another user's file.
+    if (existed && OpenInPlace()) return FinishInPlace(content);
+    if (!existed) error = refused;
+    return false;
+}
+
+void TFileSave::Discard() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (route == TRoute::Temporary) ::unlink(temporary.c_str());
+    // A new file dropped unwritten goes again.
+    if (route == TRoute::NewFile) ::unlink(target.c_str());
+    route = TRoute::None;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Saves a file's whole content. The normal route writes a temporary file beside the target and
+// renames it over the target once it is on disk, so a failed save leaves the old file as it was.
+// The temporary file never grants more than the old file: it is made for its owner alone, then
+// given the old file's owner (where the saver may) and group, and only then its mode.
+// Where that route cannot keep the file as it was, the file is written in place as a program
+// without temporary files would (its space reserved first, so a full disk stops the save before
+// an old byte is overwritten): a file with further hard links, a group the saver cannot give a
+// new file, a folder that takes no temporary file or refuses the rename (a read-only folder, a
+// sticky folder holding another user's file). A symbolic link stays: the file it names is saved.
+// One save at a time per object; any thread.
+class TFileSave {
+public:
+    TFileSave() = default;
+    // A save dropped before Commit leaves the old file and no temporary file.
+    ~TFileSave();
+    TFileSave(const TFileSave&) = delete;
+    TFileSave& operator=(const TFileSave&) = delete;
+
+    // Prepares the save; false when the file cannot be written.
+    bool Open(const std::string& fileName);
+    // Writes the content and puts it in place; false when that failed or nothing was open.
+    bool Commit(std::string_view content);
+    // Drops an unfinished save.
+    void Discard();
+
+    // Why the last Open or Commit failed: the system's error number; 0 after a success.
+    int Error() const { return error; }
+    // The folder that made it fail (a missing folder, one the user may not write a new file in);
+    // empty when the failure lies elsewhere.
+    const std::string& ErrorFolder() const { return errorFolder; }
+
+private:
+    enum class TRoute { None, Temporary, InPlace, NewFile };
+
+    bool OpenTemporary();
+    bool OpenInPlace();
+    bool OpenNewFile();
+    bool KeepOwnerAndMode();
+    bool WriteAll(std::string_view content);
+    bool Sync();
+    bool FinishInPlace(std::string_view content);
+    void CloseFile();
+
+    TRoute route = TRoute::None;
+    int fd = -1;
+    std::string target;
+    std::string folder;
+    std::string temporary;
+    bool existed = false;
+    unsigned oldOwner = 0;
+    unsigned oldGroup = 0;
+    unsigned oldMode = 0;
+    int error = 0;
+    std::string errorFolder;
+};

@@ -1,0 +1,241 @@
+#include "FileTestSupport.h"
+#include "OtherUser.h"
+#include "persistence/uLineFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Saves among the users of a shared machine: what other users can see of a save, whom a saved
+// file belongs to afterwards, and saves where the file is writable but its folder is not, or
+// where the file has further links. The saves run as the users concerned, through the helper.
+
+namespace {
+
+constexpr gid_t Team = 65530;
+constexpr gid_t Outsiders = 65531;
+const TOtherUser Colleague{65533, 65533, {Team, Outsiders}};
+const TOtherUser Saver{65534, 65534};
+const TOtherUser Member{65534, 65534, {Team}};
+const TOtherUser Root{0, 0};
+const TOtherUser Onlooker{65532, 65532};
+
+const QStringList Lines{"OVGENERAL", "version \"V1.8\""};
+const std::string Saved = "OVGENERAL\r\nversion \"V1.8\"\r\n";
+const std::string Old = "OVSHEET\r\nname \"Alt\"\r\n";
+
+class SaveAsOtherUsersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = CannotActAsOtherUsers();
+        if (!why.empty()) GTEST_SKIP() << why;
+        // Other users pass through to the folders below.
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    }
+
+    // A folder of its own per case, so that what one case leaves cannot hide in another's.
+    std::string NewFolder() {
+        const std::string folder = base.filePath(QString::number(++folders)).toStdString();
+        EXPECT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        return folder;
+    }
+
+    static std::string Write(const std::string& path, const TFileOwner& owner) {
+        std::ofstream(path, std::ios::binary) << Old;
+        EXPECT_TRUE(SetOwner(path, owner)) << path;
+        return path;
+    }
+
+    static QStringList Entries(const std::string& folder) {
+        return QDir(QString::fromStdString(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    static THelperRun Save(const TOtherUser& user, const std::string& file) {
+        return RunAs(user, QStringList{"save", QString::fromStdString(file)} + Lines);
+    }
+
+    QTemporaryDir base;
+    int folders = 0;
+};
+
+// Holds the calling thread and a process on the processor the thread runs on, the process in
+// the real-time class: it runs the moment it wakes, before the thread goes on. Each setting that
+// the system refuses is left out.
+class SharedProcessor {
+public:
+    explicit SharedProcessor(pid_t process) {
+        pinned = ::pthread_getaffinity_np(::pthread_self(), sizeof saved, &saved) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(::sched_getcpu(), &one);
+        pinned = pinned && ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one) == 0;
+        ::sched_setaffinity(process, sizeof one, &one);
+        const sched_param first{1};
+        ::sched_setscheduler(process, SCHED_FIFO, &first);
+    }
+    ~SharedProcessor() {
+        if (pinned) ::pthread_setaffinity_np(::pthread_self(), sizeof saved, &saved);
+    }
+    SharedProcessor(const SharedProcessor&) = delete;
+    SharedProcessor& operator=(const SharedProcessor&) = delete;
+
+private:
+    cpu_set_t saved{};
+    bool pinned = false;
+};
+
+// A private project (0600) saved into a folder every user may write (sticky, 1777), while another
+// user watches the folder and tries to open every file that appears there: none opens, at any
+// moment of any save. The watcher wakes first on the saver's processor, so that it meets each new
+// file at once, before the save goes on.
+TEST_F(SaveAsOtherUsersTest, NoOtherUserCanOpenTheTemporaryFileOfAPrivateProject) {
+    const std::string folder = NewFolder();
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string project = Write(folder + "/plant.visu", {0, 0, 0600});
+    // New files readable by everyone, as most users make them.
+    const mode_t umask = ::umask(022);
+
+    QProcess watcher;
+    StartAs(watcher, Onlooker, {"watch", QString::fromStdString(folder)});
+    ASSERT_TRUE(watcher.waitForReadyRead(60000)) << watcher.readAllStandardError().toStdString();
+    ASSERT_EQ(watcher.readLine(), "ready\n");
+    constexpr int Saves = 200;
+    {
+        SharedProcessor shared(pid_t(watcher.processId()));
+        for (int i = 0; i < Saves; ++i) {
+            TLineWriter writer;
+            ASSERT_TRUE(writer.Open(project));
+            writer.WriteLine("OVURLPORT");
+            writer.WriteLine("password \"secret " + std::to_string(i) + "\"");
+            ASSERT_TRUE(writer.Close());
+        }
+    }
+    ::umask(umask);
+    watcher.closeWriteChannel();
+    ASSERT_TRUE(watcher.waitForFinished(60000));
+    int seen = 0, opened = -1;
+    ASSERT_EQ(std::sscanf(watcher.readAll().constData(), "seen %d opened %d", &seen, &opened), 2);
+    EXPECT_GE(seen, Saves) << "the watcher missed files";
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(OwnerOf(project), (TFileOwner{0, 0, 0600}));
+    EXPECT_EQ(TTempFiles::ReadAll(project), "OVURLPORT\r\npassword \"secret 199\"\r\n");
+}
+
+// A file of a team's folder (0770), one user's and the team's group, saved by another: the group
+// and the mode stay, and the owner too where the saver may keep it (root). Where the saver cannot
+// give a new file the group, the file is written in place and keeps owner and group. Either way
+// its owner and the other members go on reading and writing it.
+TEST_F(SaveAsOtherUsersTest, AGroupFoldersFileStaysTheGroupsWhoeverSavesIt) {
+    const struct {
+        const char* what;
+        TOtherUser saver;
+        TFileOwner file;
+        uid_t owner; // afterwards
+    } cases[] = {
+        {"a member saves", Member, {Colleague.uid, Team, 0660}, Member.uid},
+        {"root saves", Root, {Colleague.uid, Team, 0660}, Colleague.uid},
+        {"a member saves a file of a group it is not in",
+         Member,
+         {Colleague.uid, Outsiders, 0666},
+         Colleague.uid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = NewFolder();
+        const std::string file = Write(folder + "/plant.visu", c.file);
+        ASSERT_TRUE(SetOwner(folder, {0, Team, 0770}));
+
+        const THelperRun save = Save(c.saver, file);
+        ASSERT_TRUE(save.ended);
+        EXPECT_EQ(save.exitCode, 0) << save.errors;
+        EXPECT_EQ(OwnerOf(file), (TFileOwner{c.owner, c.file.gid, c.file.mode}));
+        EXPECT_EQ(Entries(folder), QStringList{"plant.visu"});
+        for (const TOtherUser& user :
+             {Colleague, TOtherUser{Onlooker.uid, Onlooker.gid, {Team, c.file.gid}}}) {
+            SCOPED_TRACE(user.uid);
+            const THelperRun open = RunAs(user, {"open", QString::fromStdString(file)});
+            EXPECT_EQ(open.exitCode, 0) << open.errors;
+            EXPECT_EQ(open.output, Saved);
+        }
+    }
+}
+
+// The file itself is writable, so the save succeeds, whatever its folder or its name: written in
+// place where its folder takes no temporary file or refuses the rename, or where the file has
+// another link (which then shows the new content); through a shortened temporary name where the
+// file's name comes close to the limit. No temporary file is left, and the owner stays.
+TEST_F(SaveAsOtherUsersTest, SavesSucceedWhereverTheFileItselfIsWritable) {
+    const long nameMax = ::pathconf(QFile::encodeName(base.path()).constData(), _PC_NAME_MAX);
+    const std::string longName =
+        std::string(std::size_t(nameMax > 0 ? nameMax : NAME_MAX) - 8, 'n') + ".visu";
+    const struct {
+        const char* what;
+        TOtherUser saver;
+        unsigned folderMode;
+        std::string name;
+        bool exists;
+        TFileOwner file;
+        std::string link;
+    } cases[] = {
+        {"a read-only folder", Saver, 0555, "plant.visu", true, {0, 0, 0666}, ""},
+        {"a sticky folder, another user's file",
+         Saver,
+         01777,
+         "plant.visu",
+         true,
+         {Colleague.uid, Colleague.gid, 0666},
+         ""},
+        {"a sticky folder, another user's file of the saver's group",
+         Member,
+         01777,
+         "plant.visu",
+         true,
+         {Colleague.uid, Team, 0666},
+         ""},
+        {"a name 3 characters short of the limit",
+         Saver,
+         0777,
+         longName,
+         true,
+         {Saver.uid, Saver.gid, 0640},
+         ""},
+        {"a new file of such a name", Saver, 0777, longName, false, {Saver.uid, Saver.gid, 0644}, ""},
+        {"a second link", Saver, 0777, "plant.visu", true, {Saver.uid, Saver.gid, 0640}, "other.visu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = NewFolder();
+        const std::string file = folder + "/" + c.name;
+        if (c.exists) Write(file, c.file);
+        if (!c.link.empty()) {
+            ASSERT_EQ(::link(file.c_str(), (folder + "/" + c.link).c_str()), 0);
+        }
+        ASSERT_TRUE(SetOwner(folder, {0, 0, c.folderMode}));
+        const mode_t umask = ::umask(022);
+        const THelperRun save = Save(c.saver, file);
+        ::umask(umask);
+        ASSERT_TRUE(save.ended);
+        EXPECT_EQ(save.exitCode, 0) << save.errors;
+        EXPECT_EQ(TTempFiles::ReadAll(file), Saved);
+        EXPECT_EQ(OwnerOf(file), c.file);
+        QStringList expected{QString::fromStdString(c.name)};
+        if (!c.link.empty()) {
+            expected << QString::fromStdString(c.link);
+            EXPECT_EQ(TTempFiles::ReadAll(folder + "/" + c.link), Saved);
+        }
+        expected.sort();
+        EXPECT_EQ(Entries(folder), expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "WebVisuFixture.h"
+#include "instruments/uMouseLabel.h"
+#include "instruments/uOVBMPButton.h"
+#include "instruments/uOVBMPSlider.h"
+#include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBeep.h"
+#include "instruments/uOVButton.h"
+#include "instruments/uOVClock.h"
+#include "instruments/uOVConsole.h"
+#include "instruments/uOVInOut.h"
+#include "instruments/uOVNumericOut.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
+#include "instruments/uOVXYChart.h"
+#include "instruments/uPlotWidget.h"
+#include "instruments/uSendAnim.h"
+#include "instruments/uSwitch.h"
+#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestWait.h"
+#include "workspace/uRunSheet.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTest>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <functional>
+#include <set>
+#include <string>
+
+// Whatever changes how an instrument looks in the window (a station's value, a control channel,
+// a click, a key, a drag, a timer of its own) reaches the page of the web visualisation: its poll
+// names the instrument and the picture it then fetches shows it as the window does.
+
+namespace {
+
+using httpclient::Get;
+using httpclient::HttpReply;
+using webtest::WebVisuTest;
+
+constexpr TColor PressedFace = 0xFAB387; // a drawn switch that is down
+
+QImage Picture(const HttpReply& reply) {
+    if (reply.Status() != 200) return {};
+    return QImage::fromData(QByteArray::fromStdString(reply.body), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The instrument as the window shows it.
+QImage Shown(QWidget& instrument) {
+    return instrument.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A mouse event sent straight to the widget; buttons are those held after it.
+void Mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(w.mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+// The send animation's bar of the given colour somewhere along the top edge.
+bool ShowsBar(const QImage& picture, TColor color) {
+    if (picture.height() < TAnim::BarHeight) return false;
+    for (int x = 0; x < picture.width(); ++x)
+        if (FromQColor(picture.pixelColor(x, TAnim::BarHeight / 2)) == color) return true;
+    return false;
+}
+
+class WebVisuInstrumentLookTest : public WebVisuTest {
+protected:
+    void SetUp() override {
+        WebVisuTest::SetUp();
+        stationPort = loopback::FreePort();
+        server = testsupport::LoopbackServer(stationPort);
+        AddWebPort(100);
+        // Shown as in the program: the forwarding element shows its activity only then. A steady
+        // cursor in a focused edit field leaves no blinking for a picture to race.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        sheets->Widget(0)->show();
+    }
+    void TearDown() override {
+        QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
+        WebVisuTest::TearDown();
+    }
+
+    // Compiles and connects, lets the station in and opens a page.
+    void Start() {
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(station.Connect(stationPort));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return server->ClientCount() == 1; }));
+        const HttpReply layout = Get(WebPort(), "/layout");
+        ASSERT_EQ(layout.Status(), 200);
+        page = std::to_string(
+            qint64(QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object()["c"].toDouble()));
+    }
+
+    // Each time the page's poll names the element, fetches its picture, until one satisfies
+    // `shows` (true) or the time is up (false); `again` runs before each poll. The picture that
+    // satisfied goes to `served`.
+    bool PageShows(const TOVElement& e, const std::function<bool(const QImage&)>& shows,
+                   const std::function<void()>& again = {}, QImage* served = nullptr) {
+        const std::string index = std::to_string(e.WebIndex);
+        QImage last;
+        const bool shown = testsupport::WaitFor(
+            [&] {
+                if (again) again();
+                const QJsonObject poll =
+                    QJsonDocument::fromJson(QByteArray::fromStdString(Get(WebPort(), "/poll?c=" + page).body))
+                        .object();
+                bool named = false;
+                for (const QJsonValue& v : poll["d"].toArray())
+                    named |= v.toInt() == e.WebIndex;
+                if (!named) return false;
+                last = Picture(Get(WebPort(), "/img/" + index + "?c=" + page));
+                return !last.isNull() && shows(last);
+            },
+            testsupport::ScaledMs(5000));
+        if (shown && served) *served = last;
+        return shown;
+    }
+    // Until the page shows the element as the window does; that picture goes to `served`.
+    bool PageShowsAsWindow(TOVElement& e, QImage& served) {
+        return PageShows(
+            e, [&](const QImage& p) { return p == Shown(e); }, {}, &served);
+    }
+
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    TRunSheet runSheet; // takes the messages of the receive threads
+    int stationPort = 0;
+    TTCPServer* server = nullptr;
+    loopback::TPeer station;
+    std::string page;
+};
+
+bool Pressed(const QImage& picture, const TOVSwitch& bar, int i) {
+    const QPoint inside = bar.Switch(i).geometry().topLeft() + QPoint(3, 3);
+    return FromQColor(picture.pixelColor(inside)) == PressedFace;
+}
+
+// The testers' case: a station sets the switch bar through its control channel, and the user
+// clicks another switch; the page follows both.
+TEST_F(WebVisuInstrumentLookTest, ASwitchBarSetByItsControlChannelOrByAClickShowsItOnThePage) {
+    TOVSwitch* bar = TOVSwitch::ElemCreate();
+    bar->move(20, 20);
+    bar->SetSource("#5");
+    bar->SetControlSource("#8");
+    bar->SetSwitchQty(3);
+    Start();
+    const auto onlyPressed = [bar](int pressed) {
+        return [bar, pressed](const QImage& p) {
+            for (int i = 0; i < 3; ++i)
+                if (Pressed(p, *bar, i) != (i == pressed)) return false;
+            return true;
+        };
+    };
+    ASSERT_TRUE(PageShows(*bar, onlyPressed(0)));
+
+    station.Send("#8F2;");
+    EXPECT_TRUE(PageShows(*bar, onlyPressed(2))) << "the control channel";
+    EXPECT_EQ(bar->PressedIndex(), 2);
+
+    QTest::mouseClick(&bar->Switch(1), Qt::LeftButton);
+    EXPECT_TRUE(PageShows(*bar, onlyPressed(1))) << "the click";
+    EXPECT_NE(station.ReadUntil("#5F1;").find("#5F1;"), std::string::npos);
+}
+
+struct LookCase {
+    const char* what;
+    std::function<TOVElement*()> make;
+    // Before the first picture: what the instrument shows to begin with.
+    std::function<void(loopback::TPeer& station, TOVElement&)> prepare = {};
+    // What a user or the station does.
+    std::function<void(loopback::TPeer& station, TOVElement&)> act;
+    // The activity indicators last only while there is activity: the station keeps it up.
+    bool keepActing = false;
+    // How the page's picture shows the change; by default as the window shows it.
+    std::function<bool(const QImage& before, const QImage& served, TOVElement&)> shows = {};
+};
+
+// A picture other than the one before: the instrument as the window shows it now.
+bool ShowsAsWindow(const QImage& before, const QImage& served, TOVElement& e) {
+    return served != before && served == Shown(e);
+}
+
+template <class T> T* Made(TOVElement& e) {
+    return static_cast<T*>(&e);
+}
+
+// A sender on the sheet shown, without its send animation.
+template <class T> TOVElement* QuietSender() {
+    T* e = T::ElemCreate();
+    e->SetShowAnim(false);
+    return e;
+}
+
+// Every instrument below changed its look and told nobody. The senders' send animation is off,
+// so that the picture is the instrument's own; the forwarding element's is its activity.
+TEST_F(WebVisuInstrumentLookTest, EveryChangeOfAnInstrumentsLookReachesThePage) {
+    using Station = loopback::TPeer;
+    const LookCase cases[] = {
+        {.what = "bitmap switch, clicked",
+         .make = QuietSender<TOVBmpSwitch>,
+         .act =
+             [](Station&, TOVElement& e) {
+                 QTest::mouseClick(&Made<TOVBmpSwitch>(e)->TitleLabel(), Qt::LeftButton, {}, QPoint(10, 10));
+             }},
+        {.what = "bitmap slider, dragged",
+         .make = QuietSender<TOVBmpSlider>,
+         .act =
+             [](Station&, TOVElement& e) {
+                 auto* slider = Made<TOVBmpSlider>(e);
+                 TMouseLabel& label = slider->TitleLabel();
+                 const int x = slider->width() / 2;
+                 const QPoint from = QPoint(x, slider->TrackEnd()) - label.pos();
+                 const QPoint to = QPoint(x, (slider->TrackStart() + slider->TrackEnd()) / 2) - label.pos();
+                 Mouse(label, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+                 Mouse(label, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                 Mouse(label, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+             }},
+        {.what = "numeric entry, typed into",
+         .make = QuietSender<TOVNumericOut>,
+         .act = [](Station&, TOVElement& e) { QTest::keyClicks(&Made<TOVNumericOut>(e)->Edit(), "42"); }},
+        {.what = "text sender, typed into",
+         .make = QuietSender<TOVStringSend>,
+         .act = [](Station&, TOVElement& e) { QTest::keyClicks(&Made<TOVStringSend>(e)->Edit(), "Hallo"); }},
+        {.what = "clocked output, the value it sent",
+         .make =
+             [] {
+                 TOVElement* e = QuietSender<TOVClock>();
+                 auto* clock = Made<TOVClock>(*e);
+                 clock->SetInSource("#3");
+                 clock->SetSource("#7");
+                 clock->SetInterval(0.1);
+                 clock->SetShowValue(true);
+                 return e;
+             },
+         .act = [](Station& station, TOVElement&) { station.Send("#3F42;"); }},
+        {.what = "forwarding element, its activity",
+         .make =
+             [] {
+                 auto* e = TOVInOut::ElemCreate();
+                 e->SetInSource("#10");
+                 e->SetOutSource("#11");
+                 e->SetShowAnim(true);
+                 return e;
+             },
+         .act = [](Station& station, TOVElement&) { station.Send("#10F5;"); },
+         .keepActing = true,
+         .shows = [](const QImage& before, const QImage& served,
+                     TOVElement&) { return !ShowsBar(before, clGreen) && ShowsBar(served, clGreen); }},
+        {.what = "push button, held down",
+         .make = QuietSender<TOVButton>,
+         .act =
+             [](Station&, TOVElement& e) {
+                 Mouse(Made<TOVButton>(e)->Button(), QEvent::MouseButtonPress, QPoint(20, 10), Qt::LeftButton,
+                       Qt::LeftButton);
+             }},
+        {.what = "bitmap button, held down",
+         .make = QuietSender<TOVBmpButton>,
+         .act =
+             [](Station&, TOVElement& e) {
+                 Mouse(Made<TOVBmpButton>(e)->TitleLabel(), QEvent::MouseButtonPress, QPoint(10, 10),
+                       Qt::LeftButton, Qt::LeftButton);
+             }},
+        {.what = "beeper, sounding",
+         .make =
+             [] {
+                 auto* e = TOVBeep::ElemCreate();
+                 e->SetSource("#4");
+                 return e;
+             },
+         .act = [](Station& station, TOVElement&) { station.Send("#4F1;"); }},
+        {.what = "console, scrolled by the user",
+         .make =
+             [] {
+                 auto* e = TOVConsole::ElemCreate();
+                 e->SetSource("#2");
+                 return e;
+             },
+         .prepare =
+             [](Station& station, TOVElement& e) {
+                 for (int i = 1; i <= 40; ++i)
+                     station.Send("#2F" + std::to_string(i) + ";");
+                 ASSERT_TRUE(
+                     testsupport::WaitFor([&] { return Made<TOVConsole>(e)->Lines().size() == 40u; }));
+             },
+         .act =
+             [](Station&, TOVElement& e) {
+                 QScrollBar* bar = Made<TOVConsole>(e)->Box().verticalScrollBar();
+                 bar->setValue(bar->minimum());
+             }},
+        {.what = "XY chart, zoomed by the user",
+         .make = [] { return TOVXYChart::ElemCreate(); },
+         .act =
+             [](Station&, TOVElement& e) {
+                 TPlotWidget& plot = Made<TOVXYChart>(e)->Plot();
+                 const QPointF centre = plot.PlotRect().center();
+                 QWheelEvent wheel(centre, plot.mapToGlobal(centre), {}, {0, 120}, Qt::NoButton,
+                                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+                 QCoreApplication::sendEvent(&plot, &wheel);
+             }},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TOVElement* e = c.make();
+        ASSERT_NE(e, nullptr);
+        e->move(10, 10);
+        Start();
+        if (c.prepare) c.prepare(station, *e);
+        QImage before;
+        ASSERT_TRUE(PageShowsAsWindow(*e, before)) << "the page shows the instrument as the window does";
+
+        c.act(station, *e);
+        const auto again = c.keepActing ? std::function<void()>([&] { c.act(station, *e); }) : nullptr;
+        const auto shows = c.shows ? c.shows : ShowsAsWindow;
+        EXPECT_TRUE(PageShows(
+            *e, [&](const QImage& p) { return shows(before, p, *e); }, again))
+            << "the page's picture after the change";
+
+        station.Close();
+        terminal->Disconnect();
+        delete e;
+    }
+}
+
+// The bar is told as it comes and as it goes, not at each of its steps: a page that saw it
+// does not keep it.
+TEST_F(WebVisuInstrumentLookTest, TheSendAnimationsBarComesToThePageAndLeavesItWhenItEnds) {
+    TOVInOut* e = TOVInOut::ElemCreate();
+    e->move(10, 10);
+    e->SetInSource("#10");
+    e->SetOutSource("#11");
+    e->SetShowAnim(true);
+    Start();
+    QImage before;
+    ASSERT_TRUE(PageShowsAsWindow(*e, before));
+    ASSERT_FALSE(ShowsBar(before, clGreen));
+
+    const auto forward = [&] { station.Send("#10F5;"); };
+    ASSERT_TRUE(PageShows(
+        *e, [](const QImage& p) { return ShowsBar(p, clGreen); }, forward));
+    EXPECT_TRUE(PageShows(*e, [&](const QImage& p) { return p == before; })) << "the bar is gone";
+}
+
+} // namespace
