@@ -50,6 +50,7 @@ TEST(ElementStoreClients, ACutPictureIsOfferedAgainUnlessANewerOneCame) {
     store.SetElementDataCount(2);
     const std::uint64_t page = store.OpenClient(0).Client;
     const std::uint64_t other = store.OpenClient(0).Client;
+    store.NewLook(1);
     ASSERT_TRUE(store.SetElementPicture(1, QSize(40, 20), Fill(Qt::red)));
     ASSERT_TRUE(WaitFor([&] { return Dirty(store, page, 1) && Dirty(store, other, 1); }));
     const auto red = store.ElementPng(1, page);
@@ -61,6 +62,7 @@ TEST(ElementStoreClients, ACutPictureIsOfferedAgainUnlessANewerOneCame) {
     EXPECT_FALSE(Dirty(store, other, 1));
 
     store.ElementPng(1, page);
+    store.NewLook(1);
     ASSERT_TRUE(store.SetElementPicture(1, QSize(40, 20), Fill(Qt::blue)));
     ASSERT_TRUE(WaitFor([&] { return Dirty(store, page, 1); }));
     store.ElementPng(1, page);
