@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/socket.h>
+#include <thread>
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr auto AcceptErrorPause = std::chrono::milliseconds(10);
 // Requests answered on one connection in a row while more of them are lined up, before the others
 // get their turn.
 constexpr int AnswersPerTurn = 16;
-// How long a thread that has answered waits on that connection alone for the next request.
-constexpr int NextRequestWaitMs = 2;
 // The listener's name in the server's wait; connections are never named so.
 constexpr std::uint64_t ListenerTag = 0;
 constexpr int StopStepMs = 20;
@@ -143,18 +142,21 @@ THttpConnection::~THttpConnection() {
 }
 
 void THttpClientServeThread::Execute() {
-    server.Serve();
+    server.Serve(poll);
 }
 
 THttpServerThread::THttpServerThread() = default;
 
 THttpServerThread::~THttpServerThread() {
     serverPoll.Stop();
-    connectionPoll.Stop();
+    for (const auto& answerer : answerers)
+        answerer->poll.Stop();
     Stop();
-    answerers.clear();
+    for (const auto& answerer : answerers)
+        answerer->Stop();
     for (const TSlot& slot : places)
-        if (slot.connection) connectionPoll.Remove(slot.connection->Socket.Handle());
+        if (slot.connection) slot.connection->poll->Remove(slot.connection->Socket.Handle());
+    answerers.clear();
     places.clear();
     newcomer.reset();
     listener.Abort();
@@ -174,6 +176,7 @@ int THttpServerThread::Listen() {
         answerers.push_back(std::make_unique<THttpClientServeThread>(*this));
         answerers.back()->start();
     }
+    answererConnections.assign(answerers.size(), 0);
     start();
     return 0;
 }
@@ -248,10 +251,15 @@ void THttpServerThread::Place(std::unique_ptr<THttpConnection> connection, Clock
     c.state = TState::Reading;
     c.since = now;
     c.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
+    // The answering thread with the fewest connections takes it for good.
+    c.answerer = std::size_t(std::min_element(answererConnections.begin(), answererConnections.end()) -
+                             answererConnections.begin());
+    ++answererConnections[c.answerer];
+    c.poll = &answerers[c.answerer]->poll;
     places[slot].connection = std::move(connection);
     connectionCount.fetch_add(1);
     WakeServerBy(c.deadline);
-    connectionPoll.Add(c.Socket.Handle(), c.tag, TSocketPoll::ForRead);
+    c.poll->Add(c.Socket.Handle(), c.tag, TSocketPoll::ForRead);
 }
 
 bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
@@ -334,11 +342,9 @@ void THttpServerThread::WakeServerBy(Clock::time_point when) {
     serverPoll.WakeAt(when);
 }
 
-void THttpServerThread::Serve() {
+void THttpServerThread::Serve(TSocketPoll& poll) {
     for (;;) {
-        waiting.fetch_add(1, std::memory_order_relaxed);
-        const TSocketPoll::TReady ready = connectionPoll.Wait();
-        waiting.fetch_sub(1, std::memory_order_relaxed);
+        const TSocketPoll::TReady ready = poll.Wait();
         if (ready.Kind == TSocketPoll::TReady::Stopped) return;
         if (ready.Kind != TSocketPoll::TReady::Socket) continue;
         TState was = TState::Busy;
@@ -386,11 +392,8 @@ void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
     }
     for (;;) {
         if (!requestWhole) {
-            // After an answer the thread waits a moment for the peer's next request on this
-            // connection alone: a page fetching its pictures one after another is answered without
-            // a hand-over between threads, which costs a wake-up on another processor. Later
-            // requests are the shared wait's.
-            if (answered > 0 && c.input.empty() && !WaitForNext(c)) return Release(c, TState::Reading);
+            // After an answer the next request is the wait's, unless it came with this one.
+            if (answered > 0 && c.input.empty()) return Release(c, TState::Reading);
             // A connection with many requests lined up gives the others their turn now and then.
             if (answered >= AnswersPerTurn) return Release(c, TState::Reading, true);
             switch (ReadRequest(c)) {
@@ -409,17 +412,6 @@ void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
         if (!AnswerSent(c)) return End(c);
         ++answered;
     }
-}
-
-bool THttpServerThread::WaitForNext(THttpConnection& c) {
-    if (waiting.load(std::memory_order_relaxed) == 0) return false;
-    if (lingering.fetch_add(1, std::memory_order_relaxed) >= HttpAnsweringThreads / 2) {
-        lingering.fetch_sub(1, std::memory_order_relaxed);
-        return false;
-    }
-    const bool next = c.Socket.CanRead(NextRequestWaitMs);
-    lingering.fetch_sub(1, std::memory_order_relaxed);
-    return next;
 }
 
 THttpServerThread::TRead THttpServerThread::ReadRequest(THttpConnection& c) {
@@ -464,7 +456,7 @@ bool THttpServerThread::MayAnswer(THttpConnection& c) {
             ++heldCount;
             // The server's thread lets a stalled answer give way when it may.
             serverPoll.Wake();
-            connectionPoll.Arm(c.Socket.Handle(), c.tag, c.peerClosed ? 0 : TSocketPoll::ForEnd);
+            c.poll->Arm(c.Socket.Handle(), c.tag, c.peerClosed ? 0 : TSocketPoll::ForEnd);
         }
     }
     Finish(ended);
@@ -528,7 +520,7 @@ bool THttpServerThread::AnswerSent(THttpConnection& c) {
 }
 
 void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
-    std::lock_guard guard(lock);
+    std::unique_lock guard(lock);
     c.state = state;
     std::uint32_t events = TSocketPoll::ForRead;
     Clock::time_point room;
@@ -547,7 +539,15 @@ void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
     }
     WakeServerBy(c.deadline);
     if (newcomerWaits) WakeServerBy(room);
-    connectionPoll.Arm(c.Socket.Handle(), c.tag, events);
+    // Armed outside the lock: a thread woken by it at once, or one preempted in the call on a busy
+    // machine, would otherwise stop every other thread at the lock. Until armed, the connection is
+    // not closed (Finish).
+    c.arming.store(true, std::memory_order_relaxed);
+    const int handle = c.Socket.Handle();
+    const std::uint64_t tag = c.tag;
+    guard.unlock();
+    c.poll->Arm(handle, tag, events);
+    c.arming.store(false, std::memory_order_release);
 }
 
 void THttpServerThread::End(THttpConnection& c) {
@@ -564,6 +564,7 @@ void THttpServerThread::EndLocked(THttpConnection& c, TEnded& ended) {
     if (counted) CountPending(c, -1);
     if (c.state == TState::Held) --heldCount;
     const std::uint64_t slot = (c.tag >> 32) - 1;
+    --answererConnections[c.answerer];
     ended.push_back(std::move(places[slot].connection));
     ++places[slot].generation;
     freeSlots.push_back(std::uint32_t(slot));
@@ -574,9 +575,12 @@ void THttpServerThread::EndLocked(THttpConnection& c, TEnded& ended) {
 
 void THttpServerThread::Finish(TEnded& ended) {
     for (const auto& c : ended) {
+        // A thread arming it has let go of the lock only for that one call.
+        while (c->arming.load(std::memory_order_acquire))
+            std::this_thread::yield();
         // Out of the wait before its close: an entry left there can keep the socket alive beyond
         // the close, so that the peer never sees its end.
-        connectionPoll.Remove(c->Socket.Handle());
+        c->poll->Remove(c->Socket.Handle());
         if (c->Answering()) {
             if (c->body.OnCut) c->body.OnCut();
             // The answer is given up: a reset frees at once what the socket still holds for the peer.
@@ -637,7 +641,7 @@ void THttpServerThread::ResumeHeld() {
     for (const TSlot& slot : places) {
         const THttpConnection* c = slot.connection.get();
         if (c && c->state == TState::Held)
-            connectionPoll.Arm(c->Socket.Handle(), c->tag,
+            c->poll->Arm(c->Socket.Handle(), c->tag,
                                TSocketPoll::ForWrite | (c->peerClosed ? 0 : TSocketPoll::ForEnd));
     }
 }
@@ -646,7 +650,8 @@ void THttpServerThread::StopAndFree(std::unique_ptr<THttpServerThread>& server) 
     if (!server) return;
     server->Terminate();
     server->serverPoll.Stop();
-    server->connectionPoll.Stop();
+    for (const auto& answerer : server->answerers)
+        answerer->poll.Stop();
     for (int waited = 0; waited < StopWaitMs && server->Running(); waited += StopStepMs)
         QThread::msleep(StopStepMs);
     server.reset();

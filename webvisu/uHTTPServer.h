@@ -101,6 +101,9 @@ private:
     bool Answering() const { return sent < head.size() + body.size(); }
 
     TState state = TState::Reading;
+    // The answering thread that serves it, and that thread's wait.
+    std::size_t answerer = 0;
+    TSocketPoll* poll = nullptr;
     // Its slot and the slot's generation, as the wait names it.
     std::uint64_t tag = 0;
     // Bytes received but not yet used.
@@ -117,6 +120,8 @@ private:
     THttpReplyBody body;
     std::size_t sent = 0;
     bool closeAfterAnswer = false;
+    // A thread is arming it in the wait outside the lock.
+    std::atomic<bool> arming{false};
     // Sending: what the budget counts of it.
     std::size_t countedOwn = 0;
     const void* countedShared = nullptr;
@@ -131,7 +136,7 @@ private:
     Clock::time_point deadline = Clock::time_point::max();
 };
 
-// One of the server's answering threads: each waits on every connection at once and serves the
+// One of the server's answering threads: it waits on its share of the connections and serves the
 // one whose readiness wakes it (THttpServerThread::Serve).
 class THttpClientServeThread final : public TPortThread {
 public:
@@ -139,21 +144,21 @@ public:
     ~THttpClientServeThread() override { Stop(); }
 
 private:
+    friend class THttpServerThread;
     void Execute() override;
 
     THttpServerThread& server;
+    TSocketPoll poll;
 };
 
 // The web visualisation's HTTP/1.0 and 1.1 server. Its thread accepts connections, keeps their
-// time limits and the connection limit; the answering threads (HttpAnsweringThreads) wait on all
-// connections together, each connection armed for one readiness at a time: the thread that a
-// connection's bytes wake reads them, answers a whole request and sends the answer at once, and
-// what the peer does not take yet is sent by whichever thread the connection's room to send wakes.
-// After an answer the thread waits a moment (a few milliseconds) on that connection alone for its
-// next request, while another thread waits for the rest, so requests that follow one another come
-// to the thread that is running already. So a request costs one wake-up, as with a thread per
-// connection, while a connection that sends slowly, or reads its answers slowly or not at all,
-// holds no thread. What peers can make it hold is bounded: at most MaxConnections connections
+// time limits and the connection limit, and gives each connection for good to the answering thread
+// (of HttpAnsweringThreads) with the fewest. Each answering thread waits on its own connections,
+// each armed for one readiness at a time: the thread reads a connection's bytes, answers a whole
+// request and sends the answer at once, and sends what the peer does not take yet when the
+// connection has room again. So a request costs one wake-up of the same thread each time, as with
+// a thread per connection (which the system's scheduler keeps close to the peer), while a
+// connection that sends slowly, or reads its answers slowly or not at all, holds no thread. What peers can make it hold is bounded: at most MaxConnections connections
 // (and one newcomer waiting for room), each with one request inside the reader's limits and one
 // answer, the answers waiting for their peers about PendingAnswerBytes together, and a fixed set
 // of threads. Created and ended on the main thread; the routines run on the server's thread
@@ -219,16 +224,13 @@ private:
 
     // Answering threads.
     enum class TRead { Whole, More, Broken };
-    void Serve();
+    void Serve(TSocketPoll& poll);
     // Under the lock: the connection of a readiness, now Busy, or null when it has ended or another
     // thread has it.
     THttpConnection* Take(std::uint64_t tag, TState& was);
     // Goes on with the connection from the state it was taken in: sends, reads and answers until
     // it waits for its peer or ends. gone: the readiness reported the connection gone.
     void Converse(THttpConnection& connection, TState was, bool gone);
-    // After an answer: waits a moment for the connection's next request, while others wait for the
-    // rest and at most half the threads wait so; true when it came.
-    bool WaitForNext(THttpConnection& connection);
     // Reads until the reader holds a whole request, as far as the bytes have come.
     TRead ReadRequest(THttpConnection& connection);
     // False, with the connection Held, while the answers waiting for their peers do not fit into
@@ -264,13 +266,8 @@ private:
     TTCPBlockSocket listener;
     // The listener, the time limits and wake-ups: the server's thread.
     TSocketPoll serverPoll;
-    // Every connection: the answering threads.
-    TSocketPoll connectionPoll;
     std::atomic<bool> running{false};
     std::atomic<int> connectionCount{0};
-    // Answering threads waiting on the shared wait, and on one connection for its next request.
-    std::atomic<int> waiting{0};
-    std::atomic<int> lingering{0};
     std::vector<std::unique_ptr<THttpClientServeThread>> answerers;
     // Server's thread: a newcomer accepted at the limit, waiting for room; no other is accepted
     // meanwhile. Accepting rests until then after an error.
@@ -287,6 +284,8 @@ private:
     std::atomic<std::size_t> pendingBytes{0};
     std::map<const void*, TSharedBody> sharedBodies;
     int heldCount = 0;
+    // Per answering thread, the connections it serves.
+    std::vector<int> answererConnections;
     bool newcomerWaits = false;
     Clock::time_point serverWakeAt = Clock::time_point::max();
 };
