@@ -110,7 +110,9 @@ TEST(ElementStoreBands, ALargePictureWaitsForItsSheetAndIsDroppedByANewLookMeanw
         }
         store.SetElementVisible(1, true);
         EXPECT_EQ(store.ChangedElements(), newLook ? std::vector<int>{1} : std::vector<int>{});
-        if (newLook) ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
+        if (newLook) {
+            ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
+        }
         ASSERT_TRUE(DrawAll(store));
         const int bands = (Large.height() + BandRows(Large.width(), TElementStore::BandBytes) - 1) /
                           BandRows(Large.width(), TElementStore::BandBytes);
