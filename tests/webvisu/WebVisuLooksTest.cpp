@@ -213,7 +213,9 @@ TEST_F(WebVisuLooksTest, SheetsSwitchedEveryTwoSecondsShowTheirLargeInstruments)
         sheets->current = 1 - sheets->current;
         if (sheets->current == 1) showings.push_back(Clock::now());
     });
-    switcher.start(2000);
+    // Slower builds (sanitizers) draw and encode slower: the scene runs slower with them.
+    const int showMs = ScaledMs(2000);
+    switcher.start(showMs);
     // Two showings of the second sheet and the time between them.
     ASSERT_TRUE(WaitFor([&] { return showings.size() == 2 && sheets->current == 0; }, ScaledMs(20000)));
     switcher.stop();
@@ -226,7 +228,7 @@ TEST_F(WebVisuLooksTest, SheetsSwitchedEveryTwoSecondsShowTheirLargeInstruments)
         const Clock::time_point shown = showings[showing];
         const auto first =
             std::find_if(fetched.begin(), fetched.end(), [&](const auto& f) { return f.at >= shown; });
-        return first == fetched.end() || first->at > shown + std::chrono::seconds(2)
+        return first == fetched.end() || first->at > shown + std::chrono::milliseconds(showMs)
                    ? -1LL
                    : MsBetween(shown, first->at);
     };
@@ -240,7 +242,7 @@ TEST_F(WebVisuLooksTest, SheetsSwitchedEveryTwoSecondsShowTheirLargeInstruments)
     // Drawn while the sheet first showed, or by its second showing, and kept meanwhile.
     ASSERT_FALSE(huges.empty()) << "the huge one was never served";
     RecordProperty("hugeAfterMs", int(MsBetween(showings[0], huges.front().at)));
-    EXPECT_LT(huges.front().at, showings[1] + std::chrono::seconds(2));
+    EXPECT_LT(huges.front().at, showings[1] + std::chrono::milliseconds(showMs));
     const long long hugeAgain = After(huges, 1);
     RecordProperty("hugeAgainAfterMs", int(hugeAgain));
     if (huges.front().at < showings[1]) {
