@@ -105,17 +105,17 @@ void TSocketPoll::Wake() {
 }
 
 void TSocketPoll::WakeAt(Clock::time_point when) {
-    itimerspec spec{};
+    itimerspec setting{};
     if (when != Clock::time_point::max()) {
         const auto since = when.time_since_epoch();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-        spec.it_value.tv_sec = seconds.count();
-        spec.it_value.tv_nsec =
+        setting.it_value.tv_sec = seconds.count();
+        setting.it_value.tv_nsec =
             long(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
         // A zero time would clear the timer instead of firing it.
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        if (setting.it_value.tv_sec == 0 && setting.it_value.tv_nsec == 0) setting.it_value.tv_nsec = 1;
     }
-    ::timerfd_settime(timerHandle, TFD_TIMER_ABSTIME, &spec, nullptr);
+    ::timerfd_settime(timerHandle, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
 void TSocketPoll::Stop() {
