@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackPeer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,8 +12,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 // The program started as a user starts it, in a process of its own, for the benchmarks that
 // measure it from outside: its start, its close and its memory.
@@ -25,6 +34,53 @@ inline double PeakMegabytes(qint64 pid) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
     return 0;
+}
+
+// The benchmark's scratch folder, where the program it starts keeps its settings too.
+inline QTemporaryDir& ProcessFolder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The program's user and system time so far, in seconds.
+inline double ProcessorSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// A benchmark's arguments "[--program=PATH] [seconds]": the program to run (this build's unless
+// another build's is named, to compare with) and for how long.
+struct RunOptions {
+    QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
+    int seconds;
+
+    RunOptions(int argc, char** argv, int defaultSeconds) : seconds(defaultSeconds) {
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg.starts_with("--program="))
+                program = QString::fromStdString(arg.substr(10));
+            else
+                seconds = std::max(1, std::atoi(arg.c_str()));
+        }
+    }
+};
+
+// Connects the peer to the program's port once the program has opened it (a large project may
+// take a while); false when it did not within two minutes.
+inline bool ConnectToProgram(loopback::TPeer& peer, int port) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!peer.Connect(port) && std::chrono::steady_clock::now() - start < std::chrono::seconds(120))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return peer.IsOpen();
 }
 
 // "big.png" in the folder: 8000 x 8000 pixels, small on disk, as the picture benchmarks name it;

@@ -36,13 +36,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString WriteProject(const std::string& name, const std::string& text) {
-    const QString path = Folder().filePath(QString::fromStdString(name) + ".visu");
+    const QString path = bench::ProcessFolder().filePath(QString::fromStdString(name) + ".visu");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text.data(), qint64(text.size()));
     return path;
@@ -146,7 +141,7 @@ bool VisitAsBrowser(int port) {
 double Measure(const QString& program, const std::string& name, const TScenario& scenario) {
     QStringList arguments{WriteProject(name, scenario.project)};
     arguments << scenario.arguments;
-    bench::ProgramProcess process(Folder(), arguments, program);
+    bench::ProgramProcess process(bench::ProcessFolder(), arguments, program);
     if (scenario.webPort != 0 && !VisitAsBrowser(scenario.webPort))
         std::fprintf(stderr, "%s: no browser visit\n", name.c_str());
     double peak = 0;
@@ -188,7 +183,7 @@ int main(int argc, char** argv) {
         }
     }
     if (chosen.empty()) chosen = Scenarios;
-    bench::WriteLargePicture(Folder());
+    bench::WriteLargePicture(bench::ProcessFolder());
     std::printf("program %s\n", qPrintable(program));
     for (const auto& [name, make] : chosen) {
         std::printf("%-9s peak %7.0f MB\n", name.c_str(), Measure(program, name, make()));

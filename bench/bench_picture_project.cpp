@@ -22,11 +22,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int Instruments = 2;
 constexpr int Slots = 10;
 
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString WriteProject(int port, const char* viewMode = "orig") {
     std::string text = "OVGENERAL\r\nversion \"V1.8\"\r\n"
                        "OVTCPSERVER\r\ndisabled false\r\nip \"127.0.0.1\"\r\nport \"" +
@@ -37,7 +32,7 @@ QString WriteProject(int port, const char* viewMode = "orig") {
         for (int n = 1; n <= Slots; ++n)
             text += "picFile" + std::to_string(n) + " \"big.png\"\r\n";
     }
-    const QString path = Folder().filePath("pictures.visu");
+    const QString path = bench::ProcessFolder().filePath("pictures.visu");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text.data(), qint64(text.size()));
     return path;
@@ -50,12 +45,13 @@ double Seconds(Clock::time_point since) {
 // The program with the project, in run mode and connected.
 class Program : public bench::ProgramProcess {
 public:
-    explicit Program(const QString& project) : ProgramProcess(Folder(), {project, "-runmode", "-connect"}) {}
+    explicit Program(const QString& project)
+        : ProgramProcess(bench::ProcessFolder(), {project, "-runmode", "-connect"}) {}
 };
 
 // Argument 1: the instruments take the picture's size (orig); 0: they keep theirs (fit).
 void BM_PictureProjectToListening(benchmark::State& state) {
-    bench::WriteLargePicture(Folder());
+    bench::WriteLargePicture(bench::ProcessFolder());
     const char* viewMode = state.range(0) ? "orig" : "fit";
     double listening = 0, peak = 0, close = 0;
     for (auto _ : state) {
@@ -87,7 +83,7 @@ BENCHMARK(BM_PictureProjectToListening)
 // A close that comes the given milliseconds after the start, while the project loads; the second
 // argument chooses the picture mode as above.
 void BM_PictureProjectCloseWhileLoading(benchmark::State& state) {
-    bench::WriteLargePicture(Folder());
+    bench::WriteLargePicture(bench::ProcessFolder());
     const char* viewMode = state.range(1) ? "orig" : "fit";
     double close = 0;
     for (auto _ : state) {

@@ -1,14 +1,10 @@
-#include "app/uInit.h"
-#include "interfaces/uOVPorts.h"
+#include "bench/BenchProgram.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
-#include "persistence/uSettingLoader.h"
-#include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,28 +13,13 @@
 // Saving a project of the most instruments a project may hold (2000, mixed kinds, each on a
 // channel of its own) over its old file, as the save command does: the sections written, the
 // file put on disk. Once over a file that is replaced, once over a file with a second link. The
-// program's main window is built as at start, without ports. Self-contained, so that it builds
-// against older sources too.
+// program's main window is built as at start, without ports. Needs only what older sources have
+// too, so that it builds against them.
 
 namespace {
 
 constexpr const char* Kinds[] = {"OVNUMERICDISP", "OVANALOGDISP", "OVBarGraph", "OVLED",
                                  "OVBUTTON",      "OVINOUT",      "OVTIMECHART"};
-
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void StartProgram() {
-    if (MainForm) return;
-    TSettingLoad::SetFileName(Folder().filePath("orvelan.settings").toStdString());
-    MainForm = new TMainForm();
-    GlobalInit();
-    MainForm->show();
-    QCoreApplication::processEvents();
-    TOVPort::FreeAllPorts();
-}
 
 // Loads a project of that many instruments; false when it did not load whole.
 bool LoadProject(int instruments) {
@@ -46,7 +27,7 @@ bool LoadProject(int instruments) {
     for (int i = 0; i < instruments; ++i)
         text += std::string(Kinds[i % std::size(Kinds)]) + "\r\nsource \"#" + std::to_string(1 + i % 999) +
                 "\"\r\n";
-    const QString path = Folder().filePath(QStringLiteral("load%1.visu").arg(instruments));
+    const QString path = bench::ProgramFolder().filePath(QStringLiteral("load%1.visu").arg(instruments));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()))
@@ -62,15 +43,16 @@ bool LoadProject(int instruments) {
 }
 
 void BM_SaveProject(benchmark::State& state) {
-    StartProgram();
+    bench::StartProgram();
     const int instruments = int(state.range(0));
     const bool linked = state.range(1) != 0;
     if (!LoadProject(instruments)) {
         state.SkipWithError("not loaded");
         return;
     }
-    const std::string saved =
-        Folder().filePath(QStringLiteral("saved%1-%2.visu").arg(instruments).arg(linked)).toStdString();
+    const std::string saved = bench::ProgramFolder()
+                                  .filePath(QStringLiteral("saved%1-%2.visu").arg(instruments).arg(linked))
+                                  .toStdString();
     TFileLoad::ProjectFile = saved;
     bool ok = false;
     TFileLoad::SaveProject(ok);

@@ -13,10 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 // The program's processor time with large instruments: four numeric displays of 9000 x 9000 on
 // the sheet shown, which a TCP station changes once a second, in run mode, run as a user starts
@@ -31,26 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The program's user and system time so far, in seconds.
-double ProcessorSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n)
-        if (n >= 14) ticks += std::stod(field);
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
 
 std::string Project(int stationPort, int webPort) {
     std::string text = "OVGENERAL\r\nversion \"V1.8\"\r\n"
@@ -89,18 +67,15 @@ void Watch(int port, const std::atomic<bool>& stop, std::atomic<long>& pictures)
 void Measure(const QString& program, const char* name, bool web, bool watched, int seconds) {
     const int stationPort = loopback::FreePort();
     const int webPort = web ? loopback::FreePort() : 0;
-    const QString path = Folder().filePath(QString(name).replace(' ', '-') + ".visu");
+    const QString path = bench::ProcessFolder().filePath(QString(name).replace(' ', '-') + ".visu");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(QByteArray::fromStdString(Project(stationPort, webPort)));
     }
-    bench::ProgramProcess process(Folder(), {path, "-runmode", "-connect"}, program);
+    bench::ProgramProcess process(bench::ProcessFolder(), {path, "-runmode", "-connect"}, program);
     loopback::TPeer station;
-    const auto start = Clock::now();
-    while (!station.Connect(stationPort) && Clock::now() - start < std::chrono::seconds(120))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!station.IsOpen()) {
+    if (!bench::ConnectToProgram(station, stationPort)) {
         std::fprintf(stderr, "%s: the program's TCP port did not open\n", name);
         return;
     }
@@ -121,11 +96,11 @@ void Measure(const QString& program, const char* name, bool web, bool watched, i
     for (int i = 0; i < 3; ++i)
         Change();
     const qint64 pid = process.process.processId();
-    const double before = ProcessorSeconds(pid);
+    const double before = bench::ProcessorSeconds(pid);
     const auto measured = Clock::now();
     for (int i = 0; i < seconds; ++i)
         Change();
-    const double used = ProcessorSeconds(pid) - before;
+    const double used = bench::ProcessorSeconds(pid) - before;
     const double elapsed = std::chrono::duration<double>(Clock::now() - measured).count();
     const double close = process.Close();
     stop = true;
@@ -141,15 +116,9 @@ void Measure(const QString& program, const char* name, bool web, bool watched, i
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
-    int seconds = 10;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--program="))
-            program = QString::fromStdString(arg.substr(10));
-        else
-            seconds = std::max(1, std::atoi(arg.c_str()));
-    }
+    const bench::RunOptions options(argc, argv, 10);
+    const QString& program = options.program;
+    const int seconds = options.seconds;
     std::printf("program %s; four numeric displays of 9000 x 9000 changing once a second, %d s\n",
                 qPrintable(program), seconds);
     Measure(program, "no port", false, false, seconds);

@@ -1,6 +1,7 @@
 #include "bench/BenchProcess.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/PngRows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,15 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 // How often a page watching large instruments gets a whole new picture of each: four LEDs of
 // 9000 x 9000 on the sheet shown, which a TCP station switches on and off together once a second,
@@ -38,24 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int Side = 9000;
 constexpr int Leds = 4;
-
-QTemporaryDir& Folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-double ProcessorSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n)
-        if (n >= 14) ticks += std::stod(field);
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
 
 std::string Project(int stationPort, int webPort) {
     std::string text = "OVGENERAL\r\nversion \"V1.8\"\r\n"
@@ -75,55 +54,12 @@ std::string Project(int stationPort, int webPort) {
 // it is not one such or is broken.
 std::vector<std::uint32_t> MiddleColumn(const std::string& png) {
     std::vector<std::uint32_t> column;
-    std::string stream;
     int width = 0, height = 0;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t length = qFromBigEndian<quint32>(png.data() + at);
-        if (at + 12 + length > png.size()) return {};
-        const std::string type = png.substr(at + 4, 4);
-        if (type == "IHDR") {
-            width = int(qFromBigEndian<quint32>(png.data() + at + 8));
-            height = int(qFromBigEndian<quint32>(png.data() + at + 12));
-        } else if (type == "IDAT") {
-            stream.append(png.data() + at + 8, length);
-        }
-        at += 12 + length;
-    }
-    if (width < 1 || height < 1) return {};
-    const std::size_t bytes = std::size_t(width) * 4;
-    std::vector<std::uint8_t> line(bytes + 1), above(bytes, 0), current(bytes);
-    z_stream zip = {};
-    if (inflateInit(&zip) != Z_OK) return {};
-    zip.next_in = reinterpret_cast<Bytef*>(stream.data());
-    zip.avail_in = uInt(stream.size());
-    for (int y = 0; y < height; ++y) {
-        zip.next_out = line.data();
-        zip.avail_out = uInt(line.size());
-        while (zip.avail_out > 0) {
-            const int result = inflate(&zip, Z_NO_FLUSH);
-            if (result != Z_OK && !(result == Z_STREAM_END && zip.avail_out == 0)) {
-                inflateEnd(&zip);
-                return {};
-            }
-        }
-        for (std::size_t i = 0; i < bytes; ++i) {
-            const int left = i >= 4 ? current[i - 4] : 0, up = above[i], upLeft = i >= 4 ? above[i - 4] : 0;
-            int predicted = 0;
-            if (line[0] == 1) predicted = left;
-            if (line[0] == 2) predicted = up;
-            if (line[0] == 3) predicted = (left + up) / 2;
-            if (line[0] == 4) {
-                const int p = left + up - upLeft;
-                const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-                predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-            }
-            current[i] = std::uint8_t(line[i + 1] + predicted);
-        }
-        column.push_back(qFromLittleEndian<quint32>(current.data() + bytes / 2 / 4 * 4));
-        std::swap(current, above);
-    }
-    inflateEnd(&zip);
-    return column;
+    const bool read = testsupport::ReadPngRows(png, width, height, [&](int, const std::uint8_t* rgba) {
+        column.push_back(qFromLittleEndian<quint32>(rgba + width / 2 * 4));
+        return true;
+    });
+    return read ? column : std::vector<std::uint32_t>();
 }
 
 // One look: the face (all rows but a tenth at the top and the bottom, which the frame and the
@@ -164,32 +100,23 @@ void Watch(int port, const std::atomic<bool>& stop, std::mutex& lock,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString program = QStringLiteral(ORVELAN_BINARY_DIR "/orvelan");
-    int seconds = 30;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--program="))
-            program = QString::fromStdString(arg.substr(10));
-        else
-            seconds = std::max(1, std::atoi(arg.c_str()));
-    }
+    const bench::RunOptions options(argc, argv, 30);
+    const QString& program = options.program;
+    const int seconds = options.seconds;
     std::printf("program %s; %d LEDs of %d x %d switched together once a second, a page polling every "
                 "100 ms, %d s\n",
                 qPrintable(program), Leds, Side, Side, seconds);
     const int stationPort = loopback::FreePort();
     const int webPort = loopback::FreePort();
-    const QString path = Folder().filePath("pictures.visu");
+    const QString path = bench::ProcessFolder().filePath("pictures.visu");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return 1;
         file.write(QByteArray::fromStdString(Project(stationPort, webPort)));
     }
-    bench::ProgramProcess process(Folder(), {path, "-runmode", "-connect"}, program);
+    bench::ProgramProcess process(bench::ProcessFolder(), {path, "-runmode", "-connect"}, program);
     loopback::TPeer station;
-    const auto start = Clock::now();
-    while (!station.Connect(stationPort) && Clock::now() - start < std::chrono::seconds(120))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!station.IsOpen()) {
+    if (!bench::ConnectToProgram(station, stationPort)) {
         std::fprintf(stderr, "the program's TCP port did not open\n");
         return 1;
     }
@@ -210,11 +137,11 @@ int main(int argc, char** argv) {
     std::map<int, std::vector<std::string>> pictures;
     std::thread page(Watch, webPort, std::cref(stop), std::ref(lock), std::ref(pictures));
     const qint64 pid = process.process.processId();
-    const double before = ProcessorSeconds(pid);
+    const double before = bench::ProcessorSeconds(pid);
     const auto measured = Clock::now();
     for (int i = 0; i < seconds; ++i)
         Change();
-    const double used = ProcessorSeconds(pid) - before;
+    const double used = bench::ProcessorSeconds(pid) - before;
     stop = true;
     page.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - measured).count();

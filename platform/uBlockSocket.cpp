@@ -252,22 +252,6 @@ int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std:
     return 0;
 }
 
-int TTCPBlockSocket::SendSome(std::string_view text, std::size_t& sent) {
-    sent = 0;
-    if (fd < 0) return SockNoSocket;
-    while (sent < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += std::size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-        return n == 0 ? SockConnReset : ErrorOf(errno);
-    }
-    return 0;
-}
-
 int TTCPBlockSocket::SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent) {
     sent = 0;
     if (fd < 0) return SockNoSocket;

@@ -82,9 +82,8 @@ public:
     // Sends all of text unless the peer takes nothing for timeoutMs, or giveUp() turns true while
     // it waits for room (looked at every 20 ms); both give SockTimeout.
     int SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp = {});
-    // Sends what the connection takes now, without waiting; sent tells how much (0 included).
-    int SendSome(std::string_view text, std::size_t& sent);
-    // The same for the parts one after another, in one call to the system where it takes them all.
+    // Sends what the connection takes now of the parts, one after another, without waiting, in one
+    // call to the system where it takes them all; sent tells how much (0 included).
     int SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent);
     // The peer has closed or reset the connection, and nothing it sent waits to be read.
     bool PeerGone() const;

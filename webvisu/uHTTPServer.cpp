@@ -642,7 +642,7 @@ void THttpServerThread::ResumeHeld() {
         const THttpConnection* c = slot.connection.get();
         if (c && c->state == TState::Held)
             c->poll->Arm(c->Socket.Handle(), c->tag,
-                               TSocketPoll::ForWrite | (c->peerClosed ? 0 : TSocketPoll::ForEnd));
+                         TSocketPoll::ForWrite | (c->peerClosed ? 0 : TSocketPoll::ForEnd));
     }
 }
 

@@ -158,11 +158,11 @@ private:
 // request and sends the answer at once, and sends what the peer does not take yet when the
 // connection has room again. So a request costs one wake-up of the same thread each time, as with
 // a thread per connection (which the system's scheduler keeps close to the peer), while a
-// connection that sends slowly, or reads its answers slowly or not at all, holds no thread. What peers can make it hold is bounded: at most MaxConnections connections
-// (and one newcomer waiting for room), each with one request inside the reader's limits and one
-// answer, the answers waiting for their peers about PendingAnswerBytes together, and a fixed set
-// of threads. Created and ended on the main thread; the routines run on the server's thread
-// (OnNewClient) and on the answering threads (OnRequest, and an answer's OnCut).
+// connection that sends slowly, or reads its answers slowly or not at all, holds no thread. What peers can
+// make it hold is bounded: at most MaxConnections connections (and one newcomer waiting for room), each with
+// one request inside the reader's limits and one answer, the answers waiting for their peers about
+// PendingAnswerBytes together, and a fixed set of threads. Created and ended on the main thread; the routines
+// run on the server's thread (OnNewClient) and on the answering threads (OnRequest, and an answer's OnCut).
 class THttpServerThread final : public TPortThread {
 public:
     THttpServerThread();

@@ -93,6 +93,19 @@ protected:
         EXPECT_TRUE(peer.Connect(port));
         return peer;
     }
+    // Every request is answered with a body of that many bytes.
+    void AnswerEveryRequestWith(std::size_t bytes) {
+        server->OnNewClient = [this](THttpConnection& connection) {
+            connection.Client = std::make_unique<TClientThreadData>(store);
+        };
+        server->OnRequest = [bytes](const std::string&, const std::string&, std::vector<std::string>& headers,
+                                    TClientThreadData*, const std::string&, THttpReplyBody& body,
+                                    int& status) {
+            headers.clear();
+            body = std::string(bytes, 'x');
+            status = 200;
+        };
+    }
     // Of clients that each send a request 50 ms after their connect, as from a browser behind a
     // proxy, one after another: how many are answered within 2 s of their request.
     int LateRequestsServed(int attempts) {
@@ -490,15 +503,7 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
     constexpr std::size_t AnswerSize = std::size_t(4) << 20;
     server->ClientTimeoutMs = HttpClientTimeoutMs;
     server->PendingAnswerBytes = AnswerSize / 2;
-    server->OnNewClient = [&](THttpConnection& connection) {
-        connection.Client = std::make_unique<TClientThreadData>(store);
-    };
-    server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
-                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
-        headers.clear();
-        body = std::string(AnswerSize, 'x');
-        status = 200;
-    };
+    AnswerEveryRequestWith(AnswerSize);
     Listen();
     webtest::NonReadingClients nonReaders(port, 4, 1);
     ASSERT_TRUE(testsupport::WaitFor([&] { return nonReaders.Connections() >= 4; }));
@@ -527,15 +532,7 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     constexpr auto Step = std::chrono::milliseconds(10);
     server->ClientTimeoutMs = HttpClientTimeoutMs;
     server->PendingAnswerBytes = AnswerSize;
-    server->OnNewClient = [&](THttpConnection& connection) {
-        connection.Client = std::make_unique<TClientThreadData>(store);
-    };
-    server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
-                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
-        headers.clear();
-        body = std::string(AnswerSize, 'x');
-        status = 200;
-    };
+    AnswerEveryRequestWith(AnswerSize);
     Listen();
     // The slow reader, 4 MB a second, on a thread of its own.
     std::atomic<std::size_t> slowReceived{0};
@@ -588,15 +585,7 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
 
 // An answer that its peer does not take within the client time-out ends the connection.
 TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
-    server->OnNewClient = [&](THttpConnection& connection) {
-        connection.Client = std::make_unique<TClientThreadData>(store);
-    };
-    server->OnRequest = [&](const std::string&, const std::string&, std::vector<std::string>& headers,
-                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
-        headers.clear();
-        body = std::string(std::size_t(4) << 20, 'x');
-        status = 200;
-    };
+    AnswerEveryRequestWith(std::size_t(4) << 20);
     Listen();
     TPeer peer;
     ASSERT_TRUE(peer.Connect(port, 2048));

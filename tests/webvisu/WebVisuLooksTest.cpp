@@ -1,10 +1,10 @@
-#include "PngRows.h"
 #include "PollingPage.h"
 #include "WebVisuFixture.h"
 #include "instruments/uOVLED.h"
 #include "platform/uWidgetPicture.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PngRows.h"
 #include "tests/support/TestWait.h"
 
 #include <QImage>
@@ -109,7 +109,7 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     }
     const auto Value = [&](const std::string& png) {
         int width = 0, height = 0, value = -1;
-        webtest::ReadPngRows(png, width, height, [&](int y, const std::uint8_t* rgba) {
+        testsupport::ReadPngRows(png, width, height, [&](int y, const std::uint8_t* rgba) {
             if (y < Middle.y()) return true;
             const auto found = values.find(reinterpret_cast<const QRgb*>(rgba)[Middle.x()]);
             value = found == values.end() ? -1 : found->second;
@@ -143,7 +143,7 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
         int bandTop = -band.height();
         int width = 0, height = 0, differs = -1;
         ASSERT_TRUE(
-            webtest::ReadPngRows(pictures[i].png, width, height, [&](int y, const std::uint8_t* rgba) {
+            testsupport::ReadPngRows(pictures[i].png, width, height, [&](int y, const std::uint8_t* rgba) {
                 if (y >= bandTop + band.height()) Look(value, QPoint(0, bandTop = y), band);
                 if (std::memcmp(rgba, band.constScanLine(y - bandTop), std::size_t(Size.width()) * 4) == 0)
                     return true;

@@ -9,7 +9,7 @@
 #include <vector>
 #include <zlib.h>
 
-namespace webtest {
+namespace testsupport {
 
 // Reads an RGBA PNG of 8 bits a channel (as the web visualisation serves) row by row, so that a
 // picture of hundreds of megabytes is checked without holding it whole. Calls row with each row's
@@ -86,4 +86,4 @@ inline bool ReadPngRows(const std::string& png, int& width, int& height,
     return ok;
 }
 
-} // namespace webtest
+} // namespace testsupport
