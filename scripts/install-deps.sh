@@ -16,6 +16,8 @@ packages=(
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-cjk
   qt6-translations-l10n
   libc-l10n locales
+  # The save tests: a small ext2 disk of their own, files with access lists.
+  e2fsprogs acl
 )
 
 # The system's own messages (why a file or a socket failed) in the program's languages: the C

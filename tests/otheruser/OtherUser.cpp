@@ -1,4 +1,6 @@
 #include "persistence/uLineFile.h"
+#include "platform/uErrorText.h"
+#include "platform/uLangText.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,26 +15,35 @@
 // What another user of the machine does with files, for tests that run it under that user's ids
 // (setpriv). One command per run:
 //   save FILE LINE...  saves the lines as the program saves a project; exit code 0 when saved,
-//                      else the system's reason on standard error and 1
+//                      else the reason on standard error and 1
+//   hold FILE LINE...  as save, but once the save has begun prints "open" and waits for a line on
+//                      standard input before it writes
 //   open FILE          opens the file to read and write and prints what it holds; 0 when it could
+//   read FILE          the same, opened to read only
 //   watch FOLDER       prints "ready" once it watches the folder, then tries to open every file
 //                      that appears in it (made or moved there) until its standard input ends,
 //                      and prints "seen N opened M"
 
 namespace {
 
-int Save(const char* file, int count, char** lines) {
+int Save(const char* file, int count, char** lines, bool hold) {
     TLineWriter writer;
     bool saved = writer.Open(file);
+    if (hold) {
+        std::printf("open\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin)) return 1;
+    }
     for (int i = 0; i < count; ++i)
         writer.WriteLine(lines[i]);
     saved = writer.Close() && saved;
-    if (!saved) std::fprintf(stderr, "%s\n", std::strerror(writer.Error()));
+    if (!saved) std::fprintf(stderr, "%s\n", ErrorCodeText(writer.Error()).Utf8().c_str());
     return saved ? 0 : 1;
 }
 
-int Open(const char* file) {
-    const int fd = ::open(file, O_RDWR | O_CLOEXEC);
+int Open(const char* file, int flags) {
+    const int fd = ::open(file, flags | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "%s\n", std::strerror(errno));
         return 1;
@@ -94,9 +105,10 @@ int Watch(const char* folder) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 2 ? argv[1] : "";
-    if (command == "save") return Save(argv[2], argc - 3, argv + 3);
-    if (command == "open" && argc == 3) return Open(argv[2]);
+    if (command == "save" || command == "hold") return Save(argv[2], argc - 3, argv + 3, command == "hold");
+    if (command == "open" && argc == 3) return Open(argv[2], O_RDWR);
+    if (command == "read" && argc == 3) return Open(argv[2], O_RDONLY);
     if (command == "watch" && argc == 3) return Watch(argv[2]);
-    std::fprintf(stderr, "usage: save FILE LINE... | open FILE | watch FOLDER\n");
+    std::fprintf(stderr, "usage: save|hold FILE LINE... | open|read FILE | watch FOLDER\n");
     return 2;
 }
