@@ -32,6 +32,8 @@ const TResourceString sfilemsgsaveerror{"ufilehandling.sfilemsgsaveerror",
 const TResourceString sfilemsgwriteerror{"ufilehandling.sfilemsgwriteerror",
                                          "Fehler beim Speichern: Datei kann nicht geschrieben werden."};
 const TResourceString sfilemsgfolder{"ufilehandling.sfilemsgfolder", "Ordner %1"};
+const TResourceString sfilemsgoldkept{"ufilehandling.sfilemsgoldkept",
+                                      "Die bisherige Datei blieb unverändert."};
 
 constexpr const char* ProgramTitle = "Orvelan";
 constexpr int MaxTitleNameLength = 32;
@@ -133,8 +135,8 @@ void MoveFileNames(const std::string& oldFolder, const std::string& newFolder) {
 }
 
 // The save-error message with the system's reason, in the program's language, so that a full
-// disk does not read as a question of permissions; and the folder where it is the cause, so that
-// the user knows which one to fix.
+// disk does not read as a question of permissions; the folder where it is the cause, so that the
+// user knows which one to fix; and whether the old file is still whole.
 void SaveOrShowError() {
     bool ok = false;
     TFileLoad::SaveProject(ok);
@@ -147,6 +149,7 @@ void SaveOrShowError() {
             text += TLangText(sfilemsgfolder).Arg(TFileLoad::SaveErrorFolder) + TLangText::Plain(": ");
         text += TLangText::SystemError(TFileLoad::SaveError);
     }
+    if (TFileLoad::SaveKeptOldFile) text += TLangText::Plain("\n") + TLangText(sfilemsgoldkept);
     MessageSink().ShowMessage(text.Utf8());
 }
 

@@ -134,6 +134,10 @@ std::string TFileLoad::WriteErrorFolder() {
     return ProjectWriter().ErrorFolder();
 }
 
+bool TFileLoad::WriteKeptOldFile() {
+    return ProjectWriter().OldFileKept();
+}
+
 void TFileLoad::ReadFile(bool& ok) {
     ProjectReader().Clear();
     ok = !IsBlank(ProjectFile) && ProjectReader().ReadFile(ProjectFile);

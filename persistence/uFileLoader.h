@@ -76,15 +76,17 @@ public:
 
     // Writes ProjectFile: the general section, the channel comments, every port, and every
     // sheet followed by its instruments. ok is false when the file cannot be written (the old
-    // file then stays as it was, unless it had to be written in place, see TFileSave) or a save
+    // file then stays as it was, unless a write in place failed midway, see TFileSave) or a save
     // or load is running.
     static void SaveProject(bool& ok);
     // Why the last SaveProject failed: whether the file could not be created (else a write
     // failed), and the system's error number; 0 when a save or load was running. The folder is
-    // named where it is the cause (missing, or no new file may be made in it).
+    // named where it is the cause (missing, or no new file may be made in it). Whether the old
+    // file stays as it was.
     static inline bool SaveOpenFailed = false;
     static inline int SaveError = 0;
     static inline std::string SaveErrorFolder;
+    static inline bool SaveKeptOldFile = false;
     // The project as SaveProject would write it, made in memory without the progress dialog;
     // empty while a save or load is running.
     static std::string ProjectText();
@@ -120,9 +122,11 @@ public:
     static void WriteLine(std::string_view text);
     // False when a write failed (the file is incomplete).
     static bool CloseWrite();
-    // Why OpenWrite or CloseWrite failed: the system's error number, and the folder at fault.
+    // Why OpenWrite or CloseWrite failed: the system's error number, and the folder at fault; and
+    // whether the old file stays as it was.
     static int WriteError();
     static std::string WriteErrorFolder();
+    static bool WriteKeptOldFile();
     // Reads the whole project file into the line list; false when the name is blank or the
     // file is missing, not a regular file, unreadable or larger than 64 MiB.
     static void ReadFile(bool& ok);

@@ -30,6 +30,8 @@ public:
     int Error() const { return save.Error(); }
     // The folder that made it fail; empty when the failure lies elsewhere.
     const std::string& ErrorFolder() const { return save.ErrorFolder(); }
+    // After a failure: whether there was an old file and it stays as it was.
+    bool OldFileKept() const { return save.OldFileKept(); }
 
 private:
     TFileSave save;

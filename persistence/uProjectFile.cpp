@@ -95,15 +95,20 @@ void TFileLoad::SaveProject(bool& ok) {
     SaveOpenFailed = false;
     SaveError = 0;
     SaveErrorFolder.clear();
+    SaveKeptOldFile = false;
     if (Loading || Saving) return;
+    const auto keepFailure = [] {
+        SaveError = WriteError();
+        SaveErrorFolder = WriteErrorFolder();
+        SaveKeptOldFile = WriteKeptOldFile();
+    };
     {
         TBusyFlag busy(Saving);
         bool opened = false;
         OpenWrite(opened);
         if (!opened) {
             SaveOpenFailed = true;
-            SaveError = WriteError();
-            SaveErrorFolder = WriteErrorFolder();
+            keepFailure();
             return;
         }
 
@@ -111,10 +116,7 @@ void TFileLoad::SaveProject(bool& ok) {
         progress.Start(RSUtf8(sflsavefile), PortList.Count() + TSheet::ElementCount() + 1);
         SaveSections(&progress);
         ok = CloseWrite();
-        if (!ok) {
-            SaveError = WriteError();
-            SaveErrorFolder = WriteErrorFolder();
-        }
+        if (!ok) keepFailure();
         FinishProgress(ok);
     }
     if (ok) MarkUnchanged();

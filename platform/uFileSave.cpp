@@ -49,6 +49,7 @@ bool TFileSave::Open(const std::string& fileName) {
     Discard();
     error = 0;
     errorFolder.clear();
+    oldKept = false;
     if (fileName.empty()) {
         error = ENOENT;
         return false;
@@ -72,6 +73,7 @@ bool TFileSave::Open(const std::string& fileName) {
         error = EISDIR;
         return false;
     }
+    oldKept = existed;
     // A file the user may not change is not replaced either.
     if (existed && ::access(target.c_str(), W_OK) != 0) {
         error = errno;
@@ -120,10 +122,12 @@ bool TFileSave::KeepOwnerAndMode() {
 
 bool TFileSave::OpenInPlace() {
     fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat now {};
+    if (fd < 0 || ::fstat(fd, &now) != 0) {
         error = errno;
         return false;
     }
+    oldSize = std::size_t(now.st_size);
     route = TRoute::InPlace;
     error = 0;
     return true;
@@ -141,10 +145,11 @@ bool TFileSave::OpenNewFile() {
     return true;
 }
 
-bool TFileSave::WriteAll(std::string_view content) {
+bool TFileSave::WriteAt(std::string_view content, off_t offset) {
     std::size_t written = 0;
     while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        const ssize_t n =
+            ::pwrite(fd, content.data() + written, content.size() - written, offset + off_t(written));
         if (n > 0) {
             written += std::size_t(n);
         } else if (n == 0) {
@@ -171,21 +176,36 @@ void TFileSave::CloseFile() {
     fd = -1;
 }
 
-bool TFileSave::FinishInPlace(std::string_view content) {
-    // The room first, the file's length kept: a full disk stops the save before any old byte is
-    // overwritten. File systems that cannot reserve go on without.
+// The room for the content before an old byte is overwritten, so that a full disk leaves the old
+// file whole: reserved where the file system can; else (ext2, ext3) the part beyond the old length
+// written and on disk first, the file cut back to its old length when that fails. Overwriting the
+// old part needs no new room, unless the old file has holes.
+bool TFileSave::MakeRoom(std::string_view content) {
     int reserved = 0;
     if (!content.empty()) {
         do
             reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ? 0 : errno;
         while (reserved == EINTR);
     }
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS)
+    if (reserved == 0) return true;
+    if (reserved != EOPNOTSUPP && reserved != ENOSYS) {
         error = reserved;
-    else if (WriteAll(content) && ::ftruncate(fd, off_t(content.size())) != 0)
-        error = errno;
-    else if (error == 0)
-        Sync();
+        return false;
+    }
+    if (content.size() <= oldSize || (WriteAt(content.substr(oldSize), off_t(oldSize)) && Sync()))
+        return true;
+    if (::ftruncate(fd, off_t(oldSize)) != 0) oldKept = false;
+    return false;
+}
+
+bool TFileSave::FinishInPlace(std::string_view content) {
+    if (MakeRoom(content)) {
+        oldKept = false;
+        if (WriteAt(content, 0) && ::ftruncate(fd, off_t(content.size())) != 0)
+            error = errno;
+        else if (error == 0)
+            Sync();
+    }
     CloseFile();
     route = TRoute::None;
     return error == 0;
@@ -195,7 +215,7 @@ bool TFileSave::Commit(std::string_view content) {
     if (fd < 0) return false;
     const TRoute taken = route;
     if (taken == TRoute::InPlace) return FinishInPlace(content);
-    if (WriteAll(content)) Sync();
+    if (WriteAt(content, 0)) Sync();
     CloseFile();
     route = TRoute::None;
     if (taken == TRoute::NewFile) {

@@ -1,18 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // Saves a file's whole content. The normal route writes a temporary file beside the target and
 // renames it over the target once it is on disk, so a failed save leaves the old file as it was.
 // The temporary file never grants more than the old file: it is made for its owner alone, then
 // given the old file's owner (where the saver may) and group, and only then its mode.
 // Where that route cannot keep the file as it was, the file is written in place as a program
-// without temporary files would (its space reserved first, so a full disk stops the save before
-// an old byte is overwritten): a file with further hard links, a group the saver cannot give a
-// new file, a folder that takes no temporary file or refuses the rename (a read-only folder, a
-// sticky folder holding another user's file). A symbolic link stays: the file it names is saved.
-// One save at a time per object; any thread.
+// without temporary files would: a file with further hard links, a group the saver cannot give a
+// new file, a folder that takes no temporary file or refuses the rename (a read-only folder, a sticky folder
+// holding another user's file). Room for the new content is made before an old byte is overwritten, so that a
+// full disk stops the save with the old file whole. A symbolic link stays: the file it names is saved. One
+// save at a time per object; any thread.
 class TFileSave {
 public:
     TFileSave() = default;
@@ -33,6 +35,8 @@ public:
     // The folder that made it fail (a missing folder, one the user may not write a new file in);
     // empty when the failure lies elsewhere.
     const std::string& ErrorFolder() const { return errorFolder; }
+    // After a failure: whether there was an old file and it stays as it was.
+    bool OldFileKept() const { return oldKept; }
 
 private:
     enum class TRoute { None, Temporary, InPlace, NewFile };
@@ -41,8 +45,9 @@ private:
     bool OpenInPlace();
     bool OpenNewFile();
     bool KeepOwnerAndMode();
-    bool WriteAll(std::string_view content);
+    bool WriteAt(std::string_view content, off_t offset);
     bool Sync();
+    bool MakeRoom(std::string_view content);
     bool FinishInPlace(std::string_view content);
     void CloseFile();
 
@@ -55,6 +60,8 @@ private:
     unsigned oldOwner = 0;
     unsigned oldGroup = 0;
     unsigned oldMode = 0;
+    std::size_t oldSize = 0;
     int error = 0;
     std::string errorFolder;
+    bool oldKept = false;
 };

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace projtest {
 namespace {
@@ -29,6 +31,7 @@ namespace {
 const std::string openError = "Fehler beim Öffnen der Datei.";
 const std::string saveError = "Fehler beim Speichern: Datei kann nicht geöffnet werden.";
 const std::string writeError = "Fehler beim Speichern: Datei kann nicht geschrieben werden.";
+const std::string oldKept = "Die bisherige Datei blieb unverändert.";
 
 class ProjectCommandsTest : public ProjectTest {
 protected:
@@ -270,9 +273,10 @@ TEST_F(ProjectCommandsTest, SaveAsMovesTheFileNamesOfEveryPictureInUse) {
 
 // A save that fails names the system's reason in the program's language (German here), and the
 // folder where the folder is the cause: a new file in a folder that is missing or that the user
-// may not write says it cannot be created, why, and which folder; a full disk says the file cannot
-// be written rather than opened. The old file stays as it was, with nothing left beside it.
-TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndTheFolderAtFaultAndKeepsTheOldFile) {
+// may not write says it cannot be created, why, and which folder; a file that may not grow says
+// it cannot be written rather than opened. The old file stays as it was, with nothing left beside
+// it, and the message says so.
+TEST_F(ProjectCommandsTest, FailedSaveNamesTheReasonTheFolderAtFaultAndThatTheOldFileWasKept) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     ASSERT_TRUE(
         QFile::setPermissions(QString::fromStdString(Path("locked")),
@@ -314,49 +318,79 @@ TEST_F(ProjectCommandsTest, FailedSaveNamesTheSystemsReasonAndTheFolderAtFaultAn
         testsupport::FileSizeLimit limit(256);
         TFileHandling::Save();
     }
-    EXPECT_EQ(messages.shown, std::vector<std::string>{writeError + "\nDie Datei ist zu groß"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{writeError + "\nDie Datei ist zu groß\n" + oldKept});
     EXPECT_EQ(ReadAll(Path("plant.visu")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plant.visu"});
 }
 
-// A full disk, really filled: a small file system of the test's own. The save stops before it
-// touches the old file, whether the file is replaced or, having a second link, written in place,
-// where the room is reserved before the first byte is overwritten.
-TEST_F(ProjectCommandsTest, SaveIntoAFullDiskNamesTheSystemsReason) {
-    // More than the old file's blocks hold, so that the file must grow.
-    for (int i = 0; i < 100; ++i)
-        TTestGauge::ElemCreate();
-    const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "written in place" : "replaced");
+// A full disk, really filled: a small file system of the test's own, a tmpfs or an ext2 image,
+// which reserves no room ahead. A project of the most instruments grows, and its save stops
+// before it touches the old file, whether the file is replaced or written in place (it has a
+// second link, or its folder takes no new file); the message says the old file was kept.
+TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
+    std::vector<TTestGauge*> gauges;
+    for (int i = 0; i < TFileLoad::MaxInstruments; ++i)
+        gauges.push_back(static_cast<TTestGauge*>(TTestGauge::ElemCreate()));
+    using TKind = testsupport::SmallDisk::TKind;
+    const struct {
+        const char* what;
+        TKind kind;
+        bool linked;
+        bool readOnlyFolder;
+    } cases[] = {
+        {"replaced", TKind::Tmpfs, false, false},
+        {"written in place", TKind::Tmpfs, true, false},
+        {"written in place on ext2", TKind::Ext2, true, false},
+        {"in a read-only folder on ext2", TKind::Ext2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         messages.shown.clear();
-        testsupport::SmallDisk disk(64 * 1024);
-        if (!disk.Mounted()) GTEST_SKIP() << "mounting a file system needs root";
-        const std::string file = disk.Path().toStdString() + "/plant.visu";
-        WriteFile(file, old);
-        QStringList files{"filler", "plant.visu"};
-        if (linked) {
-            ASSERT_EQ(::link(file.c_str(), (disk.Path().toStdString() + "/other.visu").c_str()), 0);
-            files.insert(1, "other.visu");
-        }
-        ASSERT_TRUE(disk.Fill("filler"));
+        testsupport::SmallDisk disk(4 << 20, c.kind);
+        if (!disk.Mounted()) GTEST_SKIP() << "mounting a file system needs root (and a loop device for ext2)";
+        const std::string folder = disk.Path().toStdString();
+        const std::string file = folder + "/plant.visu";
+        for (TTestGauge* gauge : gauges)
+            gauge->Unit = "V";
         TFileLoad::ProjectFile = file;
         TFileHandling::Save();
+        ASSERT_TRUE(messages.shown.empty());
+        const std::string old = ReadAll(file);
+        QStringList files{"filler", "plant.visu"};
+        if (c.linked) {
+            ASSERT_EQ(::link(file.c_str(), (folder + "/other.visu").c_str()), 0);
+            files.insert(1, "other.visu");
+        }
+        for (TTestGauge* gauge : gauges)
+            gauge->Unit = "Volt";
+        ASSERT_TRUE(disk.Fill("filler"));
+        if (c.readOnlyFolder) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
+        {
+            testsupport::WithoutFileOverride asAnyUser;
+            TFileHandling::Save();
+        }
         EXPECT_EQ(messages.shown,
-                  std::vector<std::string>{writeError + "\n" +
-                                           "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"});
-        EXPECT_EQ(ReadAll(file), old);
+                  std::vector<std::string>{
+                      writeError + "\n" + "Auf dem Gerät ist kein Speicherplatz mehr verfügbar\n" + oldKept});
+        EXPECT_TRUE(ReadAll(file) == old) << "the old file's " << old.size() << " bytes";
         EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), files);
         EXPECT_FALSE(TFileLoad::Saving);
 
         // Room again: the same save goes through.
         messages.shown.clear();
         ASSERT_TRUE(QFile::remove(disk.Path() + "/filler"));
-        TFileHandling::Save();
+        {
+            testsupport::WithoutFileOverride asAnyUser;
+            TFileHandling::Save();
+        }
         EXPECT_TRUE(messages.shown.empty());
-        EXPECT_EQ(std::ranges::count(Tags(ReadLines(file)), "OVTESTGAUGE"), 100);
-        if (linked) {
-            EXPECT_EQ(ReadAll(disk.Path().toStdString() + "/other.visu"), ReadAll(file));
+        const std::vector<std::string> lines = ReadLines(file);
+        EXPECT_EQ(std::ranges::count(Tags(lines), "OVTESTGAUGE"), TFileLoad::MaxInstruments);
+        EXPECT_EQ(std::ranges::count(lines, "unit \"Volt\""), TFileLoad::MaxInstruments);
+        if (c.linked) {
+            EXPECT_TRUE(ReadAll(folder + "/other.visu") == ReadAll(file));
         }
     }
 }

@@ -1,0 +1,90 @@
+#include "FileTestSupport.h"
+#include "platform/uFileSave.h"
+#include "tests/support/SmallDisk.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Saves where the file is written in place: a disk that reserves no room.
+
+namespace {
+
+constexpr std::size_t KB = 1024;
+
+std::string Content(char fill, std::size_t size) {
+    std::string text;
+    while (text.size() < size)
+        text += std::string(78, fill) + "\r\n";
+    text.resize(size);
+    return text;
+}
+
+QStringList Entries(const std::string& folder) {
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A project with a second link is written in place. On ext2, which cannot reserve room ahead, the
+// room it needs beyond the old file is made before an old byte is overwritten: a disk too full
+// for it fails the save with the old file whole under both names. A shorter content needs no new
+// room; an old file with holes needs room for them, and its failed save does not claim the old
+// file was kept.
+TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
+    const struct {
+        const char* what;
+        std::size_t oldSize;
+        std::size_t hole; // bytes left unwritten in the middle of the old file
+        std::size_t newSize;
+        std::size_t room; // free on the disk
+        bool saved;
+        bool kept;
+    } cases[] = {
+        {"300 KB over 100 KB with 100 KB free", 100 * KB, 0, 300 * KB, 100 * KB, false, true},
+        {"300 KB over 100 KB with 250 KB free", 100 * KB, 0, 300 * KB, 250 * KB, true, false},
+        {"50 KB over 100 KB on a full disk", 100 * KB, 0, 50 * KB, 0, true, false},
+        {"100 KB over 100 KB with a hole of 64 KB on a full disk", 100 * KB, 64 * KB, 100 * KB, 0, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::SmallDisk disk(1024 * KB, testsupport::SmallDisk::TKind::Ext2);
+        if (!disk.Mounted()) GTEST_SKIP() << "mounting an ext2 image needs root and a loop device";
+        const std::string file = disk.Path().toStdString() + "/plant.visu";
+        const std::string other = disk.Path().toStdString() + "/other.visu";
+        const std::string old = Content('o', c.oldSize);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        const std::size_t head = (c.oldSize - c.hole) / 2;
+        const std::size_t tail = head + c.hole;
+        ASSERT_EQ(::pwrite(fd, old.data(), head, 0), ssize_t(head));
+        ASSERT_EQ(::pwrite(fd, old.data() + tail, old.size() - tail, off_t(tail)),
+                  ssize_t(old.size() - tail));
+        ::close(fd);
+        ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+        ASSERT_TRUE(disk.Fill("filler", c.room));
+
+        const std::string content = Content('n', c.newSize);
+        TFileSave save;
+        ASSERT_TRUE(save.Open(file));
+        EXPECT_EQ(save.Commit(content), c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(TTempFiles::ReadAll(other) == content);
+            continue;
+        }
+        EXPECT_EQ(save.Error(), ENOSPC);
+        EXPECT_EQ(save.OldFileKept(), c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(TTempFiles::ReadAll(file) == old);
+            EXPECT_TRUE(TTempFiles::ReadAll(other) == old);
+        }
+        EXPECT_EQ(Entries(disk.Path().toStdString()),
+                  (QStringList{"filler", "lost+found", "other.visu", "plant.visu"}));
+    }
+}
+
+} // namespace
