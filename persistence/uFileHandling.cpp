@@ -10,6 +10,7 @@
 #include "persistence/uMessageSink.h"
 #include "persistence/uProjectHooks.h"
 #include "persistence/uProjectsettings.h"
+#include "platform/uErrorText.h"
 #include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 #include "workspace/uMain.h"
@@ -147,7 +148,7 @@ void SaveOrShowError() {
         text += TLangText::Plain("\n");
         if (!TFileLoad::SaveErrorFolder.empty())
             text += TLangText(sfilemsgfolder).Arg(TFileLoad::SaveErrorFolder) + TLangText::Plain(": ");
-        text += TLangText::SystemError(TFileLoad::SaveError);
+        text += ErrorCodeText(TFileLoad::SaveError);
     }
     if (TFileLoad::SaveKeptOldFile) text += TLangText::Plain("\n") + TLangText(sfilemsgoldkept);
     MessageSink().ShowMessage(text.Utf8());

@@ -122,8 +122,8 @@ public:
     static void WriteLine(std::string_view text);
     // False when a write failed (the file is incomplete).
     static bool CloseWrite();
-    // Why OpenWrite or CloseWrite failed: the system's error number, and the folder at fault; and
-    // whether the old file stays as it was.
+    // Why OpenWrite or CloseWrite failed: the system's error number (or FileSaveReplaced), and the
+    // folder at fault; and whether the old file stays as it was.
     static int WriteError();
     static std::string WriteErrorFolder();
     static bool WriteKeptOldFile();

@@ -2,6 +2,7 @@
 
 #include "platform/uBlockSerial.h"
 #include "platform/uBlockSocket.h"
+#include "platform/uFileSave.h"
 #include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 
@@ -16,6 +17,8 @@ const TResourceString stimeout{"uerrortext.stimeout", "Zeitüberschreitung"};
 const TResourceString sconnreset{"uerrortext.sconnreset", "Verbindung von der Gegenstelle beendet"};
 const TResourceString snosocket{"uerrortext.snosocket", "Kein Socket geöffnet"};
 const TResourceString sbadaddress{"uerrortext.sbadaddress", "Adresse oder Port ungültig"};
+const TResourceString sfilereplaced{"uerrortext.sfilereplaced",
+                                    "Die Datei wurde während des Speicherns durch eine andere ersetzt"};
 } // namespace uerrortext
 
 namespace {
@@ -63,6 +66,8 @@ TLangText ErrorCodeText(int code) {
         return snosocket;
     case SockBadAddress:
         return sbadaddress;
+    case FileSaveReplaced:
+        return sfilereplaced;
     default:
         return TLangText::SystemError(code);
     }

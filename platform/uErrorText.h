@@ -4,8 +4,9 @@
 
 class TLangText;
 
-// The user's words for a result code of the sockets, the serial port or the system: the codes of
-// uBlockSocket.h and uBlockSerial.h by their meaning, any other code as an errno value.
+// The user's words for a result code of the sockets, the serial port, the file save or the
+// system: the codes of uBlockSocket.h, uBlockSerial.h and uFileSave.h by their meaning, any other
+// code as an errno value.
 TLangText ErrorCodeText(int code);
 
 // The system's words for an errno value in the language set last: the C library's own

@@ -62,11 +62,16 @@ bool TFileSave::Open(const std::string& fileName) {
     }
     folder = FolderOf(target);
     struct stat old {};
-    existed = ::stat(target.c_str(), &old) == 0;
+    existed = ::lstat(target.c_str(), &old) == 0;
     if (!existed && errno != ENOENT) {
         // A folder on the way that cannot be searched, or no folder at all.
         error = errno;
         if (FolderError(error)) errorFolder = folder;
+        return false;
+    }
+    // A link where realpath found none was put there meanwhile.
+    if (existed && S_ISLNK(old.st_mode)) {
+        error = FileSaveReplaced;
         return false;
     }
     if (existed && S_ISDIR(old.st_mode)) {
@@ -79,6 +84,8 @@ bool TFileSave::Open(const std::string& fileName) {
         error = errno;
         return false;
     }
+    oldDevice = old.st_dev;
+    oldInode = old.st_ino;
     oldOwner = old.st_uid;
     oldGroup = old.st_gid;
     oldMode = old.st_mode & 07777;
@@ -120,14 +127,30 @@ bool TFileSave::KeepOwnerAndMode() {
     return ::fchmod(fd, oldMode) == 0;
 }
 
-bool TFileSave::OpenInPlace() {
-    fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    struct stat now {};
-    if (fd < 0 || ::fstat(fd, &now) != 0) {
-        error = errno;
-        return false;
+// The file Open examined, opened again by its name: never through a link, without waiting on a
+// pipe put there, and only while it is the same file, so that nothing is written into a file
+// another user of the folder put in its place (a link to the saver's own files).
+int TFileSave::OpenExamined(int flags) {
+    const int opened = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) {
+        error = errno == ELOOP ? FileSaveReplaced : errno;
+    } else {
+        struct stat now {};
+        if (::fstat(opened, &now) == 0 && now.st_dev == oldDevice && now.st_ino == oldInode) {
+            oldSize = std::size_t(now.st_size);
+            return opened;
+        }
+        ::close(opened);
+        error = FileSaveReplaced;
     }
-    oldSize = std::size_t(now.st_size);
+    // The old file is no longer the one at its name.
+    if (error == FileSaveReplaced) oldKept = false;
+    return -1;
+}
+
+bool TFileSave::OpenInPlace() {
+    fd = OpenExamined(O_WRONLY);
+    if (fd < 0) return false;
     route = TRoute::InPlace;
     error = 0;
     return true;

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <sys/types.h>
 
+// Error() when another file took the place of the one being saved (a link to someone else's file
+// swapped in by another user of the folder) before it was written: nothing was written.
+constexpr int FileSaveReplaced = 9990;
+
 // Saves a file's whole content. The normal route writes a temporary file beside the target and
 // renames it over the target once it is on disk, so a failed save leaves the old file as it was.
 // The temporary file never grants more than the old file: it is made for its owner alone, then
@@ -13,8 +17,9 @@
 // without temporary files would: a file with further hard links, a group the saver cannot give a
 // new file, a folder that takes no temporary file or refuses the rename (a read-only folder, a sticky folder
 // holding another user's file). Room for the new content is made before an old byte is overwritten, so that a
-// full disk stops the save with the old file whole. A symbolic link stays: the file it names is saved. One
-// save at a time per object; any thread.
+// full disk stops the save with the old file whole; and only the file first examined is written, never one
+// put in its place. A symbolic link stays: the file it names is saved. One save at a time per object; any
+// thread.
 class TFileSave {
 public:
     TFileSave() = default;
@@ -30,7 +35,8 @@ public:
     // Drops an unfinished save.
     void Discard();
 
-    // Why the last Open or Commit failed: the system's error number; 0 after a success.
+    // Why the last Open or Commit failed: the system's error number, or FileSaveReplaced; 0 after
+    // a success.
     int Error() const { return error; }
     // The folder that made it fail (a missing folder, one the user may not write a new file in);
     // empty when the failure lies elsewhere.
@@ -42,6 +48,7 @@ private:
     enum class TRoute { None, Temporary, InPlace, NewFile };
 
     bool OpenTemporary();
+    int OpenExamined(int flags);
     bool OpenInPlace();
     bool OpenNewFile();
     bool KeepOwnerAndMode();
@@ -57,6 +64,8 @@ private:
     std::string folder;
     std::string temporary;
     bool existed = false;
+    dev_t oldDevice = 0;
+    ino_t oldInode = 0;
     unsigned oldOwner = 0;
     unsigned oldGroup = 0;
     unsigned oldMode = 0;

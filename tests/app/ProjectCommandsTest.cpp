@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -393,6 +394,39 @@ TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
             EXPECT_TRUE(ReadAll(folder + "/other.visu") == ReadAll(file));
         }
     }
+}
+
+// Between the start of a save and its write, whoever owns the folder puts a link to another file
+// in the project's place and a folder in the temporary file's, so that the rename fails: the save
+// writes nothing, and the message says the file was replaced.
+TEST_F(ProjectCommandsTest, ASaveThatMeetsAnotherFileInTheProjectsPlaceWritesNothingAndSaysSo) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    const std::string secret = Path("secret");
+    WriteFile(secret, "private\n");
+    const std::string file = Path("shared/plant.visu");
+    WriteFile(file, "OVSHEET\r\nname \"Alt\"\r\n");
+    struct TSwapAtStart : TProgressSink {
+        std::function<void()> swap;
+        void Start(const std::string&, int) override { swap(); }
+    } swapping;
+    swapping.swap = [&] {
+        const QStringList temporary =
+            QDir(QString::fromStdString(Path("shared"))).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(temporary.size(), 1);
+        const std::string name = Path("shared/" + temporary.front().toStdString());
+        ASSERT_EQ(::unlink(name.c_str()), 0);
+        ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        ASSERT_EQ(::symlink(secret.c_str(), file.c_str()), 0);
+    };
+    InstallProgressSink(&swapping);
+    TFileLoad::ProjectFile = file;
+    TFileHandling::Save();
+    InstallProgressSink(&progress);
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{writeError + "\n" +
+                                       "Die Datei wurde während des Speicherns durch eine andere ersetzt"});
+    EXPECT_EQ(ReadAll(secret), "private\n");
 }
 
 TEST_F(ProjectCommandsTest, WindowTitleNamesTheProject) {

@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Saves where the file is written in place: a disk that reserves no room.
+// Saves where the file is written in place: a disk that reserves no room, a file swapped for
+// another between the start of the save and its write.
 
 namespace {
 
@@ -84,6 +85,40 @@ TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
         }
         EXPECT_EQ(Entries(disk.Path().toStdString()),
                   (QStringList{"filler", "lost+found", "other.visu", "plant.visu"}));
+    }
+}
+
+// Between the start of a save and its write another file takes the project's place, put there by
+// whoever owns the folder, and the temporary file's place is taken by a folder, so the rename
+// fails: the save does not write the file in place through a link, nor into the other file; it
+// fails and writes nothing anywhere.
+TEST(FileSaveTest, AFileSwappedInBeforeTheWriteIsNotWritten) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link to a private file" : "a second link of a private file");
+        TTempFiles files;
+        ASSERT_EQ(::mkdir(files.Path("own").c_str(), 0700), 0);
+        const std::string secret = files.Write("own/secret", "private\n");
+        const std::string project = files.Write("plant.visu", "old\r\n");
+
+        TFileSave save;
+        ASSERT_TRUE(save.Open(project));
+        QStringList entries = Entries(files.Path(""));
+        entries.removeAll("own");
+        entries.removeAll("plant.visu");
+        ASSERT_EQ(entries.size(), 1) << "the temporary file";
+        const std::string temporary = files.Path(entries.front().toStdString());
+        ASSERT_EQ(::unlink(temporary.c_str()), 0);
+        ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+        ASSERT_EQ(::unlink(project.c_str()), 0);
+        ASSERT_EQ(link ? ::symlink(secret.c_str(), project.c_str()) : ::link(secret.c_str(), project.c_str()),
+                  0);
+
+        EXPECT_FALSE(save.Commit("new\r\n"));
+        EXPECT_EQ(save.Error(), FileSaveReplaced);
+        EXPECT_FALSE(save.OldFileKept());
+        EXPECT_EQ(TTempFiles::ReadAll(secret), "private\n");
+        EXPECT_EQ(Entries(temporary), QStringList{});
+        EXPECT_EQ(Entries(files.Path("own")), QStringList{"secret"});
     }
 }
 

@@ -16,8 +16,9 @@
 #include <unistd.h>
 
 // Saves among the users of a shared machine: what other users can see of a save, whom a saved
-// file belongs to afterwards, and saves where the file is writable but its folder is not, or
-// where the file has further links. The saves run as the users concerned, through the helper.
+// file belongs to afterwards, saves where the file is writable but its folder
+// is not, or where the file has further links, and what another user of the folder can make of a
+// save on its way. The saves run as the users concerned, through the helper.
 
 namespace {
 
@@ -236,6 +237,37 @@ TEST_F(SaveAsOtherUsersTest, SavesSucceedWhereverTheFileItselfIsWritable) {
         expected.sort();
         EXPECT_EQ(Entries(folder), expected);
     }
+}
+
+// In a team's sticky folder (1770) a member saves a colleague's file. Once the save has begun,
+// the colleague swaps the file for a link to the member's private file: the rename is refused,
+// and the file is not written in place through the link. The save fails and writes nothing
+// anywhere.
+TEST_F(SaveAsOtherUsersTest, ALinkSwappedInDuringASaveIsNotFollowed) {
+    const std::string own = NewFolder();
+    ASSERT_TRUE(SetOwner(own, {Member.uid, Member.gid, 0700}));
+    const std::string secret = Write(own + "/notes.txt", {Member.uid, Member.gid, 0600});
+    const std::string folder = NewFolder();
+    const std::string file = Write(folder + "/plant.visu", {Colleague.uid, Team, 0660});
+    ASSERT_TRUE(SetOwner(folder, {0, Team, 01770}));
+
+    QProcess saver;
+    StartAs(saver, Member, QStringList{"hold", QString::fromStdString(file)} + Lines);
+    ASSERT_TRUE(saver.waitForReadyRead(60000)) << saver.readAllStandardError().toStdString();
+    ASSERT_EQ(saver.readLine(), "open\n");
+    // What the colleague does: its own file, which it may replace.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_EQ(::symlink(secret.c_str(), file.c_str()), 0);
+    ASSERT_EQ(::lchown(file.c_str(), Colleague.uid, Team), 0);
+    saver.write("go\n");
+    saver.closeWriteChannel();
+    ASSERT_TRUE(saver.waitForFinished(60000));
+    EXPECT_EQ(saver.exitCode(), 1);
+    EXPECT_EQ(saver.readAllStandardError().toStdString(),
+              "Die Datei wurde während des Speicherns durch eine andere ersetzt\n");
+    EXPECT_EQ(TTempFiles::ReadAll(secret), Old);
+    EXPECT_EQ(Entries(folder), QStringList{"plant.visu"});
+    EXPECT_EQ(Entries(own), QStringList{"notes.txt"});
 }
 
 } // namespace
