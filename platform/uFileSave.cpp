@@ -1,5 +1,7 @@
 #include "platform/uFileSave.h"
 
+#include "platform/uFileAttributes.h"
+
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -92,8 +94,8 @@ bool TFileSave::Open(const std::string& fileName) {
     // A file that replaced this one would part from its other links.
     if (existed && old.st_nlink > 1) return OpenInPlace();
     if (OpenTemporary()) {
-        if (!existed || KeepOwnerAndMode()) return true;
-        // Replaced, the file would lose its group.
+        if (!existed || KeepOwnerAndAccess()) return true;
+        // Replaced, the file would lose its group or an attribute.
         Discard();
         return OpenInPlace();
     }
@@ -102,8 +104,9 @@ bool TFileSave::Open(const std::string& fileName) {
 
 bool TFileSave::OpenTemporary() {
     const std::string name = target.substr(target.rfind('/') + 1);
-    // Until it has the old file's owner, group and mode, no one but its maker may open it. A new
-    // file's gets the mode the process gives new files: it shows nothing the file will not.
+    // Until it has the old file's owner, group, attributes and mode, no one but its maker may open
+    // it. A new file's gets the mode the process gives new files: it shows nothing the file will
+    // not.
     const mode_t mode = existed ? (oldMode & 0600) : 0666;
     for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
         temporary = folder + "/" + TemporaryName(folder, name);
@@ -115,7 +118,7 @@ bool TFileSave::OpenTemporary() {
     return true;
 }
 
-bool TFileSave::KeepOwnerAndMode() {
+bool TFileSave::KeepOwnerAndAccess() {
     struct stat made {};
     if (::fstat(fd, &made) != 0) return false;
     // The owner where the saver may give it (as root), else the group alone, which a member of it
@@ -123,8 +126,14 @@ bool TFileSave::KeepOwnerAndMode() {
     if ((made.st_uid != oldOwner || made.st_gid != oldGroup) && ::fchown(fd, oldOwner, oldGroup) != 0 &&
         made.st_gid != oldGroup && ::fchown(fd, uid_t(-1), oldGroup) != 0)
         return false;
+    // After the owner, whose change clears some of them; an access list grants only what the old
+    // file grants, and sets the mode's permissions to the old file's.
+    const int old = OpenExamined(O_RDONLY);
+    if (old < 0) return false;
+    const bool copied = CopyFileAttributes(old, fd);
+    ::close(old);
     // Last, as a change of owner or group clears the set-id bits.
-    return ::fchmod(fd, oldMode) == 0;
+    return copied && ::fchmod(fd, oldMode) == 0;
 }
 
 // The file Open examined, opened again by its name: never through a link, without waiting on a

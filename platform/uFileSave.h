@@ -12,14 +12,16 @@ constexpr int FileSaveReplaced = 9990;
 // Saves a file's whole content. The normal route writes a temporary file beside the target and
 // renames it over the target once it is on disk, so a failed save leaves the old file as it was.
 // The temporary file never grants more than the old file: it is made for its owner alone, then
-// given the old file's owner (where the saver may) and group, and only then its mode.
+// given the old file's owner (where the saver may) and group, its extended attributes (its access
+// list among them), and only then its mode.
 // Where that route cannot keep the file as it was, the file is written in place as a program
 // without temporary files would: a file with further hard links, a group the saver cannot give a
-// new file, a folder that takes no temporary file or refuses the rename (a read-only folder, a sticky folder
-// holding another user's file). Room for the new content is made before an old byte is overwritten, so that a
-// full disk stops the save with the old file whole; and only the file first examined is written, never one
-// put in its place. A symbolic link stays: the file it names is saved. One save at a time per object; any
-// thread.
+// new file, an attribute the saver cannot set, a folder that takes no temporary file or refuses
+// the rename (a read-only folder, a sticky folder holding another user's file). Room for the new
+// content is made before an old byte is overwritten, so that a full disk stops the save with the
+// old file whole; and only the file first examined is written, never one put in its place.
+// A symbolic link stays: the file it names is saved.
+// One save at a time per object; any thread.
 class TFileSave {
 public:
     TFileSave() = default;
@@ -51,7 +53,7 @@ private:
     int OpenExamined(int flags);
     bool OpenInPlace();
     bool OpenNewFile();
-    bool KeepOwnerAndMode();
+    bool KeepOwnerAndAccess();
     bool WriteAt(std::string_view content, off_t offset);
     bool Sync();
     bool MakeRoom(std::string_view content);

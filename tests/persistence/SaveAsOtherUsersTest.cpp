@@ -9,14 +9,17 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // Saves among the users of a shared machine: what other users can see of a save, whom a saved
-// file belongs to afterwards, saves where the file is writable but its folder
+// file belongs to afterwards and who may read it, saves where the file is writable but its folder
 // is not, or where the file has further links, and what another user of the folder can make of a
 // save on its way. The saves run as the users concerned, through the helper.
 
@@ -63,6 +66,19 @@ protected:
 
     static THelperRun Save(const TOtherUser& user, const std::string& file) {
         return RunAs(user, QStringList{"save", QString::fromStdString(file)} + Lines);
+    }
+
+    // Every extended attribute of the file, the access list among them, by name.
+    static std::map<std::string, std::string> Attributes(const std::string& path) {
+        std::map<std::string, std::string> attributes;
+        char names[4096];
+        const ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
+        for (ssize_t at = 0; at < length; at += ssize_t(std::strlen(names + at)) + 1) {
+            char value[4096];
+            const ssize_t size = ::lgetxattr(path.c_str(), names + at, value, sizeof value);
+            attributes[names + at] = size < 0 ? "(unreadable)" : std::string(value, std::size_t(size));
+        }
+        return attributes;
     }
 
     QTemporaryDir base;
@@ -236,6 +252,89 @@ TEST_F(SaveAsOtherUsersTest, SavesSucceedWhereverTheFileItselfIsWritable) {
         }
         expected.sort();
         EXPECT_EQ(Entries(folder), expected);
+    }
+}
+
+// A file's access list and other extended attributes survive its save, whoever saves it: a user
+// the list denies still cannot read the file, one it grants still can, and no one gains access
+// through a list the folder would give a new file. Where the saver cannot give the new file an
+// attribute, the file is written in place and keeps it.
+TEST_F(SaveAsOtherUsersTest, AccessListsAndAttributesSurviveASave) {
+    // The user "nobody".
+    const TOtherUser Nobody = Saver;
+    const struct {
+        const char* what;
+        TOtherUser saver;
+        unsigned mode;
+        QStringList fileAcl;   // setfacl's arguments
+        QStringList folderAcl; // the folder's default list, which new files take
+        const char* attribute; // set as well, by root
+        std::vector<std::pair<TOtherUser, bool>> readers;
+    } cases[] = {
+        {"a user denied, the owner saves",
+         Colleague,
+         0644,
+         {"-m", "u:65534:---"},
+         {},
+         "user.note",
+         {{Nobody, false}, {Onlooker, true}}},
+        {"a user denied, root saves",
+         Root,
+         0644,
+         {"-m", "u:65534:---"},
+         {},
+         "user.note",
+         {{Nobody, false}, {Onlooker, true}}},
+        {"a user granted writing",
+         Colleague,
+         0640,
+         {"-m", "u:65532:rw-"},
+         {},
+         nullptr,
+         {{Onlooker, true}, {Nobody, false}}},
+        {"a folder granting new files more",
+         Colleague,
+         0640,
+         {"-b"},
+         {"-d", "-m", "u:65532:rw-"},
+         nullptr,
+         {{Onlooker, false}}},
+        {"an attribute only root may set",
+         Colleague,
+         0644,
+         {"-m", "u:65534:---"},
+         {},
+         "security.orvelan",
+         {{Nobody, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = NewFolder();
+        ASSERT_TRUE(SetOwner(folder, {Colleague.uid, Colleague.gid, 0755}));
+        if (!c.folderAcl.isEmpty()) {
+            ASSERT_EQ(QProcess::execute("setfacl", c.folderAcl + QStringList{QString::fromStdString(folder)}),
+                      0);
+        }
+        const std::string file = Write(folder + "/plant.visu", {Colleague.uid, Colleague.gid, c.mode});
+        ASSERT_EQ(QProcess::execute("setfacl", c.fileAcl + QStringList{QString::fromStdString(file)}), 0);
+        if (c.attribute) {
+            ASSERT_EQ(::setxattr(file.c_str(), c.attribute, "kept", 4, 0), 0);
+        }
+        const auto attributes = Attributes(file);
+        const TFileOwner owner = OwnerOf(file);
+
+        const THelperRun save = Save(c.saver, file);
+        ASSERT_TRUE(save.ended);
+        EXPECT_EQ(save.exitCode, 0) << save.errors;
+        EXPECT_EQ(TTempFiles::ReadAll(file), Saved);
+        EXPECT_EQ(Attributes(file), attributes);
+        EXPECT_EQ(OwnerOf(file), owner);
+        EXPECT_EQ(Entries(folder), QStringList{"plant.visu"});
+        for (const auto& [reader, reads] : c.readers) {
+            SCOPED_TRACE(reader.uid);
+            const THelperRun read = RunAs(reader, {"read", QString::fromStdString(file)});
+            EXPECT_EQ(read.exitCode == 0, reads) << read.errors;
+        }
     }
 }
 
