@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,8 @@ namespace {
 
 // Names for the temporary file tried before giving up; one is taken only by a save at that moment.
 constexpr int TemporaryAttempts = 100;
+// As many links as the system follows in one name.
+constexpr int MaxLinks = 40;
 
 // The reasons a new file cannot be made that lie with its folder: missing, no folder, not
 // writable.
@@ -41,6 +42,21 @@ std::string TemporaryName(const std::string& folder, const std::string& name) {
     return name.substr(0, keep) + ending;
 }
 
+// Where the name leads once its links are followed, a relative target counting from its link's
+// folder. Unlike realpath it ends at a file that need not exist yet: the one a dangling link
+// names. Whatever else stops it (a folder missing or closed) is met at the name it leaves. False
+// for a chain longer than the system follows.
+bool FollowLinks(std::string& path) {
+    for (int followed = 0;; ++followed) {
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+        if (n <= 0) return true;
+        if (followed == MaxLinks) return false;
+        const std::string next(to, std::size_t(n));
+        path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+    }
+}
+
 } // namespace
 
 TFileSave::~TFileSave() {
@@ -58,9 +74,9 @@ bool TFileSave::Open(const std::string& fileName) {
     }
     // A link is followed, so that the link stays and the file it names is saved.
     target = fileName;
-    if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
+    if (!FollowLinks(target)) {
+        error = ELOOP;
+        return false;
     }
     folder = FolderOf(target);
     struct stat old {};
@@ -71,7 +87,7 @@ bool TFileSave::Open(const std::string& fileName) {
         if (FolderError(error)) errorFolder = folder;
         return false;
     }
-    // A link where realpath found none was put there meanwhile.
+    // A link where the walk above found none was put there meanwhile.
     if (existed && S_ISLNK(old.st_mode)) {
         error = FileSaveReplaced;
         return false;

@@ -20,7 +20,7 @@ constexpr int FileSaveReplaced = 9990;
 // the rename (a read-only folder, a sticky folder holding another user's file). Room for the new
 // content is made before an old byte is overwritten, so that a full disk stops the save with the
 // old file whole; and only the file first examined is written, never one put in its place.
-// A symbolic link stays: the file it names is saved.
+// A symbolic link stays: the file it names is saved, made where it does not exist yet.
 // One save at a time per object; any thread.
 class TFileSave {
 public:

@@ -10,8 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Saves where the file is written in place: a disk that reserves no room, a file swapped for
-// another between the start of the save and its write.
+// Saves where the file is written in place or reached through links: a disk that reserves no
+// room, a file swapped for another between the start of the save and its write, links that name
+// a file not there yet.
 
 namespace {
 
@@ -28,6 +29,12 @@ std::string Content(char fill, std::size_t size) {
 QStringList Entries(const std::string& folder) {
     return QDir(QString::fromStdString(folder))
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool IsLinkTo(const std::string& link, const std::string& to) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    return n > 0 && std::string(target, std::size_t(n)) == to;
 }
 
 // A project with a second link is written in place. On ext2, which cannot reserve room ahead, the
@@ -119,6 +126,55 @@ TEST(FileSaveTest, AFileSwappedInBeforeTheWriteIsNotWritten) {
         EXPECT_EQ(TTempFiles::ReadAll(secret), "private\n");
         EXPECT_EQ(Entries(temporary), QStringList{});
         EXPECT_EQ(Entries(files.Path("own")), QStringList{"secret"});
+    }
+}
+
+// A link stays a link, also one whose file is not there yet: the save makes the file it names,
+// through a chain of links, relative to each link's folder or absolute. A link into a missing
+// folder names that folder, and one that never ends fails; either leaves the link as it was.
+TEST(FileSaveTest, ASaveThroughADanglingLinkMakesTheFileItNames) {
+    TTempFiles files;
+    ASSERT_EQ(::mkdir(files.Path("sub").c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // name, target; the first is saved
+        std::string made;
+        int error;
+        std::string errorFolder;
+    } cases[] = {
+        {"beside the link", {{"a.visu", "a-real.visu"}}, "a-real.visu", 0, ""},
+        {"in a subfolder", {{"b.visu", "sub/b-real.visu"}}, "sub/b-real.visu", 0, ""},
+        {"through a chain",
+         {{"c.visu", "sub/c-link"}, {"sub/c-link", "../sub/../c-real.visu"}},
+         "c-real.visu",
+         0,
+         ""},
+        {"by its full name", {{"d.visu", files.Path("sub/d-real.visu")}}, "sub/d-real.visu", 0, ""},
+        {"in a missing folder", {{"e.visu", "missing/e-real.visu"}}, "", ENOENT, files.Path("missing")},
+        {"round in a circle", {{"f.visu", "f2.visu"}, {"f2.visu", "f.visu"}}, "", ELOOP, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, to] : c.links)
+            ASSERT_EQ(::symlink(to.c_str(), files.Path(name).c_str()), 0);
+        const QStringList before = Entries(files.Path("")) + Entries(files.Path("sub"));
+        TFileSave save;
+        const bool saved = save.Open(files.Path(c.links.front().first)) && save.Commit("new\r\n");
+        EXPECT_EQ(saved, c.error == 0);
+        EXPECT_EQ(save.Error(), c.error);
+        EXPECT_EQ(save.ErrorFolder(), c.errorFolder);
+        for (const auto& [name, to] : c.links)
+            EXPECT_TRUE(IsLinkTo(files.Path(name), to)) << name;
+        if (saved) {
+            EXPECT_EQ(TTempFiles::ReadAll(files.Path(c.made)), "new\r\n");
+            QStringList expected = before + QStringList{QString::fromStdString(c.made).section('/', -1)};
+            expected.sort();
+            QStringList after = Entries(files.Path("")) + Entries(files.Path("sub"));
+            after.sort();
+            EXPECT_EQ(after, expected);
+        } else {
+            EXPECT_EQ(Entries(files.Path("")) + Entries(files.Path("sub")), before);
+        }
     }
 }
 
