@@ -283,7 +283,9 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     };
     for (const TSlot& slot : places) {
         THttpConnection* c = slot.connection.get();
-        if (!c || c->state == TState::Busy) continue;
+        // An answer held for the budget goes once the answers waiting fit: its peer may well be a
+        // browser.
+        if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
         // An answer its peer is still taking, in the server or in the system, is no idle connection.
         if (c->state == TState::Sending || Draining(*c)) SeeProgress(*c, now);
         if (c->state == TState::Sending || Draining(*c)) {
@@ -294,7 +296,7 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
         const bool neverSent = c->state == TState::Reading && !c->served && !c->begun;
         anySilent = anySilent || neverSent;
         if (now - c->since < fresh) continue;
-        const bool underWay = (c->state == TState::Reading && c->begun) || c->state == TState::Held;
+        const bool underWay = c->state == TState::Reading && c->begun;
         THttpConnection*& best = neverSent ? silent : underWay ? waiting : idle;
         if (earlier(best, c)) best = c;
     }
@@ -313,7 +315,7 @@ THttpServerThread::Clock::time_point THttpServerThread::RoomAt(Clock::time_point
     Clock::time_point at = Clock::time_point::max();
     for (const TSlot& slot : places) {
         const THttpConnection* c = slot.connection.get();
-        if (!c || c->state == TState::Busy) continue;
+        if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
         const Clock::time_point due = c->state == TState::Sending || Draining(*c)
                                           ? c->lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs)
                                           : c->since + std::chrono::milliseconds(HttpFreshConnectionMs);

@@ -32,11 +32,12 @@ constexpr int HttpMaxConnections = 512;
 // takes is what it acknowledges, not what the system's send buffer takes.
 constexpr int HttpClientTimeoutMs = 10000;
 // Answer bytes waiting for their peers to take them, together; bytes shared by several answers
-// count once. While more wait, an answer that would add more than HttpSmallAnswerBytes waits, made,
-// until they fit, and an answer whose peer has taken nothing for HttpStalledAnswerMs gives way at
-// once (its connection ends). Smaller answers (polls, layouts, small pictures) and those whose
-// shared bytes are counted already go at once, so they can add at most MaxConnections x
-// HttpSmallAnswerBytes (32 MiB) beyond the budget.
+// count once. While more wait, an answer that would add more than HttpSmallAnswerBytes is held,
+// made, and the held ones go together once the bytes fit; meanwhile an answer whose peer has taken
+// nothing for HttpStalledAnswerMs gives way at once (its connection ends). Smaller answers (polls,
+// layouts, small pictures) and those whose shared bytes are counted already go at once, so they add
+// at most MaxConnections x HttpSmallAnswerBytes (32 MiB) beyond the budget. A held answer keeps
+// what its handler made: the web visualisation's large ones are its stored pictures.
 constexpr std::size_t HttpPendingAnswerBytes = std::size_t(32) << 20;
 constexpr std::size_t HttpSmallAnswerBytes = std::size_t(64) << 10;
 constexpr int HttpStalledAnswerMs = 1000;
@@ -45,8 +46,9 @@ constexpr int HttpStalledAnswerMs = 1000;
 constexpr int HttpFreshConnectionMs = 1000;
 // A connection that ends after an answer (HTTP/1.0, "Connection: close", or the peer's end) first
 // ends its sending and reads and drops what still comes, until the peer has taken the answer and
-// sent nothing for this long, or has ended too: closed with unread bytes, the system would reset
-// it and drop what the peer has not got yet.
+// sent nothing for this long, or has ended too, at most the client time-out after the peer last
+// took bytes: closed with unread bytes, the system would reset it and drop what the peer has not
+// got yet.
 constexpr int HttpLingerQuietMs = 500;
 
 // The body of an answer: bytes of its own, or bytes shared with their owner (a stored picture),
@@ -240,10 +242,10 @@ private:
     void Accept();
     // At the connection limit: ends one connection that can give way for a newcomer; false when
     // none can yet. First one that has never sent a byte, the one that has waited longest; then one
-    // whose request is under way or held, or, while no connection has never sent a byte, one idle
-    // after its answers or closing with its answers taken, the one that has waited longest; each
-    // only once it has waited HttpFreshConnectionMs. Then the answer whose peer has taken nothing
-    // for longest, once that is HttpStalledAnswerMs.
+    // whose request is under way, or, while no connection has never sent a byte, one idle after its
+    // answers or closing with its answers taken, the one that has waited longest; each only once it
+    // has waited HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest,
+    // once that is HttpStalledAnswerMs. An answer held for the budget never gives way.
     bool MakeRoom(Clock::time_point now, TEnded& ended);
     // When MakeRoom may find one that it does not find now.
     Clock::time_point RoomAt(Clock::time_point now) const;
