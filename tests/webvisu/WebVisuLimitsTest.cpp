@@ -104,6 +104,19 @@ protected:
             dirty.push_back(v.toInt());
         return dirty;
     }
+    bool LargeOffered(const std::string& client) {
+        const std::vector<int> dirty = Dirty(client);
+        return std::find(dirty.begin(), dirty.end(), large->WebIndex) != dirty.end();
+    }
+    // A client number of a page offered the large picture; empty when its PNG was not made in time.
+    std::string PageOfferedLarge() {
+        const std::string client = OpenPage();
+        return WaitFor([&] { return LargeOffered(client); }, ScaledMs(60000)) ? client : "";
+    }
+    // The page's request of the large picture.
+    std::string LargeRequest(const std::string& client, const std::string& protocol = "HTTP/1.1\r\n") const {
+        return "GET " + LargeUri() + "?c=" + client + " " + protocol + "Host: x\r\n\r\n";
+    }
 
     TPeer station;
     webtest::BarDisplay* display = nullptr;
@@ -295,12 +308,12 @@ TSteadyReading ReadSteadily(const TPeer& peer, std::size_t bytesPerStep, Clock::
 TEST_F(WebVisuLimits, ALargePictureTakenSlowlyButSteadilyArrivesWhole) {
     constexpr int TimeoutMs = 1000;
     ASSERT_NO_FATAL_FAILURE(StartProgram(TimeoutMs));
-    const std::string client = OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
 
     TPeer peer;
     ASSERT_TRUE(peer.Connect(WebPort(), 16384));
-    peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    peer.Send(LargeRequest(client));
     const TSteadyReading reading = ReadSteadily(peer, 20000, std::chrono::milliseconds(10), ScaledMs(30000));
     ASSERT_NE(reading.whole, std::string::npos) << "no answer";
     EXPECT_EQ(reading.received.size(), reading.whole) << "cut after " << reading.tookMs << " ms";
@@ -318,9 +331,8 @@ TEST_F(WebVisuLimits, ALargePictureReadAt100And50KilobytesASecondArrivesWhole) {
     const std::vector<std::size_t> bytesPerStep = {10000, 5000};
     std::vector<std::string> clients;
     for (std::size_t i = 0; i < bytesPerStep.size(); ++i) {
-        clients.push_back(OpenPage());
-        ASSERT_TRUE(
-            WaitFor([&] { return Contains(Dirty(clients.back()), large->WebIndex); }, ScaledMs(60000)));
+        clients.push_back(PageOfferedLarge());
+        ASSERT_FALSE(clients.back().empty());
     }
     std::vector<TSteadyReading> readings(bytesPerStep.size());
     std::vector<std::thread> pages;
@@ -328,7 +340,7 @@ TEST_F(WebVisuLimits, ALargePictureReadAt100And50KilobytesASecondArrivesWhole) {
         pages.emplace_back([&, i] {
             TPeer peer;
             if (!peer.Connect(WebPort(), 16384)) return;
-            peer.Send("GET " + LargeUri() + "?c=" + clients[i] + " HTTP/1.1\r\nHost: x\r\n\r\n");
+            peer.Send(LargeRequest(clients[i]));
             readings[i] = ReadSteadily(peer, bytesPerStep[i], std::chrono::milliseconds(100), 240000);
         });
     for (std::thread& page : pages)
@@ -369,18 +381,18 @@ TEST_F(WebVisuLimits, APictureThatDidNotArriveWholeIsOfferedAgain) {
 // picture again at its next poll.
 TEST_F(WebVisuLimits, APictureResetAfterTheSystemTookItIsOfferedAgain) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    const std::string client = OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
     TPeer peer;
     ASSERT_TRUE(peer.Connect(WebPort()));
-    peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    peer.Send(LargeRequest(client));
     const std::string head = peer.ReadUntil("\r\n\r\n");
     ASSERT_TRUE(head.starts_with("HTTP/1.1 200")) << head.substr(0, 100);
     const std::size_t half = std::stoul(head.substr(head.find("Content-length: ") + 16)) / 2;
     while (peer.received.size() < half && peer.ReadMore(ScaledMs(3000))) {
     }
     ASSERT_GE(peer.received.size(), half);
-    EXPECT_FALSE(Contains(Dirty(client), large->WebIndex)) << "the fetch takes the picture";
+    EXPECT_FALSE(LargeOffered(client)) << "the fetch takes the picture";
     // The systems take what they can of the rest: the bytes waiting for the peer stop growing.
     int waiting = -1;
     ASSERT_TRUE(WaitFor(
@@ -391,21 +403,20 @@ TEST_F(WebVisuLimits, APictureResetAfterTheSystemTookItIsOfferedAgain) {
         },
         ScaledMs(10000)));
     peer.Reset();
-    EXPECT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(3000)))
-        << "not offered again";
+    EXPECT_TRUE(WaitFor([&] { return LargeOffered(client); }, ScaledMs(3000))) << "not offered again";
 }
 
 // The large picture asked for with HTTP/1.0 and with "Connection: close", the peer sending 100 more
 // bytes 50 ms after its request: the answer arrives whole, then the connection's end.
 TEST_F(WebVisuLimits, AnAnswerBeforeTheCloseArrivesWholeThoughThePeerSentMore) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    const std::string client = OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
     for (const char* protocol : {"HTTP/1.0\r\n", "HTTP/1.1\r\nConnection: close\r\n"}) {
         SCOPED_TRACE(protocol);
         TPeer peer;
         ASSERT_TRUE(peer.Connect(WebPort()));
-        peer.Send("GET " + LargeUri() + " " + protocol + "Host: x\r\n\r\n");
+        peer.Send(LargeRequest(client, protocol));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         peer.Send(std::string(100, 'x'));
         const httpclient::HttpReply reply = httpclient::ReadReply(peer, ScaledMs(10000));
