@@ -621,9 +621,11 @@ TEST_F(HttpServerTest, AnAnswerTakenByThePeersSystemIsCutOnlyByAResetBeforeTheNe
         {"read whole, asked again, then reset", true, TThen::AskAgain, 1},
         {"read whole, idle until the server closes", true, TThen::StayIdle, 0},
     };
+    // A cut that comes late shows in the count of a later case, or at the end.
+    int expected = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        cuts = 0;
+        expected += c.cuts;
         TPeer peer = Connect();
         peer.Send("GET / HTTP/1.1\r\n\r\n");
         if (c.read) {
@@ -638,9 +640,12 @@ TEST_F(HttpServerTest, AnAnswerTakenByThePeersSystemIsCutOnlyByAResetBeforeTheNe
         if (c.then == TThen::AskAgain) peer.Send("GET / HTTP/1.1\r\n\r\n");
         if (c.then == TThen::Reset || c.then == TThen::AskAgain) peer.Reset();
         if (c.then == TThen::Close) peer.Close();
-        EXPECT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }));
-        EXPECT_EQ(cuts, c.cuts);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0 && cuts == expected; }))
+            << cuts << " cuts";
     }
+    // Every thread that ends a connection has ended.
+    THttpServerThread::StopAndFree(server);
+    EXPECT_EQ(cuts, expected);
 }
 
 TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {
