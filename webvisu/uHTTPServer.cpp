@@ -277,15 +277,20 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     THttpConnection* waiting = nullptr;
     THttpConnection* idle = nullptr;
     THttpConnection* stalled = nullptr;
+    THttpConnection* held = nullptr;
     bool anySilent = false;
     const auto earlier = [](THttpConnection* best, THttpConnection* c) {
         return !best || c->since < best->since;
     };
     for (const TSlot& slot : places) {
         THttpConnection* c = slot.connection.get();
-        // An answer held for the budget goes once the answers waiting fit: its peer may well be a
-        // browser.
-        if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
+        if (!c || c->state == TState::Busy) continue;
+        // An answer held for the budget goes once the answers waiting fit, and its peer may well be
+        // a browser: it gives way last, only once it has waited as long as any peer may.
+        if (c->state == TState::Held) {
+            if (now - c->since >= std::chrono::milliseconds(ClientTimeoutMs) && earlier(held, c)) held = c;
+            continue;
+        }
         // An answer its peer is still taking, in the server or in the system, is no idle connection.
         if (c->state == TState::Sending || Draining(*c)) SeeProgress(*c, now);
         if (c->state == TState::Sending || Draining(*c)) {
@@ -306,6 +311,7 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     THttpConnection* room = silent;
     if (!room) room = waiting && (!idle || waiting->since <= idle->since) ? waiting : idle;
     if (!room) room = stalled;
+    if (!room) room = held;
     if (!room) return false;
     EndLocked(*room, ended);
     return true;
@@ -315,8 +321,10 @@ THttpServerThread::Clock::time_point THttpServerThread::RoomAt(Clock::time_point
     Clock::time_point at = Clock::time_point::max();
     for (const TSlot& slot : places) {
         const THttpConnection* c = slot.connection.get();
-        if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
-        const Clock::time_point due = c->state == TState::Sending || Draining(*c)
+        if (!c || c->state == TState::Busy) continue;
+        const Clock::time_point due = c->state == TState::Held
+                                          ? c->since + std::chrono::milliseconds(ClientTimeoutMs)
+                                      : c->state == TState::Sending || Draining(*c)
                                           ? c->lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs)
                                           : c->since + std::chrono::milliseconds(HttpFreshConnectionMs);
         // One due already that MakeRoom passed over waits for others to go first.

@@ -245,7 +245,8 @@ private:
     // whose request is under way, or, while no connection has never sent a byte, one idle after its
     // answers or closing with its answers taken, the one that has waited longest; each only once it
     // has waited HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest,
-    // once that is HttpStalledAnswerMs. An answer held for the budget never gives way.
+    // once that is HttpStalledAnswerMs. Last an answer held for the budget, once held for the
+    // client time-out.
     bool MakeRoom(Clock::time_point now, TEnded& ended);
     // When MakeRoom may find one that it does not find now.
     Clock::time_point RoomAt(Clock::time_point now) const;
