@@ -4,9 +4,11 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -106,6 +108,10 @@ void TBlockSocket::Shutdown() {
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
 }
 
+void TBlockSocket::EndSending() {
+    if (fd >= 0) ::shutdown(fd, SHUT_WR);
+}
+
 void TBlockSocket::EndConnection() {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
@@ -159,6 +165,16 @@ int TTCPBlockSocket::Listen(int backlog) {
 void TTCPBlockSocket::SetNoDelay() {
     const int on = 1;
     if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+void TTCPBlockSocket::SetUnsentLimit(int bytes) {
+    if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
+}
+
+long TTCPBlockSocket::Unacknowledged() const {
+    int bytes = 0;
+    if (fd < 0 || ::ioctl(fd, SIOCOUTQ, &bytes) != 0) return -1;
+    return bytes;
 }
 
 bool TBlockSocket::CanRead(int timeoutMs) const {
@@ -226,7 +242,7 @@ int TTCPBlockSocket::RecvSome(char* buffer, std::size_t capacity, std::size_t& r
         received = std::size_t(n);
         return 0;
     }
-    return n == 0 ? SockConnReset : ErrorOf(errno);
+    return n == 0 ? SockPeerEnded : ErrorOf(errno);
 }
 
 int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp) {

@@ -12,7 +12,7 @@
 // Blocking IPv4 sockets over POSIX for the interfaces. Every wait is a poll() with a time-out,
 // so one thread may receive while another sends on the same socket. Each operation returns its
 // own result code (no shared "last error"), so two threads never write the same field:
-// 0 success, SockTimeout, SockConnReset, or the errno of the failed call.
+// 0 success, SockTimeout, SockConnReset, SockPeerEnded, or the errno of the failed call.
 //
 // The descriptor itself is changed only by CreateSocket, Adopt, Close and Abort, which the owner
 // calls while no other thread uses the socket. Shutdown may be called from any thread while the
@@ -20,6 +20,7 @@
 
 constexpr int SockTimeout = 10060;    // nothing arrived or could be sent in time
 constexpr int SockConnReset = 10054;  // the peer closed or reset the connection
+constexpr int SockPeerEnded = 10101;  // the peer ended its sending in order (RecvSome only)
 constexpr int SockNoSocket = 10038;   // the socket is not open
 constexpr int SockBadAddress = 10049; // address or port text that does not resolve
 
@@ -40,6 +41,8 @@ public:
     void SetLinger(bool on, int seconds);
     // Ends receiving; a thread waiting in a receive or accept wakes up. Sends nothing to the peer.
     void Shutdown();
+    // Ends sending: the peer reads the end after what was sent; receiving goes on.
+    void EndSending();
     // Ends the connection in both directions, so the peer sees its end at once, but keeps the
     // descriptor until Close.
     void EndConnection();
@@ -69,6 +72,13 @@ public:
     int Listen(int backlog = 16);
     // Small writes go out at once instead of waiting for the peer's acknowledgement (no Nagle).
     void SetNoDelay();
+    // A send takes no more once about this many bytes wait unsent in the system, and the socket is
+    // writable again when half of them have gone out, so that a slow peer's bytes wait with their
+    // sender instead of in a send buffer the system grows to megabytes.
+    void SetUnsentLimit(int bytes);
+    // Bytes sent that the peer has not acknowledged yet; after EndSending the end counts one.
+    // -1 when the system does not tell.
+    long Unacknowledged() const;
     int Accept(int& handle);
     // Takes over an accepted connection's descriptor.
     void Adopt(int handle);
@@ -77,7 +87,8 @@ public:
                 const std::atomic<bool>* stop = nullptr);
     // Receives what has arrived, at most capacity bytes, waiting up to timeoutMs for the first.
     int RecvBlock(char* buffer, std::size_t capacity, int timeoutMs, std::size_t& received);
-    // Receives what has arrived, at most capacity bytes, without waiting: SockTimeout when nothing has.
+    // Receives what has arrived, at most capacity bytes, without waiting: SockTimeout when nothing has,
+    // SockPeerEnded when the peer has ended its sending and everything it sent was read.
     int RecvSome(char* buffer, std::size_t capacity, std::size_t& received);
     // Sends all of text unless the peer takes nothing for timeoutMs, or giveUp() turns true while
     // it waits for room (looked at every 20 ms); both give SockTimeout.

@@ -61,6 +61,7 @@ TLangText ErrorCodeText(int code) {
     case SerialTimeout:
         return stimeout;
     case SockConnReset:
+    case SockPeerEnded:
         return sconnreset;
     case SockNoSocket:
         return snosocket;

@@ -27,6 +27,13 @@ constexpr int StopStepMs = 20;
 constexpr int StopWaitMs = 1000;
 constexpr int ListenerLingerSeconds = 10;
 constexpr std::size_t ReceiveBlockSize = 16 * 1024;
+// What the system keeps of an answer unsent: enough that a fast peer never waits for the next
+// write, little enough that the rest of a slow one's answer waits with the server.
+constexpr int UnsentBytes = 128 * 1024;
+// Blocks a closing connection drops in one turn before the others get theirs.
+constexpr int DropsPerTurn = 16;
+// How late a peer's acknowledgement of a write may come: a delayed one, or a round trip.
+constexpr auto AckLook = std::chrono::milliseconds(200);
 
 const char* const ServerName = "Orvelan Web Visualisation HTTP Server";
 
@@ -135,6 +142,7 @@ THttpConnection::THttpConnection(int handle) {
     Socket.Adopt(handle);
     // An accepted socket takes the listener's options on; a close here must not wait.
     Socket.SetLinger(false, 0);
+    Socket.SetUnsentLimit(UnsentBytes);
 }
 
 THttpConnection::~THttpConnection() {
@@ -269,6 +277,7 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     THttpConnection* waiting = nullptr;
     THttpConnection* idle = nullptr;
     THttpConnection* stalled = nullptr;
+    THttpConnection* held = nullptr;
     bool anySilent = false;
     const auto earlier = [](THttpConnection* best, THttpConnection* c) {
         return !best || c->since < best->since;
@@ -276,7 +285,15 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     for (const TSlot& slot : places) {
         THttpConnection* c = slot.connection.get();
         if (!c || c->state == TState::Busy) continue;
-        if (c->state == TState::Sending) {
+        // An answer held for the budget goes once the answers waiting fit, and its peer may well be
+        // a browser: it gives way last, only once it has waited as long as any peer may.
+        if (c->state == TState::Held) {
+            if (now - c->since >= std::chrono::milliseconds(ClientTimeoutMs) && earlier(held, c)) held = c;
+            continue;
+        }
+        // An answer its peer is still taking, in the server or in the system, is no idle connection.
+        if (c->state == TState::Sending || Draining(*c)) SeeProgress(*c, now);
+        if (c->state == TState::Sending || Draining(*c)) {
             if (now - c->lastProgress >= stall && (!stalled || c->lastProgress < stalled->lastProgress))
                 stalled = c;
             continue;
@@ -284,7 +301,8 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
         const bool neverSent = c->state == TState::Reading && !c->served && !c->begun;
         anySilent = anySilent || neverSent;
         if (now - c->since < fresh) continue;
-        THttpConnection*& best = neverSent ? silent : c->begun || c->state == TState::Held ? waiting : idle;
+        const bool underWay = c->state == TState::Reading && c->begun;
+        THttpConnection*& best = neverSent ? silent : underWay ? waiting : idle;
         if (earlier(best, c)) best = c;
     }
     // Connections idle after their answers are browsers between two requests, more likely than
@@ -293,6 +311,7 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     THttpConnection* room = silent;
     if (!room) room = waiting && (!idle || waiting->since <= idle->since) ? waiting : idle;
     if (!room) room = stalled;
+    if (!room) room = held;
     if (!room) return false;
     EndLocked(*room, ended);
     return true;
@@ -303,7 +322,9 @@ THttpServerThread::Clock::time_point THttpServerThread::RoomAt(Clock::time_point
     for (const TSlot& slot : places) {
         const THttpConnection* c = slot.connection.get();
         if (!c || c->state == TState::Busy) continue;
-        const Clock::time_point due = c->state == TState::Sending
+        const Clock::time_point due = c->state == TState::Held
+                                          ? c->since + std::chrono::milliseconds(ClientTimeoutMs)
+                                      : c->state == TState::Sending || Draining(*c)
                                           ? c->lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs)
                                           : c->since + std::chrono::milliseconds(HttpFreshConnectionMs);
         // One due already that MakeRoom passed over waits for others to go first.
@@ -315,9 +336,27 @@ THttpServerThread::Clock::time_point THttpServerThread::RoomAt(Clock::time_point
 void THttpServerThread::EndOverdue(Clock::time_point now, TEnded& ended) {
     for (const TSlot& slot : places) {
         THttpConnection* c = slot.connection.get();
-        if (c && (c->state == TState::Reading || c->state == TState::Sending) && now >= c->deadline)
+        if (c && c->state != TState::Busy && c->state != TState::Held && now >= c->deadline &&
+            Overdue(*c, now))
             EndLocked(*c, ended);
     }
+}
+
+bool THttpServerThread::Overdue(THttpConnection& c, Clock::time_point now) {
+    const auto timeout = std::chrono::milliseconds(ClientTimeoutMs);
+    const auto quiet = std::chrono::milliseconds(HttpLingerQuietMs);
+    // A request that has not come whole in time.
+    if (c.state == TState::Reading && c.begun) return true;
+    SeeProgress(c, now);
+    const bool taken = c.state != TState::Sending && c.Delivered();
+    // Idle for the time-out once its answers were taken.
+    if (c.state == TState::Reading && taken) return true;
+    if (c.state == TState::Closing && taken && (c.peerClosed || now - c.lastInput >= quiet)) return true;
+    // The peer has taken nothing of its answer for the time-out.
+    if (now - c.lastProgress >= timeout) return true;
+    c.deadline = c.lastProgress + timeout;
+    if (c.state == TState::Closing) c.deadline = std::min(c.deadline, (taken ? c.lastInput : now) + quiet);
+    return false;
 }
 
 THttpServerThread::Clock::time_point THttpServerThread::NextWake(Clock::time_point now) const {
@@ -377,21 +416,24 @@ THttpConnection* THttpServerThread::Take(std::uint64_t tag, TState& was) {
 }
 
 void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
+    if (was == TState::Closing) return Linger(c);
     int answered = 0;
-    bool requestWhole = false;
+    bool answerMade = false;
     if (was == TState::Held) {
         if (gone) return End(c);
-        requestWhole = true;
+        // The peer's time runs from the start of sending.
+        c.lastProgress = Clock::now();
+        answerMade = true;
     } else if (was == TState::Sending) {
         if (!SendMore(c)) return End(c);
         if (c.Answering()) return Release(c, TState::Sending);
-        if (!AnswerSent(c)) return End(c);
+        if (!AnswerSent(c)) return Conclude(c);
         answered = 1;
         std::lock_guard guard(lock);
         ResumeHeld();
     }
     for (;;) {
-        if (!requestWhole) {
+        if (!answerMade) {
             // After an answer the next request is the wait's, unless it came with this one.
             if (answered > 0 && c.input.empty()) return Release(c, TState::Reading);
             // A connection with many requests lined up gives the others their turn now and then.
@@ -401,15 +443,18 @@ void THttpServerThread::Converse(THttpConnection& c, TState was, bool gone) {
                 break;
             case TRead::More:
                 return Release(c, TState::Reading);
+            case TRead::Ended:
+                return Conclude(c);
             case TRead::Broken:
                 return End(c);
             }
+            MakeAnswer(c);
         }
-        requestWhole = false;
-        if (!MayAnswer(c)) return;
-        if (!Answer(c)) return End(c);
+        answerMade = false;
+        if (!MaySend(c)) return;
+        if (!SendMore(c)) return End(c);
         if (c.Answering()) return Release(c, TState::Sending);
-        if (!AnswerSent(c)) return End(c);
+        if (!AnswerSent(c)) return Conclude(c);
         ++answered;
     }
 }
@@ -429,41 +474,24 @@ THttpServerThread::TRead THttpServerThread::ReadRequest(THttpConnection& c) {
         std::size_t received = 0;
         const int error = c.Socket.RecvSome(block, sizeof block, received);
         if (error == SockTimeout) return TRead::More;
-        if (error != 0) return TRead::Broken;
+        if (error == SockPeerEnded) return TRead::Ended;
+        if (error != 0) {
+            c.reset = error == SockConnReset;
+            return TRead::Broken;
+        }
         // Less than asked for: the socket holds nothing more now.
         drained = received < sizeof block;
-        // The first byte of a request starts its time.
+        // The first byte of a request starts its time; the peer asks again, so it has the answer.
         if (!c.begun) {
             c.begun = true;
             c.begunAt = Clock::now();
+            c.sentCut = nullptr;
         }
         c.input.append(block, received);
     }
 }
 
-bool THttpServerThread::MayAnswer(THttpConnection& c) {
-    if (pendingBytes.load(std::memory_order_relaxed) <= PendingAnswerBytes) return true;
-    TEnded ended;
-    bool fits = true;
-    {
-        std::lock_guard guard(lock);
-        if (PendingBytes() > PendingAnswerBytes) {
-            GiveWay(Clock::now(), ended);
-            fits = PendingBytes() <= PendingAnswerBytes;
-        }
-        if (!fits) {
-            c.state = TState::Held;
-            ++heldCount;
-            // The server's thread lets a stalled answer give way when it may.
-            serverPoll.Wake();
-            c.poll->Arm(c.Socket.Handle(), c.tag, c.peerClosed ? 0 : TSocketPoll::ForEnd);
-        }
-    }
-    Finish(ended);
-    return fits;
-}
-
-bool THttpServerThread::Answer(THttpConnection& c) {
+void THttpServerThread::MakeAnswer(THttpConnection& c) {
     THttpRequest& request = c.reader.Request();
     std::vector<std::string>& headers = request.Headers;
     THttpReplyBody body;
@@ -491,7 +519,28 @@ bool THttpServerThread::Answer(THttpConnection& c) {
     c.since = c.lastProgress = Clock::now();
     // The request's memory goes with it: the connection may wait long for its next one.
     request = THttpRequest();
-    return SendMore(c);
+}
+
+bool THttpServerThread::MaySend(THttpConnection& c) {
+    if (pendingBytes.load(std::memory_order_relaxed) <= PendingAnswerBytes) return true;
+    TEnded ended;
+    bool fits = true;
+    {
+        std::lock_guard guard(lock);
+        if (PendingBytes() > PendingAnswerBytes && Adds(c) > HttpSmallAnswerBytes) {
+            GiveWay(Clock::now(), ended);
+            fits = PendingBytes() <= PendingAnswerBytes;
+        }
+        if (!fits) {
+            c.state = TState::Held;
+            ++heldCount;
+            // The server's thread lets a stalled answer give way when it may.
+            serverPoll.Wake();
+            c.poll->Arm(c.Socket.Handle(), c.tag, c.peerClosed ? 0 : TSocketPoll::ForEnd);
+        }
+    }
+    Finish(ended);
+    return fits;
 }
 
 bool THttpServerThread::SendMore(THttpConnection& c) {
@@ -501,16 +550,18 @@ bool THttpServerThread::SendMore(THttpConnection& c) {
     std::size_t sent = 0;
     const int error = c.Socket.SendSome({head.substr(fromHead), body.substr(c.sent - fromHead)}, sent);
     c.sent += sent;
-    // The peer's time runs from the last bytes it took.
-    if (sent > 0) c.lastProgress = Clock::now();
+    c.taken += sent;
+    SeeProgress(c, Clock::now());
     return error == 0;
 }
 
 bool THttpServerThread::AnswerSent(THttpConnection& c) {
-    if (c.closeAfterAnswer) return false;
+    // Until the peer asks again, the answer may still be lost with a reset.
+    c.sentCut = std::move(c.body.OnCut);
     c.head.clear();
     c.body = THttpReplyBody();
     c.sent = 0;
+    if (c.closeAfterAnswer) return false;
     // Lined-up bytes of the next request came with this one.
     c.begun = !c.input.empty();
     if (c.begun) c.begunAt = Clock::now();
@@ -519,16 +570,51 @@ bool THttpServerThread::AnswerSent(THttpConnection& c) {
     return true;
 }
 
+void THttpServerThread::Conclude(THttpConnection& c) {
+    c.Socket.EndSending();
+    c.sendingEnded = true;
+    c.lastInput = Clock::now();
+    Linger(c);
+}
+
+void THttpServerThread::Linger(THttpConnection& c) {
+    // Closed with unread bytes, the connection would be reset: they are read even after the peer's end.
+    bool more = true;
+    for (int drops = 0; more && drops < DropsPerTurn; ++drops) {
+        char block[ReceiveBlockSize];
+        std::size_t received = 0;
+        const int error = c.Socket.RecvSome(block, sizeof block, received);
+        more = error == 0;
+        if (more) {
+            c.lastInput = Clock::now();
+        } else if (error == SockPeerEnded) {
+            c.peerClosed = true;
+        } else if (error != SockTimeout) {
+            c.reset = error == SockConnReset;
+            return End(c);
+        }
+    }
+    SeeProgress(c, Clock::now());
+    if (!more && c.peerClosed && c.Delivered()) return End(c);
+    Release(c, TState::Closing, more);
+}
+
 void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
     std::unique_lock guard(lock);
     c.state = state;
     std::uint32_t events = TSocketPoll::ForRead;
     Clock::time_point room;
     if (state == TState::Sending) {
-        c.deadline = c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs);
-        room = c.lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs);
-        CountPending(c, +1);
+        room = AwaitRoom(c, Clock::now());
         events = TSocketPoll::ForWrite;
+    } else if (state == TState::Closing) {
+        // Looked at again soon, whether the peer has taken the answer.
+        c.deadline = std::min(Clock::now() + std::chrono::milliseconds(HttpLingerQuietMs),
+                              c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs));
+        room = c.since + std::chrono::milliseconds(HttpFreshConnectionMs);
+        // After the peer's end, once its bytes are read, only the deadline looks at it: the wait
+        // would report the end again and again.
+        if (c.peerClosed && !yield) events = 0;
     } else {
         // An idle connection lives the client time-out; once a request has begun, its whole head
         // and body must arrive within the same time, however slowly the bytes trickle in.
@@ -539,6 +625,7 @@ void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
     }
     WakeServerBy(c.deadline);
     if (newcomerWaits) WakeServerBy(room);
+    if (events == 0) return;
     // Armed outside the lock: a thread woken by it at once, or one preempted in the call on a busy
     // machine, would otherwise stop every other thread at the lock. Until armed, the connection is
     // not closed (Finish).
@@ -581,13 +668,37 @@ void THttpServerThread::Finish(TEnded& ended) {
         // Out of the wait before its close: an entry left there can keep the socket alive beyond
         // the close, so that the peer never sees its end.
         c->poll->Remove(c->Socket.Handle());
-        if (c->Answering()) {
-            if (c->body.OnCut) c->body.OnCut();
-            // The answer is given up: a reset frees at once what the socket still holds for the peer.
-            c->Socket.Abort();
-        }
+        SeeProgress(*c, Clock::now());
+        const bool answering = c->Answering();
+        if (answering && c->body.OnCut) c->body.OnCut();
+        // Sent whole, but reset by the peer before it asked again, or not taken yet.
+        const bool lost = c->reset || !c->Delivered();
+        if (lost && c->sentCut) c->sentCut();
+        // The answer is given up: a reset frees at once what the socket still holds for the peer.
+        if (answering || lost) c->Socket.Abort();
     }
     ended.clear();
+}
+
+void THttpServerThread::SeeProgress(THttpConnection& c, Clock::time_point now) {
+    const long unacknowledged = c.Socket.Unacknowledged();
+    if (unacknowledged < 0) return;
+    // The end of sending is acknowledged like a byte, after the answer's bytes.
+    const std::uint64_t waiting =
+        std::uint64_t(unacknowledged) - (c.sendingEnded && unacknowledged > 0 ? 1 : 0);
+    const std::uint64_t acked = c.taken - std::min(c.taken, waiting);
+    if (acked <= c.acked) return;
+    c.acked = acked;
+    c.lastProgress = now;
+}
+
+bool THttpServerThread::Draining(const THttpConnection& c) {
+    return ((c.state == TState::Reading && !c.begun) || c.state == TState::Closing) && !c.Delivered();
+}
+
+std::size_t THttpServerThread::Adds(const THttpConnection& c) const {
+    const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
+    return c.body.Owner() && !sharedBodies.contains(c.body.Owner()) ? own + c.body.size() : own;
 }
 
 void THttpServerThread::CountPending(THttpConnection& c, int sign) {
@@ -623,6 +734,9 @@ void THttpServerThread::Count(THttpConnection& c, int sign) {
 
 void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
     const auto stall = std::chrono::milliseconds(HttpStalledAnswerMs);
+    if (PendingBytes() <= PendingAnswerBytes) return;
+    for (const TSlot& slot : places)
+        if (slot.connection && slot.connection->state == TState::Sending) SeeProgress(*slot.connection, now);
     while (PendingBytes() > PendingAnswerBytes) {
         THttpConnection* stalled = nullptr;
         for (const TSlot& slot : places) {
@@ -638,12 +752,27 @@ void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
 
 void THttpServerThread::ResumeHeld() {
     if (heldCount == 0 || PendingBytes() > PendingAnswerBytes) return;
+    // All of them at once, so that none waits behind others that came later.
+    const Clock::time_point now = Clock::now();
     for (const TSlot& slot : places) {
-        const THttpConnection* c = slot.connection.get();
-        if (c && c->state == TState::Held)
-            c->poll->Arm(c->Socket.Handle(), c->tag,
-                         TSocketPoll::ForWrite | (c->peerClosed ? 0 : TSocketPoll::ForEnd));
+        THttpConnection* c = slot.connection.get();
+        if (!c || c->state != TState::Held) continue;
+        c->lastProgress = now;
+        const Clock::time_point room = AwaitRoom(*c, now);
+        WakeServerBy(c->deadline);
+        if (newcomerWaits) WakeServerBy(room);
+        c->poll->Arm(c->Socket.Handle(), c->tag, TSocketPoll::ForWrite);
     }
+    heldCount = 0;
+}
+
+THttpServerThread::Clock::time_point THttpServerThread::AwaitRoom(THttpConnection& c, Clock::time_point now) {
+    c.state = TState::Sending;
+    // Looked at again soon after the write, so that an acknowledgement late for it does not count
+    // as the peer's progress later.
+    c.deadline = std::min(c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs), now + AckLook);
+    CountPending(c, +1);
+    return c.lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs);
 }
 
 void THttpServerThread::StopAndFree(std::unique_ptr<THttpServerThread>& server) {

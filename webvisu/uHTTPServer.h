@@ -28,16 +28,28 @@ constexpr int HttpAnsweringThreads = 16;
 // THttpServerThread::MakeRoom).
 constexpr int HttpMaxConnections = 512;
 // How long an idle keep-alive connection lives, how long a request's head and body may take to
-// arrive from its first byte, and how long the peer of an answer may take nothing.
+// arrive from its first byte, and how long the peer of an answer may take nothing. What a peer
+// takes is what it acknowledges, not what the system's send buffer takes.
 constexpr int HttpClientTimeoutMs = 10000;
 // Answer bytes waiting for their peers to take them, together; bytes shared by several answers
-// count once. While more wait, an answer whose peer has taken nothing for HttpStalledAnswerMs
-// gives way at once (its connection ends), and no further request is answered until the bytes fit.
+// count once. While more wait, an answer that would add more than HttpSmallAnswerBytes is held,
+// made, and the held ones go together once the bytes fit; meanwhile an answer whose peer has taken
+// nothing for HttpStalledAnswerMs gives way at once (its connection ends). Smaller answers (polls,
+// layouts, small pictures) and those whose shared bytes are counted already go at once, so they add
+// at most MaxConnections x HttpSmallAnswerBytes (32 MiB) beyond the budget. A held answer keeps
+// what its handler made: the web visualisation's large ones are its stored pictures.
 constexpr std::size_t HttpPendingAnswerBytes = std::size_t(32) << 20;
+constexpr std::size_t HttpSmallAnswerBytes = std::size_t(64) << 10;
 constexpr int HttpStalledAnswerMs = 1000;
 // A connection waiting for its request gives way to a newcomer only once it has waited this long,
 // so that peers reconnecting at once cannot push out one that takes a moment to send its request.
 constexpr int HttpFreshConnectionMs = 1000;
+// A connection that ends after an answer (HTTP/1.0, "Connection: close", or the peer's end) first
+// ends its sending and reads and drops what still comes, until the peer has taken the answer and
+// sent nothing for this long, or has ended too, at most the client time-out after the peer last
+// took bytes: closed with unread bytes, the system would reset it and drop what the peer has not
+// got yet.
+constexpr int HttpLingerQuietMs = 500;
 
 // The body of an answer: bytes of its own, or bytes shared with their owner (a stored picture),
 // which any number of answers send without a copy for as long as they need them.
@@ -57,8 +69,8 @@ public:
     // What the shared bytes belong to; null for a body of its own.
     const void* Owner() const { return owner.get(); }
 
-    // Run when the answer carrying the body does not reach its peer whole: it was given up or the
-    // connection failed.
+    // Run when the answer carrying the body does not reach its peer whole: it was given up, the
+    // connection failed, or the peer reset it before it asked again.
     std::function<void()> OnCut;
 
 private:
@@ -93,12 +105,16 @@ private:
     using Clock = std::chrono::steady_clock;
 
     // Reading: watched for the next request's bytes. Busy: an answering thread has it. Sending:
-    // watched for room to send the rest of its answer. Held: its request is whole and waits
-    // until the answers waiting for their peers fit into the budget; watched for the peer's end.
-    enum class TState { Reading, Busy, Sending, Held };
+    // watched for room to send the rest of its answer. Held: its answer is made and waits until
+    // the answers waiting for their peers fit into the budget; watched for the peer's end.
+    // Closing: its sending has ended after its last answer; watched for bytes to drop until the
+    // peer has taken the answer.
+    enum class TState { Reading, Busy, Sending, Held, Closing };
 
     // The answer is under way and not yet sent whole.
     bool Answering() const { return sent < head.size() + body.size(); }
+    // The peer has acknowledged every answer byte the socket took.
+    bool Delivered() const { return acked >= taken; }
 
     TState state = TState::Reading;
     // The answering thread that serves it, and that thread's wait.
@@ -113,6 +129,8 @@ private:
     bool begun = false;
     // The peer sends nothing more.
     bool peerClosed = false;
+    // The peer reset the connection.
+    bool reset = false;
     // A request has been answered on it.
     bool served = false;
     // The answer: its head, then its body; how much of both is sent.
@@ -120,6 +138,14 @@ private:
     THttpReplyBody body;
     std::size_t sent = 0;
     bool closeAfterAnswer = false;
+    // Its sending has ended (Closing).
+    bool sendingEnded = false;
+    // The cut routine of the last answer sent whole, until the peer asks again: a browser asks
+    // only after it has read the answer.
+    std::function<void()> sentCut;
+    // Answer bytes the socket took in all, and of them those the peer acknowledged when last looked.
+    std::uint64_t taken = 0;
+    std::uint64_t acked = 0;
     // A thread is arming it in the wait outside the lock.
     std::atomic<bool> arming{false};
     // Sending: what the budget counts of it.
@@ -129,10 +155,12 @@ private:
     // answer); when the request's first byte came.
     Clock::time_point since;
     Clock::time_point begunAt;
-    // Sending: when the peer last took bytes.
+    // When the peer was last seen taking answer bytes, or the answer began.
     Clock::time_point lastProgress;
+    // Closing: when bytes last came.
+    Clock::time_point lastInput;
     // Reading: the whole request, or the first byte of one, must come by then; Sending: the peer
-    // must take bytes by then.
+    // must take bytes by then; Closing: when to look again whether the peer has taken the answer.
     Clock::time_point deadline = Clock::time_point::max();
 };
 
@@ -158,11 +186,15 @@ private:
 // request and sends the answer at once, and sends what the peer does not take yet when the
 // connection has room again. So a request costs one wake-up of the same thread each time, as with
 // a thread per connection (which the system's scheduler keeps close to the peer), while a
-// connection that sends slowly, or reads its answers slowly or not at all, holds no thread. What peers can
-// make it hold is bounded: at most MaxConnections connections (and one newcomer waiting for room), each with
-// one request inside the reader's limits and one answer, the answers waiting for their peers about
-// PendingAnswerBytes together, and a fixed set of threads. Created and ended on the main thread; the routines
-// run on the server's thread (OnNewClient) and on the answering threads (OnRequest, and an answer's OnCut).
+// connection that sends slowly, or reads its answers slowly or not at all, holds no thread. The
+// system keeps little of an answer unsent, so the rest waits with the server and the peer's
+// progress is seen in what it acknowledges. An answer counts as delivered once the peer has
+// acknowledged it whole and not reset the connection before it asked again. What peers can make it
+// hold is bounded: at most MaxConnections connections (and one newcomer waiting for room), each
+// with one request inside the reader's limits and one answer, the answers waiting for their peers
+// about PendingAnswerBytes together (see HttpSmallAnswerBytes), and a fixed set of threads. Created
+// and ended on the main thread; the routines run on the server's thread (OnNewClient) and on the
+// answering threads (OnRequest, and an answer's OnCut).
 class THttpServerThread final : public TPortThread {
 public:
     THttpServerThread();
@@ -210,20 +242,23 @@ private:
     void Accept();
     // At the connection limit: ends one connection that can give way for a newcomer; false when
     // none can yet. First one that has never sent a byte, the one that has waited longest; then one
-    // whose request is under way or held, or, while no connection has never sent a byte, one idle
-    // after its answers, the one that has waited longest; each only once it has waited
-    // HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest, once that
-    // is HttpStalledAnswerMs.
+    // whose request is under way, or, while no connection has never sent a byte, one idle after its
+    // answers or closing with its answers taken, the one that has waited longest; each only once it
+    // has waited HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest,
+    // once that is HttpStalledAnswerMs. Last an answer held for the budget, once held for the
+    // client time-out.
     bool MakeRoom(Clock::time_point now, TEnded& ended);
     // When MakeRoom may find one that it does not find now.
     Clock::time_point RoomAt(Clock::time_point now) const;
     void Place(std::unique_ptr<THttpConnection> connection, Clock::time_point now);
+    // Ends the connections past their deadline, or sets a later one where the peer took bytes.
     void EndOverdue(Clock::time_point now, TEnded& ended);
+    bool Overdue(THttpConnection& connection, Clock::time_point now);
     // The server's next wake-up: the earliest deadline, and the times of the limits.
     Clock::time_point NextWake(Clock::time_point now) const;
 
     // Answering threads.
-    enum class TRead { Whole, More, Broken };
+    enum class TRead { Whole, More, Ended, Broken };
     void Serve(TSocketPoll& poll);
     // Under the lock: the connection of a readiness, now Busy, or null when it has ended or another
     // thread has it.
@@ -231,36 +266,52 @@ private:
     // Goes on with the connection from the state it was taken in: sends, reads and answers until
     // it waits for its peer or ends. gone: the readiness reported the connection gone.
     void Converse(THttpConnection& connection, TState was, bool gone);
-    // Reads until the reader holds a whole request, as far as the bytes have come.
+    // Reads until the reader holds a whole request, as far as the bytes have come. Ended: the peer
+    // ended its sending.
     TRead ReadRequest(THttpConnection& connection);
-    // False, with the connection Held, while the answers waiting for their peers do not fit into
-    // the budget even after the stalled ones gave way.
-    bool MayAnswer(THttpConnection& connection);
-    // Answers the request the reader holds and sends what goes at once; false on a send error.
-    bool Answer(THttpConnection& connection);
+    // Answers the request the reader holds: the head and body to send.
+    void MakeAnswer(THttpConnection& connection);
+    // False, with the connection Held, while the answer would add more than small bytes to answers
+    // waiting beyond the budget even after the stalled ones gave way.
+    bool MaySend(THttpConnection& connection);
     // Sends more of the answer; false on an error.
     bool SendMore(THttpConnection& connection);
     // The answer is sent whole: the connection waits for its next request; false when it is to end.
     bool AnswerSent(THttpConnection& connection);
-    // Hands the connection back to the wait, watched as its state wants; yield: requests lined up
-    // in its input are read by the next thread free.
+    // Ends the connection once its answers have reached the peer: Closing.
+    void Conclude(THttpConnection& connection);
+    // Closing: drops what the peer sends.
+    void Linger(THttpConnection& connection);
+    // Hands the connection back to the wait, watched as its state wants; yield: what is left to
+    // read (requests lined up in its input, bytes a closing one is to drop) waits for the next
+    // thread free.
     void Release(THttpConnection& connection, TState state, bool yield = false);
     void End(THttpConnection& connection);
+
+    // Looks how much of its answers the peer has acknowledged; moves its progress when it took more.
+    // On a connection that is Busy on this thread, or under the lock on one that is not Busy.
+    static void SeeProgress(THttpConnection& connection, Clock::time_point now);
+    // Answers sent whole and not yet acknowledged, on a connection that has no answer under way.
+    static bool Draining(const THttpConnection& connection);
 
     // Under the lock.
     THttpConnection* At(std::uint64_t tag) const;
     void EndLocked(THttpConnection& connection, TEnded& ended);
     std::size_t PendingBytes() const { return pendingOwn + pendingShared; }
+    // What the answer would add to the bytes waiting for their peers.
+    std::size_t Adds(const THttpConnection& connection) const;
     // Counts the answer's bytes in (sign 1) or out (-1) of those waiting for their peers.
     void CountPending(THttpConnection& connection, int sign);
     void Count(THttpConnection& connection, int sign);
     // Ends stalled answers while the answers waiting do not fit into the budget.
     void GiveWay(Clock::time_point now, TEnded& ended);
-    // Hands the held requests to the answering threads when the answers waiting fit.
+    // Sends the held answers when the answers waiting fit.
     void ResumeHeld();
+    // The answer waits for room to send: Sending, its bytes counted. When it may give way.
+    Clock::time_point AwaitRoom(THttpConnection& connection, Clock::time_point now);
     // The server's thread is woken by the time, if not earlier.
     void WakeServerBy(Clock::time_point when);
-    // Outside the lock: runs the cut answers' routines and closes.
+    // Outside the lock: runs the routines of the answers that did not reach their peers, and closes.
     void Finish(TEnded& ended);
 
     TTCPBlockSocket listener;

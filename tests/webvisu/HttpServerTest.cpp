@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -93,16 +94,18 @@ protected:
         EXPECT_TRUE(peer.Connect(port));
         return peer;
     }
-    // Every request is answered with a body of that many bytes.
-    void AnswerEveryRequestWith(std::size_t bytes) {
+    // Every request is answered with a body of that many bytes, which runs onCut when it does not
+    // reach its peer whole.
+    void AnswerEveryRequestWith(std::size_t bytes, std::function<void()> onCut = {}) {
         server->OnNewClient = [this](THttpConnection& connection) {
             connection.Client = std::make_unique<TClientThreadData>(store);
         };
-        server->OnRequest = [bytes](const std::string&, const std::string&, std::vector<std::string>& headers,
-                                    TClientThreadData*, const std::string&, THttpReplyBody& body,
-                                    int& status) {
+        server->OnRequest = [bytes, onCut](const std::string&, const std::string&,
+                                           std::vector<std::string>& headers, TClientThreadData*,
+                                           const std::string&, THttpReplyBody& body, int& status) {
             headers.clear();
             body = std::string(bytes, 'x');
+            body.OnCut = onCut;
             status = 200;
         };
     }
@@ -595,6 +598,54 @@ TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }, 5000));
     EXPECT_GE(MsSince(sent), ReadTimeoutMs - 100);
     EXPECT_LT(MsSince(sent), ReadTimeoutMs + testsupport::ScaledMs(1500));
+}
+
+// An answer is cut when its peer resets the connection after its system took the answer whole but
+// before it asked again, and not when the peer read it whole and then closes, sends its next
+// request, or stays idle until the server closes the connection.
+TEST_F(HttpServerTest, AnAnswerTakenByThePeersSystemIsCutOnlyByAResetBeforeTheNextRequest) {
+    // Within what a peer's system takes without its reading.
+    constexpr std::size_t AnswerSize = 32 * 1024;
+    std::atomic<int> cuts{0};
+    AnswerEveryRequestWith(AnswerSize, [&] { ++cuts; });
+    Listen();
+    enum class TThen { Reset, Close, AskAgain, StayIdle };
+    const struct {
+        const char* what;
+        bool read;
+        TThen then;
+        int cuts;
+    } cases[] = {
+        {"taken by the system, then reset", false, TThen::Reset, 1},
+        {"read whole, then closed", true, TThen::Close, 0},
+        {"read whole, asked again, then reset", true, TThen::AskAgain, 1},
+        {"read whole, idle until the server closes", true, TThen::StayIdle, 0},
+    };
+    // A cut that comes late shows in the count of a later case, or at the end.
+    int expected = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expected += c.cuts;
+        TPeer peer = Connect();
+        peer.Send("GET / HTTP/1.1\r\n\r\n");
+        if (c.read) {
+            ASSERT_EQ(ReadReply(peer).body.size(), AnswerSize);
+        } else {
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                int queued = 0;
+                return ::ioctl(peer.Handle(), FIONREAD, &queued) == 0 && std::size_t(queued) > AnswerSize;
+            }));
+        }
+        // The second answer is not read: only the first is taken whole.
+        if (c.then == TThen::AskAgain) peer.Send("GET / HTTP/1.1\r\n\r\n");
+        if (c.then == TThen::Reset || c.then == TThen::AskAgain) peer.Reset();
+        if (c.then == TThen::Close) peer.Close();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0 && cuts == expected; }))
+            << cuts << " cuts";
+    }
+    // Every thread that ends a connection has ended.
+    THttpServerThread::StopAndFree(server);
+    EXPECT_EQ(cuts, expected);
 }
 
 TEST_F(HttpServerTest, AnIdleKeepAliveConnectionClosesAfterTheClientTimeout) {

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -42,6 +43,8 @@ constexpr int SeenWithinMs = 2000;
 constexpr int Pages = 4;
 // The large picture: noise of 1408 x 1408 pixels, a PNG of about 6.9 MB.
 constexpr int LargeSide = 1408;
+// More large pictures, each a PNG of about 7 MB.
+constexpr int MoreLargeSide = 1500;
 
 long long Ms(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
@@ -64,12 +67,15 @@ protected:
         webtest::AllowManyConnections();
     }
 
-    void StartProgram(int clientTimeoutMs = HttpClientTimeoutMs) {
+    // moreLarge: pictures of MoreLargeSide beside the large one.
+    void StartProgram(int clientTimeoutMs = HttpClientTimeoutMs, int moreLarge = 0) {
         const int stationPort = loopback::FreePort();
         testsupport::LoopbackServer(stationPort);
         AddWebPort(RefreshMs);
         display = AddDisplay(0, "#1", 30, 40);
         large = AddNoise(0, LargeSide, 0, 100);
+        for (int i = 0; i < moreLarge; ++i)
+            moreLargePictures.push_back(AddNoise(0, MoreLargeSide, 10 * i, 200));
         GUIServer->ClientTimeoutMs = clientTimeoutMs;
         ASSERT_TRUE(Connect());
         ASSERT_TRUE(station.Connect(stationPort));
@@ -79,7 +85,10 @@ protected:
         WebVisuTest::TearDown();
     }
 
-    std::string LargeUri() const { return "/img/" + std::to_string(large->WebIndex); }
+    static std::string PictureUri(const webtest::NoiseDisplay* picture) {
+        return "/img/" + std::to_string(picture->WebIndex);
+    }
+    std::string LargeUri() const { return PictureUri(large); }
 
     // A client number of a page that has laid itself out and polled once.
     std::string OpenPage() {
@@ -95,10 +104,24 @@ protected:
             dirty.push_back(v.toInt());
         return dirty;
     }
+    bool LargeOffered(const std::string& client) {
+        const std::vector<int> dirty = Dirty(client);
+        return std::find(dirty.begin(), dirty.end(), large->WebIndex) != dirty.end();
+    }
+    // A client number of a page offered the large picture; empty when its PNG was not made in time.
+    std::string PageOfferedLarge() {
+        const std::string client = OpenPage();
+        return WaitFor([&] { return LargeOffered(client); }, ScaledMs(60000)) ? client : "";
+    }
+    // The page's request of the large picture.
+    std::string LargeRequest(const std::string& client, const std::string& protocol = "HTTP/1.1\r\n") const {
+        return "GET " + LargeUri() + "?c=" + client + " " + protocol + "Host: x\r\n\r\n";
+    }
 
     TPeer station;
     webtest::BarDisplay* display = nullptr;
     webtest::NoiseDisplay* large = nullptr;
+    std::vector<webtest::NoiseDisplay*> moreLargePictures;
 };
 
 // What attacks the server beside the pages.
@@ -115,6 +138,9 @@ struct TMix {
     // polling on keep-alive connections (32 with the pages); meanwhile a client that sends its
     // request 500 ms after its connect, twenty times.
     bool atLimit;
+    // 32 peers like the non-readers, spread over six more large pictures, so that the answers
+    // waiting for them hold more than the budget although each picture counts once.
+    bool nonReadersOfSix = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const TMix& mix) {
@@ -128,7 +154,7 @@ class WebVisuUnderAttack : public WebVisuLimits, public testing::WithParamInterf
 // page's request fails; at the connection limit the late client is served at least 18 of 20 times.
 TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     const TMix mix = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(HttpClientTimeoutMs, mix.nonReadersOfSix ? 6 : 0));
     const int port = WebPort();
     std::vector<std::unique_ptr<WatchingPage>> pages;
     for (int i = 0; i < Pages; ++i)
@@ -143,12 +169,16 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
         << "the pages did not show the sheet";
 
     std::unique_ptr<webtest::NonReadingClients> nonReaders;
+    std::vector<std::unique_ptr<webtest::NonReadingClients>> nonReadersOfSix;
     std::unique_ptr<webtest::ResettingClients> resetting;
     std::unique_ptr<webtest::LayoutFlood> layouts;
     std::unique_ptr<webtest::SilentClients> silent;
     std::vector<std::unique_ptr<WatchingPage>> browsers;
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
+    for (std::size_t i = 0; mix.nonReadersOfSix && i < moreLargePictures.size(); ++i)
+        nonReadersOfSix.push_back(std::make_unique<webtest::NonReadingClients>(
+            port, i < 2 ? 6 : 5, 2000, PictureUri(moreLargePictures[i]), 4096));
     if (mix.resetting) resetting = std::make_unique<webtest::ResettingClients>(port, 1300, LargeUri());
     if (mix.layouts) layouts = std::make_unique<webtest::LayoutFlood>(port, 2, 1500);
     if (mix.atLimit) {
@@ -159,7 +189,11 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
+            int ofSix = 0;
+            for (const auto& clients : nonReadersOfSix)
+                ofSix += clients->Connections();
             return (!nonReaders || nonReaders->Connections() >= 32) &&
+                   (!mix.nonReadersOfSix || ofSix >= 32) &&
                    (!resetting || resetting->Connections() >= 1300) &&
                    (!layouts || layouts->Layouts() >= 1500) && (!silent || silent->Connections() >= 490);
         },
@@ -236,45 +270,89 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// One answer as a page on a slow link takes it: at most bytesPerStep every step, until it is whole,
+// the connection ends or the time is up.
+struct TSteadyReading {
+    std::string received;
+    // The answer's length with its head, once the head has come.
+    std::size_t whole = std::string::npos;
+    long long tookMs = 0;
+
+    QImage Picture() const {
+        return QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)),
+                                "PNG");
+    }
+};
+
+TSteadyReading ReadSteadily(const TPeer& peer, std::size_t bytesPerStep, Clock::duration step, int limitMs) {
+    TSteadyReading reading;
+    std::vector<char> block(bytesPerStep);
+    const Clock::time_point start = Clock::now();
+    for (long n = 1; reading.received.size() < reading.whole && MsSince(start) < limitMs; ++n) {
+        std::this_thread::sleep_until(start + n * step);
+        const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+        if (got > 0) reading.received.append(block.data(), std::size_t(got));
+        const std::size_t headEnd = reading.received.find("\r\n\r\n");
+        const std::size_t length = reading.received.find("Content-length: ");
+        if (reading.whole == std::string::npos && headEnd != std::string::npos && length < headEnd)
+            reading.whole = headEnd + 4 + std::stoul(reading.received.substr(length + 16));
+    }
+    reading.tookMs = MsSince(start);
+    return reading;
+}
+
 // A page on a slow link takes the large picture at a steady pace, in all several times as long as
 // the client time-out: the picture arrives whole. (A browser taking 150 kB/s of 6.9 MB with the
 // time-out of 10 s, scaled to a time-out of 1 s.)
 TEST_F(WebVisuLimits, ALargePictureTakenSlowlyButSteadilyArrivesWhole) {
     constexpr int TimeoutMs = 1000;
-    constexpr std::size_t BytesPerStep = 20000;
-    constexpr auto Step = std::chrono::milliseconds(10);
     ASSERT_NO_FATAL_FAILURE(StartProgram(TimeoutMs));
-    const std::string client = OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
 
     TPeer peer;
     ASSERT_TRUE(peer.Connect(WebPort(), 16384));
-    peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    std::string received;
-    std::size_t whole = std::string::npos;
-    const Clock::time_point start = Clock::now();
-    std::vector<char> block(BytesPerStep);
-    for (long n = 1; received.size() < whole && MsSince(start) < ScaledMs(30000); ++n) {
-        std::this_thread::sleep_until(start + n * Step);
-        const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
-        if (got > 0) received.append(block.data(), std::size_t(got));
-        const std::size_t headEnd = received.find("\r\n\r\n");
-        if (whole == std::string::npos && headEnd != std::string::npos) {
-            const std::size_t length = received.find("Content-length: ");
-            ASSERT_NE(length, std::string::npos);
-            whole = headEnd + 4 + std::stoul(received.substr(length + 16));
-        }
+    peer.Send(LargeRequest(client));
+    const TSteadyReading reading = ReadSteadily(peer, 20000, std::chrono::milliseconds(10), ScaledMs(30000));
+    ASSERT_NE(reading.whole, std::string::npos) << "no answer";
+    EXPECT_EQ(reading.received.size(), reading.whole) << "cut after " << reading.tookMs << " ms";
+    EXPECT_GT(reading.tookMs, 3 * TimeoutMs) << "not slow enough to tell";
+    EXPECT_EQ(reading.Picture().size(), QSize(LargeSide, LargeSide));
+    RecordProperty("pngBytes", int(reading.whole));
+    RecordProperty("tookMs", int(reading.tookMs));
+}
+
+// Two pages on slow links take the large picture at a steady 100 kB/s and 50 kB/s, ten reads a
+// second through a receive buffer of 16 KiB, with the client time-out of 10 s: both get it whole,
+// though its last bytes leave the server long after the system took the first ones.
+TEST_F(WebVisuLimits, ALargePictureReadAt100And50KilobytesASecondArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::vector<std::size_t> bytesPerStep = {10000, 5000};
+    std::vector<std::string> clients;
+    for (std::size_t i = 0; i < bytesPerStep.size(); ++i) {
+        clients.push_back(PageOfferedLarge());
+        ASSERT_FALSE(clients.back().empty());
     }
-    const long long took = MsSince(start);
-    ASSERT_NE(whole, std::string::npos) << "no answer";
-    EXPECT_EQ(received.size(), whole) << "cut after " << took << " ms";
-    EXPECT_GT(took, 3 * TimeoutMs) << "not slow enough to tell";
-    const QImage picture =
-        QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)), "PNG");
-    EXPECT_EQ(picture.size(), QSize(LargeSide, LargeSide));
-    RecordProperty("pngBytes", int(whole));
-    RecordProperty("tookMs", int(took));
+    std::vector<TSteadyReading> readings(bytesPerStep.size());
+    std::vector<std::thread> pages;
+    for (std::size_t i = 0; i < bytesPerStep.size(); ++i)
+        pages.emplace_back([&, i] {
+            TPeer peer;
+            if (!peer.Connect(WebPort(), 16384)) return;
+            peer.Send(LargeRequest(clients[i]));
+            readings[i] = ReadSteadily(peer, bytesPerStep[i], std::chrono::milliseconds(100), 240000);
+        });
+    for (std::thread& page : pages)
+        page.join();
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        SCOPED_TRACE(std::to_string(bytesPerStep[i] * 10) + " bytes a second");
+        ASSERT_NE(readings[i].whole, std::string::npos) << "no answer";
+        EXPECT_EQ(readings[i].received.size(), readings[i].whole)
+            << "cut after " << readings[i].tookMs << " ms with " << readings[i].received.size() << " bytes";
+        EXPECT_EQ(readings[i].Picture().size(), QSize(LargeSide, LargeSide));
+        RecordProperty("tookMs" + std::to_string(i), int(readings[i].tookMs));
+    }
 }
 
 // A page whose large picture does not reach it whole, because its link failed or because the
@@ -298,14 +376,67 @@ TEST_F(WebVisuLimits, APictureThatDidNotArriveWholeIsOfferedAgain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixes, WebVisuUnderAttack,
-                         testing::Values(TMix{"NonReadersOfLargePictures", true, false, false, false},
-                                         TMix{"ResetsAfterTheirRequest", false, true, false, false},
-                                         TMix{"LayoutFlood", false, false, true, false},
-                                         TMix{"AtTheConnectionLimit", false, false, false, true},
-                                         TMix{"AllTogether", true, true, true, true}),
-                         [](const testing::TestParamInfo<TMix>& info) {
-                             return std::string(info.param.name);
-                         });
+// A page reads half of the large picture through a default receive buffer and resets its
+// connection, when the systems between have taken the rest already: the page is offered the
+// picture again at its next poll.
+TEST_F(WebVisuLimits, APictureResetAfterTheSystemTookItIsOfferedAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
+    TPeer peer;
+    ASSERT_TRUE(peer.Connect(WebPort()));
+    peer.Send(LargeRequest(client));
+    const std::string head = peer.ReadUntil("\r\n\r\n");
+    ASSERT_TRUE(head.starts_with("HTTP/1.1 200")) << head.substr(0, 100);
+    const std::size_t half = std::stoul(head.substr(head.find("Content-length: ") + 16)) / 2;
+    while (peer.received.size() < half && peer.ReadMore(ScaledMs(3000))) {
+    }
+    ASSERT_GE(peer.received.size(), half);
+    EXPECT_FALSE(LargeOffered(client)) << "the fetch takes the picture";
+    // The systems take what they can of the rest: the bytes waiting for the peer stop growing.
+    int waiting = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const int before = waiting;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return ::ioctl(peer.Handle(), FIONREAD, &waiting) == 0 && waiting == before;
+        },
+        ScaledMs(10000)));
+    peer.Reset();
+    EXPECT_TRUE(WaitFor([&] { return LargeOffered(client); }, ScaledMs(3000))) << "not offered again";
+}
+
+// The large picture asked for with HTTP/1.0 and with "Connection: close", the peer sending 100 more
+// bytes 50 ms after its request: the answer arrives whole, then the connection's end.
+TEST_F(WebVisuLimits, AnAnswerBeforeTheCloseArrivesWholeThoughThePeerSentMore) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
+    for (const char* protocol : {"HTTP/1.0\r\n", "HTTP/1.1\r\nConnection: close\r\n"}) {
+        SCOPED_TRACE(protocol);
+        TPeer peer;
+        ASSERT_TRUE(peer.Connect(WebPort()));
+        peer.Send(LargeRequest(client, protocol));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        peer.Send(std::string(100, 'x'));
+        const httpclient::HttpReply reply = httpclient::ReadReply(peer, ScaledMs(10000));
+        EXPECT_TRUE(reply.complete) << reply.body.size() << " bytes of " << reply.Header("Content-length");
+        EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(reply.body), "PNG").size(),
+                  QSize(LargeSide, LargeSide));
+        EXPECT_TRUE(httpclient::ReadToEnd(peer, ScaledMs(3000)));
+        EXPECT_EQ(peer.received, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, WebVisuUnderAttack,
+    testing::Values(TMix{"NonReadersOfLargePictures", true, false, false, false},
+                    TMix{"ResetsAfterTheirRequest", false, true, false, false},
+                    TMix{"LayoutFlood", false, false, true, false},
+                    TMix{"AtTheConnectionLimit", false, false, false, true},
+                    TMix{"AllTogether", true, true, true, true},
+                    TMix{"NonReadersOfSixLargePictures", false, false, false, false, true},
+                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true}),
+    [](const testing::TestParamInfo<TMix>& info) { return std::string(info.param.name); });
 
 } // namespace
