@@ -111,6 +111,8 @@ struct TMix {
     bool resetting;
     // About 1,500 GET /layout a second from two loops.
     bool layouts;
+    // About 1,500 GET /layout a second from two loops, each new client polling once right after.
+    bool layoutsPollingOnce;
     // 490 peers that connect, send nothing and connect again when closed, beside 28 more browsers
     // polling on keep-alive connections (32 with the pages); meanwhile a client that sends its
     // request 500 ms after its connect, twenty times.
@@ -145,12 +147,15 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     std::unique_ptr<webtest::NonReadingClients> nonReaders;
     std::unique_ptr<webtest::ResettingClients> resetting;
     std::unique_ptr<webtest::LayoutFlood> layouts;
+    std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
     std::vector<std::unique_ptr<WatchingPage>> browsers;
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
     if (mix.resetting) resetting = std::make_unique<webtest::ResettingClients>(port, 1300, LargeUri());
     if (mix.layouts) layouts = std::make_unique<webtest::LayoutFlood>(port, 2, 1500);
+    if (mix.layoutsPollingOnce)
+        layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
     if (mix.atLimit) {
         for (int i = Pages; i < 32; ++i)
             browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
@@ -161,7 +166,9 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
         [&] {
             return (!nonReaders || nonReaders->Connections() >= 32) &&
                    (!resetting || resetting->Connections() >= 1300) &&
-                   (!layouts || layouts->Layouts() >= 1500) && (!silent || silent->Connections() >= 490);
+                   (!layouts || layouts->Layouts() >= 1500) &&
+                   (!layoutsPollingOnce || layoutsPollingOnce->Layouts() >= 1500) &&
+                   (!silent || silent->Connections() >= 490);
         },
         ScaledMs(10000)))
         << "the attack did not get under way";
@@ -299,11 +306,12 @@ TEST_F(WebVisuLimits, APictureThatDidNotArriveWholeIsOfferedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixes, WebVisuUnderAttack,
-                         testing::Values(TMix{"NonReadersOfLargePictures", true, false, false, false},
-                                         TMix{"ResetsAfterTheirRequest", false, true, false, false},
-                                         TMix{"LayoutFlood", false, false, true, false},
-                                         TMix{"AtTheConnectionLimit", false, false, false, true},
-                                         TMix{"AllTogether", true, true, true, true}),
+                         testing::Values(TMix{"NonReadersOfLargePictures", true, false, false, false, false},
+                                         TMix{"ResetsAfterTheirRequest", false, true, false, false, false},
+                                         TMix{"LayoutFlood", false, false, true, false, false},
+                                         TMix{"LayoutFloodPollingOnce", false, false, false, true, false},
+                                         TMix{"AtTheConnectionLimit", false, false, false, false, true},
+                                         TMix{"AllTogether", true, true, true, true, true}),
                          [](const testing::TestParamInfo<TMix>& info) {
                              return std::string(info.param.name);
                          });
