@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -87,6 +88,8 @@ public:
     int SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent);
     // The peer has closed or reset the connection, and nothing it sent waits to be read.
     bool PeerGone() const;
+    // The bytes sent that the peer has not acknowledged yet; -1 when the system does not tell.
+    std::int64_t Unacknowledged() const;
 
     std::string PeerAddress() const;
     int PeerPort() const;

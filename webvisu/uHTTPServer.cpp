@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 
@@ -45,6 +46,14 @@ std::string AnswerHead(const std::string& statusLine, const std::vector<std::str
 // a readiness of a connection that has ended meanwhile finds nothing.
 std::uint64_t Tag(std::uint32_t slot, std::uint32_t generation) {
     return (std::uint64_t(slot) + 1) << 32 | generation;
+}
+
+// How much of an answer its peer has acknowledged, of the bytes sent; none when the system does not
+// tell.
+std::optional<std::int64_t> Acknowledged(const TTCPBlockSocket& socket, std::size_t sent) {
+    const std::int64_t unacknowledged = socket.Unacknowledged();
+    if (unacknowledged < 0) return std::nullopt;
+    return std::int64_t(sent) - unacknowledged;
 }
 
 } // namespace
@@ -277,7 +286,8 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
         THttpConnection* c = slot.connection.get();
         if (!c || c->state == TState::Busy) continue;
         if (c->state == TState::Sending) {
-            if (now - c->lastProgress >= stall && (!stalled || c->lastProgress < stalled->lastProgress))
+            if (now - c->lastProgress >= stall && !Progressed(*c, now) &&
+                (!stalled || c->lastProgress < stalled->lastProgress))
                 stalled = c;
             continue;
         }
@@ -315,9 +325,20 @@ THttpServerThread::Clock::time_point THttpServerThread::RoomAt(Clock::time_point
 void THttpServerThread::EndOverdue(Clock::time_point now, TEnded& ended) {
     for (const TSlot& slot : places) {
         THttpConnection* c = slot.connection.get();
-        if (c && (c->state == TState::Reading || c->state == TState::Sending) && now >= c->deadline)
+        if (c && (c->state == TState::Reading || c->state == TState::Sending) && now >= c->deadline &&
+            !(c->state == TState::Sending && Progressed(*c, now)))
             EndLocked(*c, ended);
     }
+}
+
+bool THttpServerThread::Progressed(THttpConnection& c, Clock::time_point now) {
+    const std::optional<std::int64_t> acknowledged = Acknowledged(c.Socket, c.sent);
+    if (!acknowledged || *acknowledged <= c.acknowledged) return false;
+    c.acknowledged = *acknowledged;
+    c.lastProgress = now;
+    c.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
+    WakeServerBy(c.deadline);
+    return true;
 }
 
 THttpServerThread::Clock::time_point THttpServerThread::NextWake(Clock::time_point now) const {
@@ -520,6 +541,9 @@ bool THttpServerThread::AnswerSent(THttpConnection& c) {
 }
 
 void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
+    // Looked at before the lock: the connection is this thread's until released.
+    if (state == TState::Sending)
+        c.acknowledged = Acknowledged(c.Socket, c.sent).value_or(std::int64_t(c.sent));
     std::unique_lock guard(lock);
     c.state = state;
     std::uint32_t events = TSocketPoll::ForRead;
@@ -627,7 +651,7 @@ void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
         THttpConnection* stalled = nullptr;
         for (const TSlot& slot : places) {
             THttpConnection* c = slot.connection.get();
-            if (c && c->state == TState::Sending && now - c->lastProgress >= stall &&
+            if (c && c->state == TState::Sending && now - c->lastProgress >= stall && !Progressed(*c, now) &&
                 (!stalled || c->lastProgress < stalled->lastProgress))
                 stalled = c;
         }

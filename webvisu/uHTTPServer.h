@@ -129,8 +129,10 @@ private:
     // answer); when the request's first byte came.
     Clock::time_point since;
     Clock::time_point begunAt;
-    // Sending: when the peer last took bytes.
+    // Sending: when the peer last took bytes, and how much of the answer it had acknowledged when
+    // last looked at.
     Clock::time_point lastProgress;
+    std::int64_t acknowledged = 0;
     // Reading: the whole request, or the first byte of one, must come by then; Sending: the peer
     // must take bytes by then.
     Clock::time_point deadline = Clock::time_point::max();
@@ -219,6 +221,10 @@ private:
     Clock::time_point RoomAt(Clock::time_point now) const;
     void Place(std::unique_ptr<THttpConnection> connection, Clock::time_point now);
     void EndOverdue(Clock::time_point now, TEnded& ended);
+    // A Sending connection's peer has acknowledged more of its answer since last looked at: a
+    // peer that reads slowly frees too little room in a second for the server to send again, yet
+    // takes bytes all the while. Its time then runs from now. Under the lock.
+    bool Progressed(THttpConnection& connection, Clock::time_point now);
     // The server's next wake-up: the earliest deadline, and the times of the limits.
     Clock::time_point NextWake(Clock::time_point now) const;
 
