@@ -96,6 +96,38 @@ protected:
         return dirty;
     }
 
+    // What a peer on a slow link received of the answer to its request, taking bytesPerStep every
+    // 10 ms until the answer was whole, the server ended the connection or the time was up.
+    struct TSlowRead {
+        std::string received;
+        // The answer's size with its head; npos when no head came.
+        std::size_t whole = std::string::npos;
+        long long tookMs = 0;
+
+        QImage Picture() const {
+            return QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)),
+                                    "PNG");
+        }
+    };
+    static TSlowRead ReadSteadily(TPeer& peer, std::size_t bytesPerStep, int timeLimitMs) {
+        constexpr auto Step = std::chrono::milliseconds(10);
+        TSlowRead read;
+        const Clock::time_point start = Clock::now();
+        std::vector<char> block(bytesPerStep);
+        for (long n = 1; read.received.size() < read.whole && MsSince(start) < timeLimitMs; ++n) {
+            std::this_thread::sleep_until(start + n * Step);
+            const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+            if (got > 0) read.received.append(block.data(), std::size_t(got));
+            const std::size_t headEnd = read.received.find("\r\n\r\n");
+            const std::size_t length = read.received.find("Content-length: ");
+            if (read.whole == std::string::npos && headEnd != std::string::npos && length < headEnd)
+                read.whole = headEnd + 4 + std::stoul(read.received.substr(length + 16));
+        }
+        read.tookMs = MsSince(start);
+        return read;
+    }
+
     TPeer station;
     webtest::BarDisplay* display = nullptr;
     webtest::NoiseDisplay* large = nullptr;
@@ -248,8 +280,6 @@ bool Contains(const std::vector<int>& list, int value) {
 // time-out of 10 s, scaled to a time-out of 1 s.)
 TEST_F(WebVisuLimits, ALargePictureTakenSlowlyButSteadilyArrivesWhole) {
     constexpr int TimeoutMs = 1000;
-    constexpr std::size_t BytesPerStep = 20000;
-    constexpr auto Step = std::chrono::milliseconds(10);
     ASSERT_NO_FATAL_FAILURE(StartProgram(TimeoutMs));
     const std::string client = OpenPage();
     ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
@@ -257,31 +287,33 @@ TEST_F(WebVisuLimits, ALargePictureTakenSlowlyButSteadilyArrivesWhole) {
     TPeer peer;
     ASSERT_TRUE(peer.Connect(WebPort(), 16384));
     peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    std::string received;
-    std::size_t whole = std::string::npos;
-    const Clock::time_point start = Clock::now();
-    std::vector<char> block(BytesPerStep);
-    for (long n = 1; received.size() < whole && MsSince(start) < ScaledMs(30000); ++n) {
-        std::this_thread::sleep_until(start + n * Step);
-        const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
-        if (got > 0) received.append(block.data(), std::size_t(got));
-        const std::size_t headEnd = received.find("\r\n\r\n");
-        if (whole == std::string::npos && headEnd != std::string::npos) {
-            const std::size_t length = received.find("Content-length: ");
-            ASSERT_NE(length, std::string::npos);
-            whole = headEnd + 4 + std::stoul(received.substr(length + 16));
-        }
-    }
-    const long long took = MsSince(start);
-    ASSERT_NE(whole, std::string::npos) << "no answer";
-    EXPECT_EQ(received.size(), whole) << "cut after " << took << " ms";
-    EXPECT_GT(took, 3 * TimeoutMs) << "not slow enough to tell";
-    const QImage picture =
-        QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)), "PNG");
-    EXPECT_EQ(picture.size(), QSize(LargeSide, LargeSide));
-    RecordProperty("pngBytes", int(whole));
-    RecordProperty("tookMs", int(took));
+    const TSlowRead read = ReadSteadily(peer, 20000, ScaledMs(30000));
+    ASSERT_NE(read.whole, std::string::npos) << "no answer";
+    EXPECT_EQ(read.received.size(), read.whole) << "cut after " << read.tookMs << " ms";
+    EXPECT_GT(read.tookMs, 3 * TimeoutMs) << "not slow enough to tell";
+    EXPECT_EQ(read.Picture().size(), QSize(LargeSide, LargeSide));
+    RecordProperty("pngBytes", int(read.whole));
+    RecordProperty("tookMs", int(read.tookMs));
+}
+
+// At the connection limit, while silent peers that connect again whenever closed take every other
+// place, a page on a slow link (500 kB/s) takes the large picture: the server finds no room to send
+// more for seconds at a time, yet the page takes bytes all the while, and the picture arrives whole.
+TEST_F(WebVisuLimits, ALargePictureTakenSlowlyAtTheConnectionLimitArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string client = OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
+    webtest::SilentClients silent(WebPort(), HttpMaxConnections);
+    ASSERT_TRUE(WaitFor([&] { return silent.Connections() >= HttpMaxConnections; }, ScaledMs(10000)));
+
+    TPeer peer;
+    ASSERT_TRUE(peer.Connect(WebPort(), 16384));
+    peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    const TSlowRead read = ReadSteadily(peer, 5000, ScaledMs(60000));
+    ASSERT_NE(read.whole, std::string::npos) << "no answer";
+    EXPECT_EQ(read.received.size(), read.whole) << "cut after " << read.tookMs << " ms";
+    EXPECT_EQ(read.Picture().size(), QSize(LargeSide, LargeSide));
+    EXPECT_GT(silent.Connections(), 2 * HttpMaxConnections) << "the silent peers did not keep the limit";
 }
 
 // A page whose large picture does not reach it whole, because its link failed or because the
