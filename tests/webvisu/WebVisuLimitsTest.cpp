@@ -164,16 +164,20 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     const TMix mix = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const int port = WebPort();
+    // The pages, and at the connection limit the other browsers, show the sheet before the attack
+    // begins, as browsers that were there first.
     std::vector<std::unique_ptr<WatchingPage>> pages;
+    std::vector<std::unique_ptr<WatchingPage>> browsers;
     for (int i = 0; i < Pages; ++i)
         pages.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(pages.begin(), pages.end(), [&](const auto& page) {
-                return page->Fetched(large->WebIndex) >= 1 && page->ShownAtLeast(0);
-            });
-        },
-        ScaledMs(60000)))
+    for (int i = Pages; mix.atLimit && i < 32; ++i)
+        browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
+    const auto ShowTheSheet = [&](const std::vector<std::unique_ptr<WatchingPage>>& watching) {
+        return std::all_of(watching.begin(), watching.end(), [&](const auto& page) {
+            return page->Fetched(large->WebIndex) >= 1 && page->ShownAtLeast(0);
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return ShowTheSheet(pages) && ShowTheSheet(browsers); }, ScaledMs(60000)))
         << "the pages did not show the sheet";
 
     std::unique_ptr<webtest::NonReadingClients> nonReaders;
@@ -181,18 +185,13 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     std::unique_ptr<webtest::LayoutFlood> layouts;
     std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
-    std::vector<std::unique_ptr<WatchingPage>> browsers;
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
     if (mix.resetting) resetting = std::make_unique<webtest::ResettingClients>(port, 1300, LargeUri());
     if (mix.layouts) layouts = std::make_unique<webtest::LayoutFlood>(port, 2, 1500);
     if (mix.layoutsPollingOnce)
         layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
-    if (mix.atLimit) {
-        for (int i = Pages; i < 32; ++i)
-            browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
-        silent = std::make_unique<webtest::SilentClients>(port, 490);
-    }
+    if (mix.atLimit) silent = std::make_unique<webtest::SilentClients>(port, 490);
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
