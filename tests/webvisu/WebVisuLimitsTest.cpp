@@ -96,22 +96,28 @@ protected:
         return dirty;
     }
 
-    // What a peer on a slow link received of the answer to its request, taking bytesPerStep every
-    // 10 ms until the answer was whole, the server ended the connection or the time was up.
+    // What a page on a slow link received of an answer, taking bytesPerStep every 10 ms until the
+    // answer was whole, the server ended the connection or the time was up.
     struct TSlowRead {
         std::string received;
         // The answer's size with its head; npos when no head came.
         std::size_t whole = std::string::npos;
         long long tookMs = 0;
 
+        bool Whole() const { return received.size() == whole; }
         QImage Picture() const {
             return QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)),
                                     "PNG");
         }
     };
-    static TSlowRead ReadSteadily(TPeer& peer, std::size_t bytesPerStep, int timeLimitMs) {
+    // The large picture fetched for the client's page on a slow link, whose small receive buffer
+    // stands for the link's window.
+    TSlowRead TakeLargeSlowly(const std::string& client, std::size_t bytesPerStep, int timeLimitMs) {
         constexpr auto Step = std::chrono::milliseconds(10);
         TSlowRead read;
+        TPeer peer;
+        if (!peer.Connect(WebPort(), 16384)) return read;
+        peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
         const Clock::time_point start = Clock::now();
         std::vector<char> block(bytesPerStep);
         for (long n = 1; read.received.size() < read.whole && MsSince(start) < timeLimitMs; ++n) {
@@ -283,12 +289,8 @@ TEST_F(WebVisuLimits, ALargePictureTakenSlowlyButSteadilyArrivesWhole) {
     const std::string client = OpenPage();
     ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), large->WebIndex); }, ScaledMs(60000)));
 
-    TPeer peer;
-    ASSERT_TRUE(peer.Connect(WebPort(), 16384));
-    peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    const TSlowRead read = ReadSteadily(peer, 20000, ScaledMs(30000));
-    ASSERT_NE(read.whole, std::string::npos) << "no answer";
-    EXPECT_EQ(read.received.size(), read.whole) << "cut after " << read.tookMs << " ms";
+    const TSlowRead read = TakeLargeSlowly(client, 20000, ScaledMs(30000));
+    EXPECT_TRUE(read.Whole()) << "cut after " << read.tookMs << " ms at " << read.received.size() << " bytes";
     EXPECT_GT(read.tookMs, 3 * TimeoutMs) << "not slow enough to tell";
     EXPECT_EQ(read.Picture().size(), QSize(LargeSide, LargeSide));
     RecordProperty("pngBytes", int(read.whole));
@@ -305,12 +307,8 @@ TEST_F(WebVisuLimits, ALargePictureTakenSlowlyAtTheConnectionLimitArrivesWhole) 
     webtest::SilentClients silent(WebPort(), HttpMaxConnections);
     ASSERT_TRUE(WaitFor([&] { return silent.Connections() >= HttpMaxConnections; }, ScaledMs(10000)));
 
-    TPeer peer;
-    ASSERT_TRUE(peer.Connect(WebPort(), 16384));
-    peer.Send("GET " + LargeUri() + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    const TSlowRead read = ReadSteadily(peer, 5000, ScaledMs(60000));
-    ASSERT_NE(read.whole, std::string::npos) << "no answer";
-    EXPECT_EQ(read.received.size(), read.whole) << "cut after " << read.tookMs << " ms";
+    const TSlowRead read = TakeLargeSlowly(client, 5000, ScaledMs(60000));
+    EXPECT_TRUE(read.Whole()) << "cut after " << read.tookMs << " ms at " << read.received.size() << " bytes";
     EXPECT_EQ(read.Picture().size(), QSize(LargeSide, LargeSide));
     EXPECT_GT(silent.Connections(), 2 * HttpMaxConnections) << "the silent peers did not keep the limit";
 }
