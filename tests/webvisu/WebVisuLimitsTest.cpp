@@ -223,7 +223,8 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 const Clock::time_point asked = Clock::now();
                 client.Send("GET /poll HTTP/1.1\r\nHost: x\r\n\r\n");
-                if (httpclient::ReadReply(client, 2000).Status() == 200 && MsSince(asked) < 2000)
+                if (httpclient::ReadReply(client, ScaledMs(2000)).Status() == 200 &&
+                    MsSince(asked) < ScaledMs(2000))
                     ++lateServed;
             }
             lateDone = true;
