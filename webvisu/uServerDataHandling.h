@@ -117,8 +117,8 @@ struct TPollAnswer {
 // when it laid itself out. Clients that stop polling are forgotten after a while, and at most
 // MaxClients are kept: those whose pages keep polling first, then those that polled, then those
 // that never polled, so the memory held does not grow with the browsers that come and go, nor can
-// a flood of layouts, polling once or not at all, push out the pages that watch. A store that no page has
-// polled for a while is not watched: its pictures are then not worth drawing.
+// a flood of layouts, polling once or not at all, push out the pages that watch. A store that no
+// page has polled for a while is not watched: its pictures are then not worth drawing.
 //
 // Every picture shows one look of its element. Small pictures are drawn whole at once. A large
 // one is drawn band by band, and a new look before its last band is drawn tears it: it is never
