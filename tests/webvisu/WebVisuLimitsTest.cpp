@@ -125,9 +125,10 @@ protected:
             const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
             if (got > 0) read.received.append(block.data(), std::size_t(got));
+            if (read.whole != std::string::npos) continue;
             const std::size_t headEnd = read.received.find("\r\n\r\n");
             const std::size_t length = read.received.find("Content-length: ");
-            if (read.whole == std::string::npos && headEnd != std::string::npos && length < headEnd)
+            if (headEnd != std::string::npos && length < headEnd)
                 read.whole = headEnd + 4 + std::stoul(read.received.substr(length + 16));
         }
         read.tookMs = MsSince(start);
