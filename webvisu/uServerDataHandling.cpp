@@ -45,6 +45,9 @@ namespace {
 
 // A client not seen for this long beyond its page's poll period and time-out is forgotten.
 constexpr auto ClientGrace = std::chrono::seconds(30);
+// Two polls of a page this far apart show that it keeps polling: less than its shortest poll
+// period, more than two requests in a row take.
+constexpr auto PollsApart = std::chrono::milliseconds(TWebVisuSettings::MinRefresh / 2);
 // A page still watches this long beyond two poll periods and its time-out.
 constexpr auto WatchGrace = std::chrono::seconds(1);
 // How long an element stays unchanged before its large picture is begun, so that one changing
@@ -553,12 +556,16 @@ void TElementStore::ForgetStaleClients() {
 
 TElementStore::TWebClient& TElementStore::NewClient() {
     ForgetStaleClients();
-    // The one that goes: one whose page never polled, else any; the least recently seen.
+    // The one that goes: one whose page never polled, else one whose page polled only once, else
+    // any; the least recently seen. So a new page always gets a client, and the pages that keep
+    // polling keep theirs whatever the number of pages that lay themselves out.
+    const auto Rank = [](const TWebClient& c) {
+        return std::tuple(c.KeepsPolling, c.FirstPolled.has_value(), c.LastSeen);
+    };
     if (int(clients.size()) >= MaxClients)
         clients.erase(
-            std::min_element(clients.begin(), clients.end(), [](const TWebClient& a, const TWebClient& b) {
-                return std::tie(a.Polled, a.LastSeen) < std::tie(b.Polled, b.LastSeen);
-            }));
+            std::min_element(clients.begin(), clients.end(),
+                             [&](const TWebClient& a, const TWebClient& b) { return Rank(a) < Rank(b); }));
     TWebClient client;
     // Numbers that a page can hold exactly in a script's number.
     do
@@ -598,7 +605,10 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
     answer.Known = true;
     answer.Reset = client->ResetMark;
     client->LastSeen = Clock::now();
-    client->Polled = true;
+    if (!client->FirstPolled)
+        client->FirstPolled = client->LastSeen;
+    else if (client->LastSeen - *client->FirstPolled >= PollsApart)
+        client->KeepsPolling = true;
     if (answer.Reset) return answer;
     for (std::size_t i = 0; i < elements.size(); ++i)
         if (client->Dirty[i] && elements[i].Visible && ShownTo(*client, int(i)))

@@ -115,10 +115,10 @@ struct TPollAnswer {
 // elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
 // flag rises in every client. A page is never offered a picture older than the element's look
 // when it laid itself out. Clients that stop polling are forgotten after a while, and at most
-// MaxClients are kept, those whose pages poll before those that never polled, so the memory held
-// does not grow with the browsers that come and go, nor can a flood of layouts push out the pages
-// that watch. A store that no page has polled for a while is not watched: its pictures are then
-// not worth drawing.
+// MaxClients are kept: those whose pages keep polling first, then those that polled, then those
+// that never polled, so the memory held does not grow with the browsers that come and go, nor can
+// a flood of layouts, polling once or not at all, push out the pages that watch. A store that no
+// page has polled for a while is not watched: its pictures are then not worth drawing.
 //
 // Every picture shows one look of its element. Small pictures are drawn whole at once. A large
 // one is drawn band by band, and a new look before its last band is drawn tears it: it is never
@@ -228,8 +228,11 @@ private:
         std::vector<char> Dirty;
         bool ResetMark = false;
         Clock::time_point LastSeen;
-        // Its page has polled: a page that watches, not only one that laid itself out.
-        bool Polled = false;
+        // When its page first polled; none while it has not.
+        std::optional<Clock::time_point> FirstPolled;
+        // Its page has polled again a while after its first poll: it keeps polling, as a page
+        // that watches does, unlike one that polls once when it lays itself out and never again.
+        bool KeepsPolling = false;
         // The elements' looks when the page laid itself out.
         std::vector<std::uint64_t> Looks;
     };

@@ -2,6 +2,7 @@
 
 #include "tests/support/LoopbackPeer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ HttpReply ReadReply(loopback::TPeer& peer, int timeoutMs = 3000);
 // Sends a request without a body (HTTP/1.1) and reads its answer.
 HttpReply Request(loopback::TPeer& peer, const std::string& method, const std::string& uri,
                   int timeoutMs = 3000);
+// GET of the URI, its answer read as a browser loads a picture: however long it takes while its
+// bytes keep coming; given up once none has come for idleMs, or when stopped() turns true.
+HttpReply LoadPicture(loopback::TPeer& peer, const std::string& uri, int idleMs,
+                      const std::function<bool()>& stopped);
 // GET of the URI on a new connection to 127.0.0.1:port.
 HttpReply Get(int port, const std::string& uri);
 

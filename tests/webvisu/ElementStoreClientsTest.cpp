@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +42,45 @@ TEST(ElementStoreClients, LayoutsThatNeverPollDoNotPushOutThePagesThatPoll) {
     // The flood's newest are kept, its oldest went.
     EXPECT_TRUE(store.Poll(flood.back()).Known);
     EXPECT_FALSE(store.Poll(flood.front()).Known);
+}
+
+// Pages that lay themselves out and poll once, as a page does at its start, far more of them than
+// the store keeps, push out one another but not the pages that have polled again since: those keep
+// their clients. A new page still gets a client when every one kept is of a page that keeps polling.
+TEST(ElementStoreClients, LayoutsThatPollOnceDoNotPushOutThePagesThatKeepPolling) {
+    // Two polls of a page lie a refresh interval apart, 100 ms at the least.
+    constexpr auto PollPeriod = std::chrono::milliseconds(100);
+    const auto OpenPages = [&](TElementStore& store, int count) {
+        std::vector<std::uint64_t> pages;
+        for (int i = 0; i < count; ++i) {
+            pages.push_back(store.OpenClient(0).Client);
+            store.Poll(pages.back());
+        }
+        std::this_thread::sleep_for(PollPeriod);
+        for (std::uint64_t page : pages)
+            store.Poll(page);
+        return pages;
+    };
+    TElementStore store;
+    store.SetElementDataCount(2);
+    const std::vector<std::uint64_t> watching = OpenPages(store, 4);
+    std::vector<std::uint64_t> flood;
+    for (int i = 0; i < 3 * TElementStore::MaxClients; ++i) {
+        flood.push_back(store.OpenClient(0).Client);
+        ASSERT_TRUE(store.Poll(flood.back()).Known);
+    }
+    for (std::uint64_t client : watching)
+        EXPECT_TRUE(store.Poll(client).Known);
+    EXPECT_TRUE(store.Poll(flood.back()).Known);
+    EXPECT_FALSE(store.Poll(flood.front()).Known);
+
+    TElementStore full;
+    full.SetElementDataCount(2);
+    const std::vector<std::uint64_t> kept = OpenPages(full, TElementStore::MaxClients);
+    EXPECT_TRUE(full.Poll(full.OpenClient(0).Client).Known);
+    EXPECT_FALSE(full.Poll(kept.front()).Known) << "the page seen longest ago gives way";
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [&](std::uint64_t c) { return full.Poll(c).Known; }),
+              TElementStore::MaxClients - 1);
 }
 
 // A picture whose answer did not reach the page whole is dirty for that page again, and only for

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -97,14 +98,19 @@ protected:
     // Every request is answered with a body of that many bytes, which runs onCut when it does not
     // reach its peer whole.
     void AnswerEveryRequestWith(std::size_t bytes, std::function<void()> onCut = {}) {
+        AnswerRequestsWith([bytes](const std::string&) { return bytes; }, std::move(onCut));
+    }
+    // Every request is answered with a body of as many bytes as the size names for its URI.
+    void AnswerRequestsWith(std::function<std::size_t(const std::string& uri)> size,
+                            std::function<void()> onCut = {}) {
         server->OnNewClient = [this](THttpConnection& connection) {
             connection.Client = std::make_unique<TClientThreadData>(store);
         };
-        server->OnRequest = [bytes, onCut](const std::string&, const std::string&,
-                                           std::vector<std::string>& headers, TClientThreadData*,
-                                           const std::string&, THttpReplyBody& body, int& status) {
+        server->OnRequest = [size, onCut](const std::string&, const std::string& uri,
+                                          std::vector<std::string>& headers, TClientThreadData*,
+                                          const std::string&, THttpReplyBody& body, int& status) {
             headers.clear();
-            body = std::string(bytes, 'x');
+            body = std::string(size(uri), 'x');
             body.OnCut = onCut;
             status = 200;
         };
@@ -531,22 +537,29 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
 TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrowser) {
     // Far beyond what the sockets themselves take; two of them are beyond the budget.
     constexpr std::size_t AnswerSize = std::size_t(16) << 20;
+    constexpr std::size_t BrowserAnswerSize = 1000;
+    // How long the scenario may take to get under way: a busy machine makes and sends the first
+    // answers of 16 MiB slowly.
+    const int StartMs = testsupport::ScaledMs(30000);
     constexpr std::size_t BytesPerStep = 40000;
     constexpr auto Step = std::chrono::milliseconds(10);
     server->ClientTimeoutMs = HttpClientTimeoutMs;
     server->PendingAnswerBytes = AnswerSize;
-    AnswerEveryRequestWith(AnswerSize);
+    // The browser's answer is small: what making and reading 16 MiB takes the test on a busy
+    // machine is no part of the browser's wait.
+    AnswerRequestsWith(
+        [&](const std::string& uri) { return uri == "/browser" ? BrowserAnswerSize : AnswerSize; });
     Listen();
     // The slow reader, 4 MB a second, on a thread of its own.
     std::atomic<std::size_t> slowReceived{0};
     std::atomic<bool> slowClosed{false};
-    std::thread slow([&] {
+    std::jthread slow([&](std::stop_token stop) {
         TPeer peer;
         if (!peer.Connect(port, 65536)) return;
         peer.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
         std::vector<char> block(BytesPerStep);
         const Clock::time_point start = Clock::now();
-        for (long n = 1; MsSince(start) < 20000; ++n) {
+        for (long n = 1; !stop.stop_requested() && MsSince(start) < 20000; ++n) {
             std::this_thread::sleep_until(start + n * Step);
             const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -556,9 +569,11 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
             if (got > 0 && (slowReceived += std::size_t(got)) > AnswerSize) return;
         }
     });
-    ASSERT_TRUE(testsupport::WaitFor([&] { return slowReceived > 0; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return slowReceived > 0; }, StartMs))
+        << "the slow reader got nothing";
     // Four peers that take nothing of their answers: once the first bytes of each have come, the
-    // answers waiting are beyond the budget.
+    // answers waiting are beyond the budget. The later ones' first bytes wait for earlier ones to
+    // give way.
     std::vector<TPeer> stalled(4);
     for (TPeer& peer : stalled) {
         ASSERT_TRUE(peer.Connect(port, 2048));
@@ -570,14 +585,14 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
             return ::poll(&p, 1, 0) > 0;
         });
     };
-    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == 4; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == 4; }, StartMs))
+        << "the stalled peers got nothing";
     const Clock::time_point asked = Clock::now();
     TPeer browser = Connect();
     browser.Send("GET /browser HTTP/1.1\r\nHost: x\r\n\r\n");
     const HttpReply reply = ReadReply(browser, 5000);
     EXPECT_TRUE(reply.complete);
-    // A second until the stalled answers may give way, then making and reading an answer of 16 MiB
-    // on a busy machine.
+    // A second until the stalled answers may give way, on a busy machine.
     EXPECT_LT(MsSince(asked), testsupport::ScaledMs(4000));
     // Seen without reading: their ends. Those that fit into the budget again may stay.
     EXPECT_GE(count(POLLRDHUP), 1) << "the stalled answers gave way";

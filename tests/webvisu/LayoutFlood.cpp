@@ -3,11 +3,16 @@
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <chrono>
+#include <string>
 
 namespace webtest {
 
-LayoutFlood::LayoutFlood(int port, int loops, int perSecond) : port(port) {
+LayoutFlood::LayoutFlood(int port, int loops, int perSecond, bool pollOnce) : port(port), pollOnce(pollOnce) {
     for (int i = 0; i < loops; ++i)
         threads.emplace_back([this, loops, perSecond] { Run(perSecond / loops); });
 }
@@ -24,10 +29,16 @@ void LayoutFlood::Run(int perSecond) {
     for (long n = 0; !stop; ++n) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(n * 1000000 / perSecond));
         if (!peer.IsOpen() && !peer.Connect(port)) continue;
-        if (httpclient::Request(peer, "GET", "/layout").complete)
-            ++layouts;
-        else
+        const httpclient::HttpReply layout = httpclient::Request(peer, "GET", "/layout");
+        if (!layout.complete) {
             peer.Close();
+            continue;
+        }
+        ++layouts;
+        if (!pollOnce) continue;
+        const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object();
+        const std::string client = std::to_string(qint64(answer["c"].toDouble()));
+        if (!httpclient::Request(peer, "GET", "/poll?c=" + client).complete) peer.Close();
     }
 }
 

@@ -8,11 +8,12 @@ namespace webtest {
 
 // Loops that each ask for /layout again and again on a keep-alive connection and read every
 // answer, together about the rate given: each layout opens a new client in the store, as a page
-// does when it starts, but none of them ever polls. They run on threads of their own until they
-// are destroyed.
+// does when it starts. With pollOnce each client polls once right after its layout, as a page
+// does, and never again; otherwise none of them ever polls. They run on threads of their own
+// until they are destroyed.
 class LayoutFlood {
 public:
-    LayoutFlood(int port, int loops, int perSecond);
+    LayoutFlood(int port, int loops, int perSecond, bool pollOnce = false);
     ~LayoutFlood();
     LayoutFlood(const LayoutFlood&) = delete;
     LayoutFlood& operator=(const LayoutFlood&) = delete;
@@ -24,6 +25,7 @@ private:
     void Run(int perSecond);
 
     const int port;
+    const bool pollOnce;
     std::atomic<int> layouts{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;

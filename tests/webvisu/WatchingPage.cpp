@@ -2,6 +2,8 @@
 
 #include "WebVisuFixture.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/TestWait.h"
+#include "webvisu/uHTTPServer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,6 +16,10 @@
 namespace webtest {
 
 namespace {
+
+// Longer than the server lets an answer wait for its peer, so that the server decides when a
+// picture is given up.
+constexpr int PictureIdleMs = 2 * HttpClientTimeoutMs;
 
 // The bar's length in a BarDisplay's picture: its blue pixels in row 20 from the left.
 int BarLength(const QImage& picture) {
@@ -56,12 +62,14 @@ void WatchingPage::Run(int port, int watched) {
     int timeoutMs = 4000;
     long serial = 0;
     // One request on the connection, connecting first when there is none; an incomplete answer
-    // counts as failed and leaves no connection.
-    const auto request = [&](const std::string& uri) {
+    // counts as failed and leaves no connection. The script gives a layout or a poll up after the
+    // AJAX time-out; a picture loads as long as its bytes keep coming.
+    const auto request = [&](const std::string& uri, bool picture = false) {
         httpclient::HttpReply reply;
         if (!peer.IsOpen() && !peer.Connect(port)) return reply;
         peer.received.clear();
-        reply = httpclient::Request(peer, "GET", uri, timeoutMs);
+        reply = picture ? httpclient::LoadPicture(peer, uri, PictureIdleMs, [this] { return stop.load(); })
+                        : httpclient::Request(peer, "GET", uri, timeoutMs);
         if (!reply.complete) peer.Close();
         return reply;
     };
@@ -85,7 +93,8 @@ void WatchingPage::Run(int port, int watched) {
             const QJsonObject layout = json(reply);
             client = std::to_string(qint64(layout["c"].toDouble()));
             refreshMs = layout["r"].toInt(refreshMs);
-            timeoutMs = layout["t"].toInt(timeoutMs);
+            // A limit on the program's speed: longer in slower builds.
+            timeoutMs = testsupport::ScaledMs(layout["t"].toInt(timeoutMs));
             ++layouts;
         }
         const httpclient::HttpReply reply = request("/poll?c=" + client);
@@ -100,8 +109,8 @@ void WatchingPage::Run(int port, int watched) {
         }
         for (const QJsonValue& value : poll["d"].toArray()) {
             const int index = value.toInt();
-            const httpclient::HttpReply picture =
-                request("/img/" + std::to_string(index) + "?c=" + client + "&n=" + std::to_string(++serial));
+            const httpclient::HttpReply picture = request(
+                "/img/" + std::to_string(index) + "?c=" + client + "&n=" + std::to_string(++serial), true);
             if (!picture.complete) {
                 ++failed;
                 continue;

@@ -13,9 +13,10 @@ namespace webtest {
 
 // A browser page on a thread of its own, doing what the page's script does on one keep-alive
 // connection: lays itself out, polls at the refresh interval the layout names and fetches every
-// picture the poll names, each request given up after the AJAX time-out; a failed request, or a
-// connection the server ended, makes it connect anew and try again a refresh interval later, and
-// a poll that does not know it makes it lay itself out again. It keeps when it first showed each
+// picture the poll names, a layout or a poll given up after the AJAX time-out, a picture loaded as
+// long as its bytes keep coming; a failed request, or a connection the server ended, makes it
+// connect anew and try again a refresh interval later, and a poll that does not know it makes it
+// lay itself out again. It keeps when it first showed each
 // bar length of the watched element (a BarDisplay). Runs until destroyed.
 class WatchingPage {
 public:

@@ -175,12 +175,22 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
     const std::string large = "/img/" + std::to_string(noise->WebIndex);
     HeadlessChromium browser;
     ASSERT_NO_FATAL_FAILURE(OpenPage(browser));
-    webtest::NonReadingClients nonReaders(port, 32, 2000, large, 4096);
-    webtest::ResettingClients resetting(port, 1300, large);
-    webtest::LayoutFlood layouts(port, 2, 1500);
+    // The other browsers show the sheet, with its large picture, before the attack begins, as
+    // browsers that were there first.
     std::vector<std::unique_ptr<webtest::WatchingPage>> browsers;
     for (int i = 0; i < 28; ++i)
         browsers.push_back(std::make_unique<webtest::WatchingPage>(port, display->WebIndex));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(browsers.begin(), browsers.end(), [&](const auto& other) {
+                return other->Fetched(noise->WebIndex) >= 1 && other->ShownAtLeast(0);
+            });
+        },
+        testsupport::ScaledMs(60000)))
+        << "the other browsers did not show the sheet";
+    webtest::NonReadingClients nonReaders(port, 32, 2000, large, 4096);
+    webtest::ResettingClients resetting(port, 1300, large);
+    webtest::LayoutFlood layouts(port, 2, 1500);
     webtest::SilentClients silent(port, 490);
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
@@ -191,6 +201,9 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
         testsupport::ScaledMs(10000)))
         << "the attack did not get under way";
 
+    // The page as the browser shows it before the first change: what the first picture takes the
+    // browser is no part of the time a change takes.
+    ASSERT_EQ(ShownBar(browser.Screenshot()), 0);
     std::vector<Clock::time_point> sentAt(Changes + 1);
     std::atomic<bool> changed{false};
     std::thread changer([&] {

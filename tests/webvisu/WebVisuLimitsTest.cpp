@@ -118,6 +118,45 @@ protected:
         return "GET " + LargeUri() + "?c=" + client + " " + protocol + "Host: x\r\n\r\n";
     }
 
+    // What a page on a slow link received of an answer, taking at most bytesPerStep every step until
+    // the answer was whole, the server ended the connection or the time was up.
+    struct TSlowRead {
+        std::string received;
+        // The answer's size with its head; npos when no head came.
+        std::size_t whole = std::string::npos;
+        long long tookMs = 0;
+
+        bool Whole() const { return received.size() == whole; }
+        QImage Picture() const {
+            return QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)),
+                                    "PNG");
+        }
+    };
+    // The large picture fetched for the client's page on a slow link, whose small receive buffer
+    // stands for the link's window.
+    TSlowRead TakeLargeSlowly(const std::string& client, std::size_t bytesPerStep, Clock::duration step,
+                              int timeLimitMs) {
+        TSlowRead read;
+        TPeer peer;
+        if (!peer.Connect(WebPort(), 16384)) return read;
+        peer.Send(LargeRequest(client));
+        const Clock::time_point start = Clock::now();
+        std::vector<char> block(bytesPerStep);
+        for (long n = 1; read.received.size() < read.whole && MsSince(start) < timeLimitMs; ++n) {
+            std::this_thread::sleep_until(start + n * step);
+            const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+            if (got > 0) read.received.append(block.data(), std::size_t(got));
+            if (read.whole != std::string::npos) continue;
+            const std::size_t headEnd = read.received.find("\r\n\r\n");
+            const std::size_t length = read.received.find("Content-length: ");
+            if (headEnd != std::string::npos && length < headEnd)
+                read.whole = headEnd + 4 + std::stoul(read.received.substr(length + 16));
+        }
+        read.tookMs = MsSince(start);
+        return read;
+    }
+
     TPeer station;
     webtest::BarDisplay* display = nullptr;
     webtest::NoiseDisplay* large = nullptr;
@@ -134,6 +173,8 @@ struct TMix {
     bool resetting;
     // About 1,500 GET /layout a second from two loops.
     bool layouts;
+    // About 1,500 GET /layout a second from two loops, each new client polling once right after.
+    bool layoutsPollingOnce;
     // 490 peers that connect, send nothing and connect again when closed, beside 28 more browsers
     // polling on keep-alive connections (32 with the pages); meanwhile a client that sends its
     // request 500 ms after its connect, twenty times.
@@ -156,24 +197,28 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     const TMix mix = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartProgram(HttpClientTimeoutMs, mix.nonReadersOfSix ? 6 : 0));
     const int port = WebPort();
+    // The pages, and at the connection limit the other browsers, show the sheet before the attack
+    // begins, as browsers that were there first.
     std::vector<std::unique_ptr<WatchingPage>> pages;
+    std::vector<std::unique_ptr<WatchingPage>> browsers;
     for (int i = 0; i < Pages; ++i)
         pages.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(pages.begin(), pages.end(), [&](const auto& page) {
-                return page->Fetched(large->WebIndex) >= 1 && page->ShownAtLeast(0);
-            });
-        },
-        ScaledMs(60000)))
+    for (int i = Pages; mix.atLimit && i < 32; ++i)
+        browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
+    const auto ShowTheSheet = [&](const std::vector<std::unique_ptr<WatchingPage>>& watching) {
+        return std::all_of(watching.begin(), watching.end(), [&](const auto& page) {
+            return page->Fetched(large->WebIndex) >= 1 && page->ShownAtLeast(0);
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return ShowTheSheet(pages) && ShowTheSheet(browsers); }, ScaledMs(60000)))
         << "the pages did not show the sheet";
 
     std::unique_ptr<webtest::NonReadingClients> nonReaders;
     std::vector<std::unique_ptr<webtest::NonReadingClients>> nonReadersOfSix;
     std::unique_ptr<webtest::ResettingClients> resetting;
     std::unique_ptr<webtest::LayoutFlood> layouts;
+    std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
-    std::vector<std::unique_ptr<WatchingPage>> browsers;
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
     for (std::size_t i = 0; mix.nonReadersOfSix && i < moreLargePictures.size(); ++i)
@@ -181,11 +226,9 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
             port, i < 2 ? 6 : 5, 2000, PictureUri(moreLargePictures[i]), 4096));
     if (mix.resetting) resetting = std::make_unique<webtest::ResettingClients>(port, 1300, LargeUri());
     if (mix.layouts) layouts = std::make_unique<webtest::LayoutFlood>(port, 2, 1500);
-    if (mix.atLimit) {
-        for (int i = Pages; i < 32; ++i)
-            browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
-        silent = std::make_unique<webtest::SilentClients>(port, 490);
-    }
+    if (mix.layoutsPollingOnce)
+        layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
+    if (mix.atLimit) silent = std::make_unique<webtest::SilentClients>(port, 490);
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -195,7 +238,9 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
             return (!nonReaders || nonReaders->Connections() >= 32) &&
                    (!mix.nonReadersOfSix || ofSix >= 32) &&
                    (!resetting || resetting->Connections() >= 1300) &&
-                   (!layouts || layouts->Layouts() >= 1500) && (!silent || silent->Connections() >= 490);
+                   (!layouts || layouts->Layouts() >= 1500) &&
+                   (!layoutsPollingOnce || layoutsPollingOnce->Layouts() >= 1500) &&
+                   (!silent || silent->Connections() >= 490);
         },
         ScaledMs(10000)))
         << "the attack did not get under way";
@@ -213,7 +258,8 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 const Clock::time_point asked = Clock::now();
                 client.Send("GET /poll HTTP/1.1\r\nHost: x\r\n\r\n");
-                if (httpclient::ReadReply(client, 2000).Status() == 200 && MsSince(asked) < 2000)
+                if (httpclient::ReadReply(client, ScaledMs(2000)).Status() == 200 &&
+                    MsSince(asked) < ScaledMs(2000))
                     ++lateServed;
             }
             lateDone = true;
@@ -270,38 +316,6 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// One answer as a page on a slow link takes it: at most bytesPerStep every step, until it is whole,
-// the connection ends or the time is up.
-struct TSteadyReading {
-    std::string received;
-    // The answer's length with its head, once the head has come.
-    std::size_t whole = std::string::npos;
-    long long tookMs = 0;
-
-    QImage Picture() const {
-        return QImage::fromData(QByteArray::fromStdString(received.substr(received.find("\r\n\r\n") + 4)),
-                                "PNG");
-    }
-};
-
-TSteadyReading ReadSteadily(const TPeer& peer, std::size_t bytesPerStep, Clock::duration step, int limitMs) {
-    TSteadyReading reading;
-    std::vector<char> block(bytesPerStep);
-    const Clock::time_point start = Clock::now();
-    for (long n = 1; reading.received.size() < reading.whole && MsSince(start) < limitMs; ++n) {
-        std::this_thread::sleep_until(start + n * step);
-        const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
-        if (got > 0) reading.received.append(block.data(), std::size_t(got));
-        const std::size_t headEnd = reading.received.find("\r\n\r\n");
-        const std::size_t length = reading.received.find("Content-length: ");
-        if (reading.whole == std::string::npos && headEnd != std::string::npos && length < headEnd)
-            reading.whole = headEnd + 4 + std::stoul(reading.received.substr(length + 16));
-    }
-    reading.tookMs = MsSince(start);
-    return reading;
-}
-
 // A page on a slow link takes the large picture at a steady pace, in all several times as long as
 // the client time-out: the picture arrives whole. (A browser taking 150 kB/s of 6.9 MB with the
 // time-out of 10 s, scaled to a time-out of 1 s.)
@@ -311,16 +325,12 @@ TEST_F(WebVisuLimits, ALargePictureTakenSlowlyButSteadilyArrivesWhole) {
     const std::string client = PageOfferedLarge();
     ASSERT_FALSE(client.empty());
 
-    TPeer peer;
-    ASSERT_TRUE(peer.Connect(WebPort(), 16384));
-    peer.Send(LargeRequest(client));
-    const TSteadyReading reading = ReadSteadily(peer, 20000, std::chrono::milliseconds(10), ScaledMs(30000));
-    ASSERT_NE(reading.whole, std::string::npos) << "no answer";
-    EXPECT_EQ(reading.received.size(), reading.whole) << "cut after " << reading.tookMs << " ms";
-    EXPECT_GT(reading.tookMs, 3 * TimeoutMs) << "not slow enough to tell";
-    EXPECT_EQ(reading.Picture().size(), QSize(LargeSide, LargeSide));
-    RecordProperty("pngBytes", int(reading.whole));
-    RecordProperty("tookMs", int(reading.tookMs));
+    const TSlowRead read = TakeLargeSlowly(client, 20000, std::chrono::milliseconds(10), ScaledMs(30000));
+    EXPECT_TRUE(read.Whole()) << "cut after " << read.tookMs << " ms at " << read.received.size() << " bytes";
+    EXPECT_GT(read.tookMs, 3 * TimeoutMs) << "not slow enough to tell";
+    EXPECT_EQ(read.Picture().size(), QSize(LargeSide, LargeSide));
+    RecordProperty("pngBytes", int(read.whole));
+    RecordProperty("tookMs", int(read.tookMs));
 }
 
 // Two pages on slow links take the large picture at a steady 100 kB/s and 50 kB/s, ten reads a
@@ -334,25 +344,37 @@ TEST_F(WebVisuLimits, ALargePictureReadAt100And50KilobytesASecondArrivesWhole) {
         clients.push_back(PageOfferedLarge());
         ASSERT_FALSE(clients.back().empty());
     }
-    std::vector<TSteadyReading> readings(bytesPerStep.size());
+    std::vector<TSlowRead> reads(bytesPerStep.size());
     std::vector<std::thread> pages;
     for (std::size_t i = 0; i < bytesPerStep.size(); ++i)
         pages.emplace_back([&, i] {
-            TPeer peer;
-            if (!peer.Connect(WebPort(), 16384)) return;
-            peer.Send(LargeRequest(clients[i]));
-            readings[i] = ReadSteadily(peer, bytesPerStep[i], std::chrono::milliseconds(100), 240000);
+            reads[i] = TakeLargeSlowly(clients[i], bytesPerStep[i], std::chrono::milliseconds(100), 240000);
         });
     for (std::thread& page : pages)
         page.join();
-    for (std::size_t i = 0; i < readings.size(); ++i) {
+    for (std::size_t i = 0; i < reads.size(); ++i) {
         SCOPED_TRACE(std::to_string(bytesPerStep[i] * 10) + " bytes a second");
-        ASSERT_NE(readings[i].whole, std::string::npos) << "no answer";
-        EXPECT_EQ(readings[i].received.size(), readings[i].whole)
-            << "cut after " << readings[i].tookMs << " ms with " << readings[i].received.size() << " bytes";
-        EXPECT_EQ(readings[i].Picture().size(), QSize(LargeSide, LargeSide));
-        RecordProperty("tookMs" + std::to_string(i), int(readings[i].tookMs));
+        EXPECT_TRUE(reads[i].Whole()) << "cut after " << reads[i].tookMs << " ms at " << reads[i].received.size()
+                                      << " bytes";
+        EXPECT_EQ(reads[i].Picture().size(), QSize(LargeSide, LargeSide));
+        RecordProperty("tookMs" + std::to_string(i), int(reads[i].tookMs));
     }
+}
+
+// At the connection limit, while silent peers that connect again whenever closed take every other
+// place, a page on a slow link (500 kB/s) takes the large picture: the server finds no room to send
+// more for seconds at a time, yet the page takes bytes all the while, and the picture arrives whole.
+TEST_F(WebVisuLimits, ALargePictureTakenSlowlyAtTheConnectionLimitArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string client = PageOfferedLarge();
+    ASSERT_FALSE(client.empty());
+    webtest::SilentClients silent(WebPort(), HttpMaxConnections);
+    ASSERT_TRUE(WaitFor([&] { return silent.Connections() >= HttpMaxConnections; }, ScaledMs(10000)));
+
+    const TSlowRead read = TakeLargeSlowly(client, 5000, std::chrono::milliseconds(10), ScaledMs(60000));
+    EXPECT_TRUE(read.Whole()) << "cut after " << read.tookMs << " ms at " << read.received.size() << " bytes";
+    EXPECT_EQ(read.Picture().size(), QSize(LargeSide, LargeSide));
+    EXPECT_GT(silent.Connections(), 2 * HttpMaxConnections) << "the silent peers did not keep the limit";
 }
 
 // A page whose large picture does not reach it whole, because its link failed or because the
@@ -430,13 +452,14 @@ TEST_F(WebVisuLimits, AnAnswerBeforeTheCloseArrivesWholeThoughThePeerSentMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, WebVisuUnderAttack,
-    testing::Values(TMix{"NonReadersOfLargePictures", true, false, false, false},
-                    TMix{"ResetsAfterTheirRequest", false, true, false, false},
-                    TMix{"LayoutFlood", false, false, true, false},
-                    TMix{"AtTheConnectionLimit", false, false, false, true},
-                    TMix{"AllTogether", true, true, true, true},
-                    TMix{"NonReadersOfSixLargePictures", false, false, false, false, true},
-                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true}),
+    testing::Values(TMix{"NonReadersOfLargePictures", true, false, false, false, false},
+                    TMix{"ResetsAfterTheirRequest", false, true, false, false, false},
+                    TMix{"LayoutFlood", false, false, true, false, false},
+                    TMix{"LayoutFloodPollingOnce", false, false, false, true, false},
+                    TMix{"AtTheConnectionLimit", false, false, false, false, true},
+                    TMix{"AllTogether", true, true, true, true, true},
+                    TMix{"NonReadersOfSixLargePictures", false, false, false, false, false, true},
+                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true}),
     [](const testing::TestParamInfo<TMix>& info) { return std::string(info.param.name); });
 
 } // namespace

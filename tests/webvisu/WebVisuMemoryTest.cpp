@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -28,6 +32,8 @@ constexpr int LargeSide = 1408;
 // Served after the sheet (0) and the display (1).
 constexpr int LargeIndex = 2;
 constexpr int AttackMs = 4000;
+// Readings of the program's memory this far apart tell whether it still grows.
+constexpr auto SettleMs = std::chrono::milliseconds(500);
 
 // The resident memory of the process, in bytes.
 std::int64_t Resident(qint64 pid) {
@@ -81,9 +87,19 @@ TEST(WebVisuMemory, AfterEachAttackTheProgramsMemoryReturnsNearItsStart) {
     webtest::WatchingPage page(web, -1);
     ASSERT_TRUE(WaitFor([&] { return page.Fetched(LargeIndex) >= 1; }, ScaledMs(60000)))
         << "the page did not get the large picture";
-    // The program as it serves the page, once what starting took has settled.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::int64_t start = Resident(pid);
+    // The program as it serves the page, once what starting took has settled: its memory no
+    // longer grows.
+    std::int64_t start = Resident(pid);
+    auto readAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() - readAt < SettleMs) return false;
+            const std::int64_t before = std::exchange(start, Resident(pid));
+            readAt = std::chrono::steady_clock::now();
+            return start <= before;
+        },
+        ScaledMs(30000)))
+        << "the program's memory kept growing";
     RecordProperty("startMiB", int(start >> 20));
 
     const std::string large = "/img/" + std::to_string(LargeIndex);
@@ -106,6 +122,16 @@ TEST(WebVisuMemory, AfterEachAttackTheProgramsMemoryReturnsNearItsStart) {
                 nonReaders = std::make_unique<webtest::NonReadingClients>(web, 32, 2000, large, 4096);
             if (attack.resetting) resetting = std::make_unique<webtest::ResettingClients>(web, 1300, large);
             if (attack.layouts) layouts = std::make_unique<webtest::LayoutFlood>(web, 2, 1500);
+            // A server that chokes on the attack keeps it from getting under way.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    most = std::max(most, Resident(pid));
+                    return (!nonReaders || nonReaders->Connections() >= 32) &&
+                           (!resetting || resetting->Connections() >= 1300) &&
+                           (!layouts || layouts->Layouts() >= 1500);
+                },
+                ScaledMs(10000)))
+                << "the attack did not get under way";
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(AttackMs);
             while (std::chrono::steady_clock::now() < end) {
                 most = std::max(most, Resident(pid));
@@ -126,6 +152,7 @@ TEST(WebVisuMemory, AfterEachAttackTheProgramsMemoryReturnsNearItsStart) {
         RecordProperty("duringAttack" + std::to_string(a) + "MiB", int(most >> 20));
         RecordProperty("afterAttack" + std::to_string(a) + "MiB", int(now >> 20));
     }
+    EXPECT_TRUE(program.EndsOn(SIGTERM, ScaledMs(10000))) << "the program did not end";
 }
 
 } // namespace
