@@ -14,6 +14,8 @@
 
 // The painter played onto, with the recorded state that is not the painter's own.
 struct TPaintRecording::TPlayer {
+    explicit TPlayer(QPainter& painter) : painter(painter), base(painter.worldTransform()) {}
+
     // A clip as painted: the shape, under the transform it was given with.
     struct TClip {
         QTransform transform;
@@ -255,7 +257,7 @@ QPaintEngine* TPaintRecording::paintEngine() const {
 
 void TPaintRecording::Play(QPainter& painter) const {
     painter.save();
-    TPlayer player{painter, painter.worldTransform()};
+    TPlayer player(painter);
     for (const TCommand& command : commands)
         command(player);
     painter.restore();
