@@ -48,20 +48,19 @@ void TSwitch::SetFont(const TFontData& f) {
 }
 
 QImage TSwitch::PaintUpImage(int w, int h, const QRect& part) const {
-    TPixelCanvas face;
-    BeginFace(face, w, h, part);
-    if (face.Image().isNull()) return QImage();
-    face.Fill(UpFace);
-    PaintUpFace(face);
-    return Captioned(face);
+    return FaceImage(w, h, part, false);
 }
 
 QImage TSwitch::PaintDownImage(int w, int h, const QRect& part) const {
+    return FaceImage(w, h, part, true);
+}
+
+QImage TSwitch::FaceImage(int w, int h, const QRect& part, bool pressed) const {
     TPixelCanvas face;
     BeginFace(face, w, h, part);
     if (face.Image().isNull()) return QImage();
-    face.Fill(DownFace);
-    PaintDownFace(face);
+    face.Fill(pressed ? DownFace : UpFace);
+    pressed ? PaintDownFace(face) : PaintUpFace(face);
     return Captioned(face);
 }
 

@@ -39,6 +39,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The face down or up, as PaintDownImage and PaintUpImage give it.
+    QImage FaceImage(int w, int h, const QRect& part, bool pressed) const;
     // The edges and bands of each face on the canvas, filled with its colour already.
     void PaintUpFace(TPixelCanvas& face) const;
     void PaintDownFace(TPixelCanvas& face) const;

@@ -96,26 +96,12 @@ public:
 
     void updateState(const QPaintEngineState& changed) override { Take(changed, changed.state()); }
 
-    void drawRects(const QRect* rects, int count) override {
-        Draw([r = std::vector<QRect>(rects, rects + count)](QPainter& p) {
-            p.drawRects(r.data(), int(r.size()));
-        });
-    }
-    void drawRects(const QRectF* rects, int count) override {
-        Draw([r = std::vector<QRectF>(rects, rects + count)](QPainter& p) {
-            p.drawRects(r.data(), int(r.size()));
-        });
-    }
-    void drawLines(const QLine* lines, int count) override {
-        Draw([l = std::vector<QLine>(lines, lines + count)](QPainter& p) {
-            p.drawLines(l.data(), int(l.size()));
-        });
-    }
-    void drawLines(const QLineF* lines, int count) override {
-        Draw([l = std::vector<QLineF>(lines, lines + count)](QPainter& p) {
-            p.drawLines(l.data(), int(l.size()));
-        });
-    }
+    void drawRects(const QRect* rects, int count) override { Many(rects, count, &QPainter::drawRects); }
+    void drawRects(const QRectF* rects, int count) override { Many(rects, count, &QPainter::drawRects); }
+    void drawLines(const QLine* lines, int count) override { Many(lines, count, &QPainter::drawLines); }
+    void drawLines(const QLineF* lines, int count) override { Many(lines, count, &QPainter::drawLines); }
+    void drawPoints(const QPoint* points, int count) override { Many(points, count, &QPainter::drawPoints); }
+    void drawPoints(const QPointF* points, int count) override { Many(points, count, &QPainter::drawPoints); }
     void drawEllipse(const QRect& r) override {
         Draw([r](QPainter& p) { p.drawEllipse(r); });
     }
@@ -124,16 +110,6 @@ public:
     }
     void drawPath(const QPainterPath& path) override {
         Draw([path](QPainter& p) { p.drawPath(path); });
-    }
-    void drawPoints(const QPoint* points, int count) override {
-        Draw([v = std::vector<QPoint>(points, points + count)](QPainter& p) {
-            p.drawPoints(v.data(), int(v.size()));
-        });
-    }
-    void drawPoints(const QPointF* points, int count) override {
-        Draw([v = std::vector<QPointF>(points, points + count)](QPainter& p) {
-            p.drawPoints(v.data(), int(v.size()));
-        });
     }
     void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
         Draw([v = std::vector<QPoint>(points, points + count), mode](QPainter& p) { Polygon(p, v, mode); });
@@ -175,6 +151,12 @@ public:
     }
 
 private:
+    // Items of one kind, drawn again by the painter's function for them.
+    template <class Item> void Many(const Item* items, int count, void (QPainter::*draw)(const Item*, int)) {
+        Draw([v = std::vector<Item>(items, items + count), draw](QPainter& p) {
+            (p.*draw)(v.data(), int(v.size()));
+        });
+    }
     template <class Point>
     static void Polygon(QPainter& p, const std::vector<Point>& points, PolygonDrawMode mode) {
         const int count = int(points.size());
@@ -266,7 +248,11 @@ void TPaintRecording::Play(QPainter& painter) const {
 int TPaintRecording::metric(PaintDeviceMetric metric) const {
     // Everything but the size as the images it is played onto, so that what is painted is laid
     // out for them.
-    static const QImage played(1, 1, QImage::Format_ARGB32_Premultiplied);
+    struct TImage : QImage {
+        using QImage::metric;
+        using QImage::QImage;
+    };
+    static const TImage played(1, 1, QImage::Format_ARGB32_Premultiplied);
     switch (metric) {
     case PdmWidth:
         return size.width();
@@ -276,22 +262,7 @@ int TPaintRecording::metric(PaintDeviceMetric metric) const {
         return qRound(size.width() * 1000.0 / played.dotsPerMeterX());
     case PdmHeightMM:
         return qRound(size.height() * 1000.0 / played.dotsPerMeterY());
-    case PdmNumColors:
-        return played.colorCount();
-    case PdmDepth:
-        return played.depth();
-    case PdmDpiX:
-        return played.logicalDpiX();
-    case PdmDpiY:
-        return played.logicalDpiY();
-    case PdmPhysicalDpiX:
-        return played.physicalDpiX();
-    case PdmPhysicalDpiY:
-        return played.physicalDpiY();
-    case PdmDevicePixelRatio:
-        return int(played.devicePixelRatio());
-    case PdmDevicePixelRatioScaled:
-        return int(played.devicePixelRatio() * devicePixelRatioFScale());
+    default:
+        return played.metric(metric);
     }
-    return QPaintDevice::metric(metric);
 }
