@@ -166,26 +166,23 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     }
 }
 
-// Four huge LEDs that show another value at each refresh, far faster than their pictures are
-// drawn: the page watching them still gets a whole picture of one look of each every few seconds,
-// and a page that comes meanwhile gets a whole picture of each within 2 s of its layout (and its
-// poll and the picture's way).
-TEST_F(WebVisuLooksTest, HugeInstrumentsChangingFasterThanTheyAreDrawnReachThePagesWhole) {
+// A huge LED that shows another value at each refresh, faster than its picture is drawn: the page
+// watching it still gets a whole picture of one look every few seconds, and a page that comes
+// meanwhile gets a whole picture within 2 s of its layout (and its poll and the picture's way).
+TEST_F(WebVisuLooksTest, AHugeInstrumentChangingFasterThanItIsDrawnReachesThePagesWhole) {
     constexpr QSize Size(9000, 9000);
-    std::vector<TOVLED*> leds;
-    for (int i = 0; i < 4; ++i)
-        leds.push_back(AddLed(0, "#1", Size));
+    TOVLED* led = AddLed(0, "#1", Size);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     PollingPage page(WebPort());
     QTimer changer;
-    KeepChanging(changer, *leds.front());
+    KeepChanging(changer, *led);
     const Clock::time_point begun = Clock::now();
     const auto Until = [&](int ms) {
         WaitFor([&] { return Clock::now() - begun > std::chrono::milliseconds(ms); }, ms + 1000);
     };
     Until(ScaledMs(6000));
     PollingPage late(WebPort());
-    Until(ScaledMs(20000));
+    Until(ScaledMs(12000));
     changer.stop();
     const Clock::time_point ended = Clock::now();
 
@@ -205,28 +202,25 @@ TEST_F(WebVisuLooksTest, HugeInstrumentsChangingFasterThanTheyAreDrawnReachThePa
                std::all_of(column.begin() + margin, column.end() - margin,
                            [&](QRgb c) { return c == column[std::size_t(margin)]; });
     };
-    for (const TOVLED* led : leds) {
-        SCOPED_TRACE(led->WebIndex);
-        const std::vector<PollingPage::Fetched> pictures = page.Pictures(led->WebIndex);
-        ASSERT_FALSE(pictures.empty()) << "no picture reached the page";
-        long long longest = MsBetween(begun, pictures.front().at);
-        for (std::size_t i = 1; i < pictures.size(); ++i)
-            longest = std::max(longest, MsBetween(pictures[i - 1].at, pictures[i].at));
-        longest = std::max(longest, MsBetween(pictures.back().at, ended));
-        RecordProperty("pictures" + std::to_string(led->WebIndex), int(pictures.size()));
-        RecordProperty("longestWaitMs" + std::to_string(led->WebIndex), int(longest));
-        EXPECT_LT(longest, ScaledMs(6000));
-        for (const PollingPage::Fetched& picture : pictures)
-            EXPECT_TRUE(OneLook(picture.png)) << "a picture mixes looks";
+    const std::vector<PollingPage::Fetched> pictures = page.Pictures(led->WebIndex);
+    ASSERT_FALSE(pictures.empty()) << "no picture reached the page";
+    long long longest = MsBetween(begun, pictures.front().at);
+    for (std::size_t i = 1; i < pictures.size(); ++i)
+        longest = std::max(longest, MsBetween(pictures[i - 1].at, pictures[i].at));
+    longest = std::max(longest, MsBetween(pictures.back().at, ended));
+    RecordProperty("pictures", int(pictures.size()));
+    RecordProperty("longestWaitMs", int(longest));
+    EXPECT_LT(longest, ScaledMs(3000));
+    for (const PollingPage::Fetched& picture : pictures)
+        EXPECT_TRUE(OneLook(picture.png)) << "a picture mixes looks";
 
-        const std::vector<PollingPage::Fetched> lates = late.Pictures(led->WebIndex);
-        ASSERT_FALSE(lates.empty()) << "no picture reached the late page";
-        const long long lateWait = MsBetween(late.Layouts().front(), lates.front().at);
-        RecordProperty("lateWaitMs" + std::to_string(led->WebIndex), int(lateWait));
-        EXPECT_LT(lateWait, std::chrono::milliseconds(TElementStore::LateWait).count() + ScaledMs(500));
-        EXPECT_TRUE(OneLook(lates.front().png)) << "a picture mixes looks";
-    }
-    EXPECT_GE(seen.size(), 2u) << "the pages saw the LEDs change";
+    const std::vector<PollingPage::Fetched> lates = late.Pictures(led->WebIndex);
+    ASSERT_FALSE(lates.empty()) << "no picture reached the late page";
+    const long long lateWait = MsBetween(late.Layouts().front(), lates.front().at);
+    RecordProperty("lateWaitMs", int(lateWait));
+    EXPECT_LT(lateWait, std::chrono::milliseconds(TElementStore::LateWait).count() + ScaledMs(500));
+    EXPECT_TRUE(OneLook(lates.front().png)) << "a picture mixes looks";
+    EXPECT_GE(seen.size(), 2u) << "the pages saw the LED change";
 }
 
 // A page that comes after changes no page watched is never sent the picture from before them:
