@@ -33,7 +33,7 @@ void TPixelCanvas::Begin(int width, int height, const QRect& painted, std::initi
     for (const QRect& part : read)
         if (const QRect kept = part & control; !kept.isEmpty()) areas.push_back({kept, QImage()});
     for (TArea& area : areas)
-        if (!area.Rect.isEmpty()) area.Pixels = QImage(area.Rect.size(), QImage::Format_RGB32);
+        if (!area.Rect.isEmpty() && !Onto(area)) area.Pixels = QImage(area.Rect.size(), QImage::Format_RGB32);
 }
 
 void TPixelCanvas::End() {
@@ -42,13 +42,15 @@ void TPixelCanvas::End() {
 
 void TPixelCanvas::Paint(QWidget& control, const QRect& painted, std::initializer_list<QRect> read,
                          TColor back, const std::function<void()>& draw) {
+    QPainter painter(&control);
+    onto = &painter;
     Begin(control.width(), control.height(), painted, read);
-    if (!Image().isNull()) {
+    if (!Painted().isEmpty()) {
         Fill(back);
         draw();
-        QPainter(&control).drawImage(Painted().topLeft(), Image());
     }
     End();
+    onto = nullptr;
 }
 
 const QImage& TPixelCanvas::Image() const {
@@ -62,7 +64,10 @@ QRect TPixelCanvas::Painted() const {
 
 void TPixelCanvas::Fill(TColor c) {
     for (TArea& area : areas)
-        area.Pixels.fill(Rgb(c));
+        if (!area.Pixels.isNull())
+            area.Pixels.fill(Rgb(c));
+        else if (QPainter* painter = Onto(area); painter && !area.Rect.isEmpty())
+            painter->fillRect(area.Rect, QColor(Rgb(c)));
 }
 
 void TPixelCanvas::SetPen(TColor c, int width) {
@@ -92,7 +97,7 @@ void TPixelCanvas::FillRect(int x1, int y1, int x2, int y2, TColor c) {
 
 TColor TPixelCanvas::Pixel(int x, int y, TColor outside) const {
     for (const TArea& area : areas)
-        if (area.Rect.contains(x, y))
+        if (!area.Pixels.isNull() && area.Rect.contains(x, y))
             return FromQColor(QColor(area.Pixels.pixel(x - area.Rect.left(), y - area.Rect.top())));
     return outside;
 }
@@ -108,7 +113,13 @@ void TPixelCanvas::FillRgb(int x1, int y1, int x2, int y2, QRgb c) {
         const int right = std::min(x2, r.right() + 1);
         const int top = std::max(y1, r.top());
         const int bottom = std::min(y2, r.bottom() + 1);
-        for (int y = top; y < bottom && left < right; ++y) {
+        if (left >= right || top >= bottom) continue;
+        if (area.Pixels.isNull()) {
+            if (QPainter* painter = Onto(area))
+                painter->fillRect(left, top, right - left, bottom - top, QColor(c));
+            continue;
+        }
+        for (int y = top; y < bottom; ++y) {
             auto* line = reinterpret_cast<QRgb*>(area.Pixels.scanLine(y - r.top()));
             std::fill(line + (left - r.left()), line + (right - r.left()), c);
         }

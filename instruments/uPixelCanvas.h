@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 // The back buffer of a painted control for one paint, drawn with lines along the axes as the
@@ -15,7 +16,9 @@ class QWidget;
 // the line and has square ends), in the control's coordinates. Only the part being painted keeps
 // pixels, and the parts whose pixels the drawing reads back, so its memory follows what is
 // painted, not the control's size; all other drawing is clipped, and the pixels go when the paint
-// ends. Main thread only.
+// ends. A whole paint of a control (Paint) keeps no pixels of the painted part at all: its fills
+// go onto the control as they come, so that a paint whose commands are recorded to be played later
+// costs no more than its shapes. Main thread only.
 class TPixelCanvas {
 public:
     // A paint begins: the control's size, the part painted (Image() afterwards) and the parts
@@ -23,8 +26,8 @@ public:
     void Begin(int width, int height, const QRect& painted, std::initializer_list<QRect> read = {});
     // The pixels go.
     void End();
-    // One whole paint of the control: Begin, the kept parts filled with back, draw, the painted
-    // part onto the control, End.
+    // One whole paint of the control: Begin, the parts filled with back, draw, End; the painted
+    // part's fills go onto the control, the other kept parts keep pixels. Image() stays null.
     void Paint(QWidget& control, const QRect& painted, std::initializer_list<QRect> read, TColor back,
                const std::function<void()>& draw);
 
@@ -52,8 +55,12 @@ private:
         QImage Pixels;
     };
     void FillRgb(int x1, int y1, int x2, int y2, QRgb c);
+    // The painter the area's fills go to: the painted part's while Paint runs; else null.
+    QPainter* Onto(const TArea& area) const { return &area == &areas.front() ? onto : nullptr; }
 
     std::vector<TArea> areas;
+    // While Paint runs: the painter the painted part's fills go to.
+    QPainter* onto = nullptr;
     int width = 0;
     int height = 0;
     QRgb pen = 0;

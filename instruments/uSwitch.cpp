@@ -11,9 +11,13 @@
 
 namespace {
 
-TColor Grey(int level) {
+constexpr TColor Grey(int level) {
     return RGBToColor(level, level, level);
 }
+
+// What each face is filled with before its edges and bands.
+constexpr TColor UpFace = Grey(0xDD);
+constexpr TColor DownFace = 0xFAB387;
 
 // A face of w x h pixels begins on the canvas, for the part given or the whole face.
 void BeginFace(TPixelCanvas& face, int w, int h, const QRect& part) {
@@ -44,10 +48,25 @@ void TSwitch::SetFont(const TFontData& f) {
 }
 
 QImage TSwitch::PaintUpImage(int w, int h, const QRect& part) const {
+    return FaceImage(w, h, part, false);
+}
+
+QImage TSwitch::PaintDownImage(int w, int h, const QRect& part) const {
+    return FaceImage(w, h, part, true);
+}
+
+QImage TSwitch::FaceImage(int w, int h, const QRect& part, bool pressed) const {
     TPixelCanvas face;
     BeginFace(face, w, h, part);
     if (face.Image().isNull()) return QImage();
-    face.Fill(Grey(0xDD));
+    face.Fill(pressed ? DownFace : UpFace);
+    pressed ? PaintDownFace(face) : PaintUpFace(face);
+    return Captioned(face);
+}
+
+void TSwitch::PaintUpFace(TPixelCanvas& face) const {
+    const int w = face.Width();
+    const int h = face.Height();
     face.FillRect(0, 0, w - 1, 1, clWhite);
     face.FillRect(0, 0, 1, h - 1, clWhite);
     face.FillRect(w - 1, 0, w, h, Grey(0xA0));
@@ -60,14 +79,11 @@ QImage TSwitch::PaintUpImage(int w, int h, const QRect& part) const {
         face.FillRect(1, y, w - 1, y + 1, Grey(245 + ((y - 1) * -24) / (k - 1)));
     for (int y = std::max(k + 1, drawn.top()); y <= std::min(h - 2, drawn.bottom()); ++y)
         face.FillRect(1, y, w - 1, y + 1, Grey(220 + ((y - k - 1) * -15) / (d - 1)));
-    return Captioned(face);
 }
 
-QImage TSwitch::PaintDownImage(int w, int h, const QRect& part) const {
-    TPixelCanvas face;
-    BeginFace(face, w, h, part);
-    if (face.Image().isNull()) return QImage();
-    face.Fill(0xFAB387);
+void TSwitch::PaintDownFace(TPixelCanvas& face) const {
+    const int w = face.Width();
+    const int h = face.Height();
     face.FillRect(0, 0, w, 1, 0xB09C82);
     face.FillRect(0, 0, 1, h, 0xB09C82);
     face.FillRect(w - 1, 0, w, h, 0xF5EDE2);
@@ -76,7 +92,6 @@ QImage TSwitch::PaintDownImage(int w, int h, const QRect& part) const {
     face.FillRect(1, 1, 2, h - 2, 0xB8A78F);
     face.FillRect(w - 2, 1, w - 1, h - 1, 0xEBDBC7);
     face.FillRect(1, h - 2, w - 1, h - 1, 0xEBDBC7);
-    return Captioned(face);
 }
 
 QImage TSwitch::Captioned(TPixelCanvas& canvas) const {
@@ -87,28 +102,32 @@ QImage TSwitch::Captioned(TPixelCanvas& canvas) const {
     // The canvas lets go of the pixels first, so that the caption is drawn on them without a copy.
     canvas.End();
     if (caption.empty()) return face;
+    QPainter p(&face);
+    p.translate(-at);
+    DrawCaption(p, w, h);
+    return face;
+}
+
+void TSwitch::DrawCaption(QPainter& p, int w, int h) const {
     const QString text = QString::fromStdString(caption);
     const QFont qfont = font.ToQFont();
     const QFontMetrics metrics(qfont);
     const int x = (w - metrics.horizontalAdvance(text)) / 2;
     const int y = (h - metrics.height()) / 2;
-    QPainter p(&face);
-    p.translate(-at);
     p.setFont(qfont);
     p.setPen(font.TextColor());
     p.drawText(x, y + metrics.ascent(), text);
-    return face;
 }
 
 void TSwitch::paintEvent(QPaintEvent* event) {
-    // Only the part asked for is drawn, and nothing of it is kept: a face may be as large as a
-    // whole sheet.
-    const QRect part = event->rect();
-    const QImage face =
-        down ? PaintDownImage(width(), height(), part) : PaintUpImage(width(), height(), part);
-    if (face.isNull()) return;
+    // Only the part asked for is drawn, straight onto the switch, and nothing of it is kept: a
+    // face may be as large as a whole sheet.
+    TPixelCanvas face;
+    face.Paint(*this, event->rect(), {}, down ? DownFace : UpFace,
+               [&] { down ? PaintDownFace(face) : PaintUpFace(face); });
+    if (caption.empty()) return;
     QPainter p(this);
-    p.drawImage(part.topLeft(), face);
+    DrawCaption(p, width(), height());
 }
 
 void TSwitch::mousePressEvent(QMouseEvent* event) {

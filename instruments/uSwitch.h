@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QPainter;
 class TPixelCanvas;
 
 // A two-state switch drawn by the program: a raised grey face when up, a pressed light-blue
@@ -38,8 +39,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The face down or up, as PaintDownImage and PaintUpImage give it.
+    QImage FaceImage(int w, int h, const QRect& part, bool pressed) const;
+    // The edges and bands of each face on the canvas, filled with its colour already.
+    void PaintUpFace(TPixelCanvas& face) const;
+    void PaintDownFace(TPixelCanvas& face) const;
     // The face's part on the canvas with the caption on it; the canvas's paint ends.
     QImage Captioned(TPixelCanvas& canvas) const;
+    // The caption centred on a face of w x h.
+    void DrawCaption(QPainter& p, int w, int h) const;
 
     bool down = false;
     bool pressed = false;

@@ -7,26 +7,45 @@
 #include <algorithm>
 #include <limits>
 
-void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from, bool children) {
-    if (!widget || image.isNull()) return;
+namespace {
+
+// Renders the widget's region (in its own coordinates) with the widget's point `from` at the
+// painter's origin.
+void Render(QWidget* widget, QPainter& painter, QRegion region, QPoint from, bool children) {
     QWidgetPrivate* d = QWidgetPrivate::get(widget);
-    widget->ensurePolished();
-    // Geometry set while hidden reaches the widgets only as pending events.
-    d->sendPendingMoveAndResizeEvents(true, true);
-    QRegion region = QRegion(widget->rect()) & QRect(from, image.size());
     if (!widget->mask().isEmpty()) region &= widget->mask();
     if (region.isEmpty()) return;
     d->createExtra();
     const bool nested = d->extra->inRenderWithPainter;
     // Marks the drawing as one already prepared, which keeps render from walking the window.
     d->extra->inRenderWithPainter = true;
-    QPainter painter(&image);
     const QWidget::RenderFlags flags =
         children ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::DrawWindowBackground;
     // render puts the region's top-left corner at the offset given.
     widget->render(&painter, region.boundingRect().topLeft() - from, region, flags);
-    painter.end();
     d->extra->inRenderWithPainter = nested;
+}
+
+// Brings the widget's own subtree up to date for drawing.
+void Prepare(QWidget* widget) {
+    widget->ensurePolished();
+    // Geometry set while hidden reaches the widgets only as pending events.
+    QWidgetPrivate::get(widget)->sendPendingMoveAndResizeEvents(true, true);
+}
+
+} // namespace
+
+void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from, bool children) {
+    if (!widget || image.isNull()) return;
+    Prepare(widget);
+    QPainter painter(&image);
+    Render(widget, painter, QRegion(widget->rect()) & QRect(from, image.size()), from, children);
+}
+
+void PaintWidgetInto(QWidget* widget, QPainter& painter, bool children) {
+    if (!widget) return;
+    Prepare(widget);
+    Render(widget, painter, QRegion(widget->rect()), QPoint(), children);
 }
 
 int BandRows(int width, qint64 bytes) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QImage;
+class QPainter;
 class QWidget;
 
 // Draws the part of a widget that the image covers when its top-left corner lies at `from` in
@@ -14,6 +15,8 @@ class QWidget;
 // brings only the widget's own subtree up to date, so that drawing each of n instruments costs n,
 // not n squared. Pixels outside the widget are left as they are.
 void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from = {}, bool children = true);
+// The whole widget likewise, at the painter's origin.
+void PaintWidgetInto(QWidget* widget, QPainter& painter, bool children = true);
 
 // An area drawn band by band, so that a picture far larger than the memory one would spend on it
 // is drawn all the same: each band, a premultiplied ARGB picture of the area's width and at most

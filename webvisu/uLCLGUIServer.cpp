@@ -5,6 +5,7 @@
 #include "webvisu/uHTTPGUIRequest.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
 
@@ -148,12 +149,10 @@ void TGUIServer::Render(int index) {
     // The sheet shown (element 0) is drawn without its instruments, which the page lays over it.
     const bool sheet = index == 0;
     if (control) ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
-    // Large pictures are drawn later, band by band: the control may be gone by then. One gone
-    // has no picture.
-    ElementStore.SetElementPicture(index, control ? control->size() : QSize(),
-                                   [control = QPointer<QWidget>(control), sheet](QImage& band, QPoint from) {
-                                       PaintWidgetInto(control.data(), band, from, !sheet);
-                                   });
+    // One gone has no picture.
+    ElementStore.SetElementPicture(
+        index, control ? control->size() : QSize(),
+        [control, sheet](QPainter& painter) { PaintWidgetInto(control, painter, !sheet); });
 }
 
 void TGUIServer::DrawBands() {

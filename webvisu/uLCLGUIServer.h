@@ -22,7 +22,8 @@
 // a render pass, queued at once and also run on a timer, hands every changed instrument of the
 // sheet shown to the store while a page watches; with none watching the changes wait. The pass
 // draws small pictures for a few milliseconds at a time and queues itself again for the rest;
-// large ones are drawn a band at a time by a timer of their own, between the other events. The
+// of large ones it records the instrument's look, which a timer of their own draws a band at a
+// time between the other events, so that the instrument may change meanwhile. The
 // pass also follows a switch to another sheet: the elements' visible flags follow, the new
 // sheet's changed instruments are asked for, and every page lays itself out anew. Instruments of
 // other sheets keep their changes until their sheet is shown, and their pictures while the store

@@ -1,7 +1,10 @@
 #include "webvisu/uServerDataHandling.h"
 
 #include "interfaces/uWebVisuSettings.h"
+#include "platform/uPaintRecording.h"
 #include "platform/uWidgetPicture.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <ctime>
@@ -11,27 +14,35 @@
 
 TRequestTiming RequestTiming;
 
-// A large picture of one look of an element at one grain: the main thread draws it band by band,
-// the encoder threads deflate each band on its own, and the segments go together in order as
-// they come.
+// A large picture of one look of an element at one grain: the element's look is recorded when it
+// is asked for, the main thread draws the recording band by band, the encoder threads deflate each
+// band on its own, and the segments go together in order as they come.
 struct TBandedPicture {
-    TBandedPicture(int index, std::uint64_t look, int grain, QSize size, TPictureDraw draw)
-        : Index(index), Look(look), Grain(grain), Size(size), Draw(std::move(draw)),
+    TBandedPicture(int index, std::uint64_t look, int grain, QSize size,
+                   std::shared_ptr<const TPaintRecording> recording)
+        : Index(index), Look(look), Grain(grain), Size(size), Recording(std::move(recording)),
           BandRows(::BandRows(size.width(), TElementStore::BandBytes)),
           Bands((size.height() + BandRows - 1) / BandRows), Png(size.width(), size.height()) {}
+
+    // Bands drawn: the picture shows its look whatever comes meanwhile, and is drawn to its end.
+    bool Begun() const { return Next > 0; }
+    // Every band drawn; the encoders may still be at work on it.
+    bool Drawn() const { return Next >= Size.height(); }
 
     const int Index;
     const std::uint64_t Look;
     const int Grain;
     const QSize Size;
-    const TPictureDraw Draw;
+    // The element's paint commands at its look; played, and let go, on the main thread only: what
+    // it holds (pixmaps) is the GUI thread's. Null once the picture is dropped.
+    std::shared_ptr<const TPaintRecording> Recording;
     const int BandRows;
     const int Bands;
     // Main thread: the next row to draw, and the picture's row the band beginning there is
     // filtered against.
     int Next = 0;
     QImage Above;
-    // Given up, torn or done: bands still to encode are left out.
+    // Given up, left out or done: bands still to encode are left out.
     bool Dropped = false;
     // The segments encoded before their turn, by band number; the PNG so far and the bands it
     // holds; what both take, counted in the store's held bytes.
@@ -50,9 +61,6 @@ constexpr auto ClientGrace = std::chrono::seconds(30);
 constexpr auto PollsApart = std::chrono::milliseconds(TWebVisuSettings::MinRefresh / 2);
 // A page still watches this long beyond two poll periods and its time-out.
 constexpr auto WatchGrace = std::chrono::seconds(1);
-// How long an element stays unchanged before its large picture is begun, so that one changing
-// fast is not drawn in vain again and again.
-constexpr auto QuietTime = std::chrono::milliseconds(50);
 
 qint64 WholeBytes(QSize size) {
     return qint64(size.width()) * size.height() * 4;
@@ -200,6 +208,7 @@ void TElementStore::AddSegment(const TPicture& picture, int number, TPngBands::T
 }
 
 void TElementStore::Coarser(TPicture picture) {
+    std::shared_ptr<const TPaintRecording> recording = picture->Recording;
     DropPicture(picture);
     if (!Inside(picture->Index) || picture->Look <= registered) return;
     TElementData& element = elements[std::size_t(picture->Index)];
@@ -217,9 +226,9 @@ void TElementStore::Coarser(TPicture picture) {
         element.PngLook = picture->Look;
         return;
     }
-    element.Drawing = std::make_shared<TBandedPicture>(
-        picture->Index, picture->Look, std::min(2 * picture->Grain, side), picture->Size, picture->Draw);
-    pictures.push_back(element.Drawing);
+    pictures.push_back(std::make_shared<TBandedPicture>(picture->Index, picture->Look,
+                                                        std::min(2 * picture->Grain, side), picture->Size,
+                                                        std::move(recording)));
 }
 
 void TElementStore::DropPicture(TPicture picture) {
@@ -230,37 +239,39 @@ void TElementStore::DropPicture(TPicture picture) {
     picture->Early.clear();
     picture->Png = TPngBands(0, 0);
     std::erase(pictures, picture);
-    if (Inside(picture->Index) && elements[std::size_t(picture->Index)].Drawing == picture)
-        elements[std::size_t(picture->Index)].Drawing.reset();
+    if (picture->Recording) spentRecordings.push_back(std::move(picture->Recording));
+}
+
+void TElementStore::DropPictures(int index, const std::function<bool(const TBandedPicture&)>& which) {
+    for (const TPicture& picture : std::vector<TPicture>(pictures))
+        if (picture->Index == index && which(*picture)) DropPicture(picture);
 }
 
 void TElementStore::DropWork(int index) {
     TElementData& element = elements[std::size_t(index)];
     pendingBytes -= element.Pending.sizeInBytes();
     element.Pending = QImage();
-    for (const TPicture& picture : std::vector<TPicture>(pictures))
-        if (picture->Index == index) DropPicture(picture);
+    DropPictures(index, [](const TBandedPicture&) { return true; });
 }
 
-TElementStore::TPicture TElementStore::NextPicture(bool& waiting) {
-    const Clock::time_point now = Clock::now();
+TElementStore::TPicture TElementStore::NextPicture() const {
+    // An element whose picture is drawn and not yet stored has had its turn.
+    const auto Encoding = [this](int index) {
+        return std::any_of(pictures.begin(), pictures.end(),
+                           [index](const TPicture& p) { return p->Index == index && p->Drawn(); });
+    };
+    // The element whose last whole picture is oldest first, so that every one gets its turn; of
+    // those never drawn, the smallest first, so that a page soon shows most.
+    const auto Rank = [&](const TPicture& p) {
+        return std::tuple(Encoding(p->Index), elements[std::size_t(p->Index)].Whole,
+                          qint64(p->Size.width()) * p->Size.height(), p->Index);
+    };
     TPicture best;
     for (const TPicture& picture : pictures) {
-        const TElementData& element = elements[std::size_t(picture->Index)];
         // Drawn to its end and being encoded, or waiting for its sheet to be shown.
-        if (element.Drawing != picture || !element.Visible) continue;
+        if (picture->Drawn() || !elements[std::size_t(picture->Index)].Visible) continue;
         // A picture begun is drawn to its end first.
-        if (picture->Next > 0) return picture;
-        if (now - element.Looked < QuietTime) {
-            waiting = true;
-            continue;
-        }
-        // The element whose last whole picture is oldest first, so that every one gets its turn;
-        // of those never drawn, the smallest first, so that a page soon shows most.
-        const auto Rank = [this](const TPicture& p) {
-            return std::tuple(elements[std::size_t(p->Index)].Whole,
-                              qint64(p->Size.width()) * p->Size.height(), p->Index);
-        };
+        if (picture->Begun()) return picture;
         if (!best || Rank(picture) < Rank(best)) best = picture;
     }
     return best;
@@ -268,18 +279,19 @@ TElementStore::TPicture TElementStore::NextPicture(bool& waiting) {
 
 TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) {
     const Clock::time_point end = Clock::now() + slice;
+    std::vector<std::shared_ptr<const TPaintRecording>> spent;
     std::unique_lock lock(imageLock);
+    // Let go after the lock, here on the main thread.
+    spent.swap(spentRecordings);
     for (;;) {
-        bool waiting = false;
-        const TPicture picture = NextPicture(waiting);
+        const TPicture picture = NextPicture();
         if (!picture) {
             // The encoders may yet find a shown element's picture too large: its coarser try is
             // drawn then.
             const bool shownUnderWay =
                 std::any_of(pictures.begin(), pictures.end(),
                             [this](const TPicture& p) { return elements[std::size_t(p->Index)].Visible; });
-            return waiting || shownUnderWay || !bands.empty() || encoding > 0 ? TBands::Waiting
-                                                                              : TBands::Idle;
+            return shownUnderWay || !bands.empty() || encoding > 0 ? TBands::Waiting : TBands::Idle;
         }
         const QSize size = picture->Size;
         const int top = picture->Next;
@@ -291,13 +303,19 @@ TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) 
             band = std::move(spareBands.back());
             spareBands.pop_back();
         }
+        // An encoder may drop the picture meanwhile.
+        const std::shared_ptr<const TPaintRecording> recording = picture->Recording;
         lock.unlock();
         if (band.width() != size.width() || band.height() != rows)
             band = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         band.fill(Qt::transparent);
-        if (!band.isNull()) picture->Draw(band, QPoint(0, top));
+        if (!band.isNull()) {
+            QPainter painter(&band);
+            painter.translate(0, -top);
+            recording->Play(painter);
+        }
         lock.lock();
-        // Dropped meanwhile: the server stopped or the elements were registered anew.
+        // Dropped meanwhile: too large, its coarser try follows.
         if (picture->Dropped) {
             Recycle(std::move(band));
             continue;
@@ -318,8 +336,6 @@ TElementStore::TBands TElementStore::DrawBands(std::chrono::milliseconds slice) 
         bands.push_back(std::move(drawn));
         encodeWanted.notify_one();
         picture->Next = next;
-        // Drawn to its end: one look, whatever comes now.
-        if (next >= size.height()) elements[std::size_t(picture->Index)].Drawing.reset();
         if (Clock::now() >= end) return TBands::Drawing;
     }
 }
@@ -345,6 +361,7 @@ void TElementStore::ServerStopped() {
     }
     encodeQueue.clear();
     ClearBands();
+    spentRecordings.clear();
 }
 
 qint64 TElementStore::OthersRoom(int index) const {
@@ -421,6 +438,7 @@ void TElementStore::SetElementDataCount(int n) {
     encodeQueue.clear();
     pendingBytes = 0;
     ClearBands();
+    spentRecordings.clear();
     heldBytes = 0;
     registered = looks;
     if (n >= 1) elements.resize(std::size_t(n));
@@ -462,45 +480,56 @@ void TElementStore::NewLook(int index) {
     if (!Inside(index)) return;
     TElementData& element = elements[std::size_t(index)];
     element.Look = ++looks;
-    element.Looked = Clock::now();
     element.Changed = true;
-    // Torn: its bands drawn so far show the old look.
-    if (element.Drawing) DropPicture(element.Drawing);
+    // A picture waiting for its sheet would show an old look there: the new one is asked for when
+    // the sheet is shown.
+    if (!element.Visible) DropPictures(index, [](const TBandedPicture& p) { return !p.Drawn(); });
 }
 
 bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw& draw) {
     std::uint64_t look = 0;
+    const bool whole = WholeBytes(size) <= MaxWholeBytes;
     {
         std::lock_guard guard(imageLock);
         if (!Inside(index)) return true;
         TElementData& element = elements[std::size_t(index)];
-        const bool whole = WholeBytes(size) <= MaxWholeBytes;
         if (!size.isEmpty() && whole &&
             pendingBytes - element.Pending.sizeInBytes() + WholeBytes(size) > MaxPendingBytes)
             return false;
         look = element.Look;
         element.Changed = false;
-        if (element.Drawing) DropPicture(element.Drawing);
-        pendingBytes -= element.Pending.sizeInBytes();
-        element.Pending = QImage();
         if (size.isEmpty()) {
+            DropWork(index);
             DropPng(element);
             element.PngLook = look;
             return true;
         }
+        // A large picture begun is drawn to its end, showing its look; one not begun gives way.
+        DropPictures(index, [](const TBandedPicture& p) { return !p.Begun(); });
+        pendingBytes -= element.Pending.sizeInBytes();
+        element.Pending = QImage();
         element.Width = size.width();
         element.Height = size.height();
-        if (!whole) {
-            element.Drawing = std::make_shared<TBandedPicture>(index, look, 1, size, draw);
-            pictures.push_back(element.Drawing);
-            return true;
-        }
         // Counted at once, so that the queue's memory stays bounded.
-        pendingBytes += WholeBytes(size);
+        if (whole) pendingBytes += WholeBytes(size);
+    }
+    if (!whole) {
+        // The look now, whatever the element shows while its bands are drawn.
+        auto recording = std::make_shared<TPaintRecording>(size);
+        {
+            QPainter painter(recording.get());
+            draw(painter);
+        }
+        std::lock_guard guard(imageLock);
+        pictures.push_back(std::make_shared<TBandedPicture>(index, look, 1, size, std::move(recording)));
+        return true;
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    draw(image, QPoint(0, 0));
+    if (!image.isNull()) {
+        QPainter painter(&image);
+        draw(painter);
+    }
     {
         std::lock_guard guard(imageLock);
         if (!Inside(index) || look <= registered) {
@@ -582,6 +611,7 @@ TPageLayout TElementStore::OpenClient(std::uint64_t id) {
     if (!client) client = &NewClient();
     client->ResetMark = false;
     client->LastSeen = Clock::now();
+    client->LaidOut = client->LastSeen;
     TPageLayout layout;
     layout.Client = client->Id;
     layout.StartTime = RequestTiming.StartTime();
@@ -619,7 +649,8 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
 bool TElementStore::ShownTo(const TWebClient& client, int index) const {
     const TElementData& element = elements[std::size_t(index)];
     return element.Png &&
-           (std::size_t(index) >= client.Looks.size() || element.PngLook >= client.Looks[std::size_t(index)]);
+           (std::size_t(index) >= client.Looks.size() ||
+            element.PngLook >= client.Looks[std::size_t(index)] || Clock::now() - client.LaidOut >= LateWait);
 }
 
 std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint64_t id) {

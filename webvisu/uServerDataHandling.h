@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+class QPainter;
 class TElementStore;
+class TPaintRecording;
 
 // The record of one browser connection: through it a request handler finds the store.
 class TClientThreadData {
@@ -50,9 +52,8 @@ private:
 
 extern TRequestTiming RequestTiming;
 
-// Draws the part of a picture under the band when the band's top-left corner lies at the point
-// given, in the picture's coordinates. Main thread.
-using TPictureDraw = std::function<void(QImage& band, QPoint from)>;
+// Paints the element as it looks now onto the painter, in the picture's coordinates. Main thread.
+using TPictureDraw = std::function<void(QPainter& painter)>;
 
 // A large picture under way; the store's own.
 struct TBandedPicture;
@@ -65,17 +66,14 @@ struct TElementData {
     // A picture of the element's look is due; raised by a new look, cleared once one is asked for.
     bool Changed = false;
     // The element's look: a number that grows with every change of what it shows (numbers grow
-    // over all elements, so that none stands for two looks). Looked is when it last changed,
-    // Shown when the element was last on the sheet shown (while there: when it came).
+    // over all elements, so that none stands for two looks). Shown is when the element was last on
+    // the sheet shown (while there: when it came).
     std::uint64_t Look = 0;
-    std::chrono::steady_clock::time_point Looked;
     std::chrono::steady_clock::time_point Shown;
     // The newest small picture while it waits for an encoder thread, and its look; released once
     // encoded.
     QImage Pending;
     std::uint64_t PendingLook = 0;
-    // The large picture whose bands the main thread draws; null when none.
-    std::shared_ptr<TBandedPicture> Drawing;
     // The newest whole PNG and the look it shows (0: none); null when there is none, or when the
     // picture was emptied or left out. Its pixels stand in blocks of Grain x Grain (1: the
     // picture as drawn). Whole is when it was stored.
@@ -113,37 +111,43 @@ struct TPollAnswer {
 // The pictures the web visualisation serves, one per element, and per browser page ("client")
 // a dirty flag per element. A page opens a client when it lays itself out, polls for its dirty
 // elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
-// flag rises in every client. A page is never offered a picture older than the element's look
-// when it laid itself out. Clients that stop polling are forgotten after a while, and at most
-// MaxClients are kept: those whose pages keep polling first, then those that polled, then those
-// that never polled, so the memory held does not grow with the browsers that come and go, nor can
-// a flood of layouts, polling once or not at all, push out the pages that watch. A store that no
-// page has polled for a while is not watched: its pictures are then not worth drawing.
+// flag rises in every client. A page is offered a picture older than the element's look when it
+// laid itself out only when none of that look or a newer one is ready within LateWait: then the
+// newest there is, and the newer one once it is stored. Clients that stop polling are forgotten
+// after a while, and at most MaxClients are kept: those whose pages keep polling first, then those
+// that polled, then those that never polled, so the memory held does not grow with the browsers
+// that come and go, nor can a flood of layouts, polling once or not at all, push out the pages that
+// watch. A store that no page has polled for a while is not watched: its pictures are then not
+// worth drawing.
 //
-// Every picture shows one look of its element. Small pictures are drawn whole at once. A large
-// one is drawn band by band, and a new look before its last band is drawn tears it: it is never
-// stored, and is begun anew at the new look once the element has been quiet for a moment.
+// Every picture shows one look of its element. Small pictures are drawn whole at once. Of a large
+// one the element's paint commands are recorded when it is asked for, and the recording is drawn
+// band by band: a new look meanwhile changes nothing in it. A large picture begun is drawn to its
+// end and stored; the newest look asked for meanwhile is begun after it, so an element that keeps
+// changing reaches the pages whole once per drawing time.
 //
 // Memory: only the PNGs are kept, together at most Budget bytes with the encoded parts of the
 // large pictures under way; a picture is never held whole while it is drawn larger than
 // MaxWholeBytes, the pictures waiting for the encoder threads take at most MaxPendingBytes
 // together, the bands drawn and not yet encoded at most MaxBandQueueBytes, and at most
-// MaxSpareBands bands are kept for reuse. The elements of other sheets keep their PNGs, and their
-// large pictures under way wait, until a shown element needs the room: then those shown longest
-// ago give theirs back first. A PNG that does not fit into what the budget leaves is made coarser
+// MaxSpareBands bands are kept for reuse; the recordings of the large pictures under way, a few
+// an element, hold paint commands and share the pixmaps painted. The elements of other sheets keep their
+// PNGs, and their large pictures under way wait, until a shown element needs the room: then those shown
+// longest ago give theirs back first. A PNG that does not fit into what the budget leaves is made coarser
 // (TPngWriter's grain: blocks of 2, 4, 8 ... pixels, the finest that fits), so the browser still
 // sees the whole element at its size; when not even one colour fits, the element has no picture
 // and the browser shows the sheet there.
 //
-// Threads: the main thread registers elements, counts their looks, draws the small pictures whole
-// and the large ones a band at a time (DrawBands, a slice at a time between its events), those
-// whose last whole picture is oldest first; the encoder threads encode them, the small ones first
-// so that none waits behind a large one, and the bands of a large picture each on its own, several
+// Threads: the main thread registers elements, counts their looks, draws the small pictures whole,
+// records the large ones and draws them a band at a time (DrawBands, a slice at a time between
+// its events), those whose last whole picture is oldest first; the encoder threads encode them, the small
+// ones first so that none waits behind a large one, and the bands of a large picture each on its own, several
 // at once; the connection threads only read. Every field is guarded by the image lock; drawing and
 // encoding run outside it.
 class TElementStore {
 public:
     static constexpr int MaxClients = 256;
+    static constexpr auto LateWait = std::chrono::seconds(2);
     static constexpr qint64 MaxWholeBytes = 4 << 20;
     static constexpr qint64 MaxPendingBytes = 32 << 20;
     // A band of a large picture, so that drawing one takes the main thread a few milliseconds.
@@ -175,13 +179,14 @@ public:
     void SetElementPosition(int index, std::int32_t left, std::int32_t top);
     // The size a page lays the element out at until its picture says otherwise.
     void SetElementSize(int index, QSize size);
-    // The element looks different now, or is to be drawn anew: a picture of its new look is due,
-    // and a large one of an older look under way is torn.
+    // The element looks different now, or is to be drawn anew: a picture of its new look is due.
+    // A large picture of an element on another sheet under way is dropped.
     void NewLook(int index);
-    // The element's picture at its look, of the given size, as draw draws it: a small one drawn
-    // whole now and handed to the encoder threads, a large one drawn by DrawBands. An empty size
-    // empties the element's picture and keeps its size. False when it is not taken now (no room
-    // in the encoders' queue): ask again later.
+    // The element's picture at its look, of the given size, as draw paints it: a small one drawn
+    // whole now and handed to the encoder threads, a large one recorded now and drawn by DrawBands
+    // once one begun of the element is drawn, in place of one not begun. An empty size empties the
+    // element's picture and keeps its size. False when it is not taken now (no room in the
+    // encoders' queue): ask again later.
     bool SetElementPicture(int index, QSize size, const TPictureDraw& draw);
     // Draws bands of the large pictures under way of the shown elements, while the encoders have
     // room for them, for about the time given.
@@ -197,12 +202,12 @@ public:
 
     // Connection threads. A client number that is 0 or not known opens a new client; a known
     // one is reset. Either way every shown element with a PNG is dirty for it, and the elements'
-    // looks now are the oldest it is shown.
+    // looks now are the oldest it is shown until LateWait has passed.
     TPageLayout OpenClient(std::uint64_t client);
-    // Names the dirty shown elements whose PNG shows their look at the client's layout or a newer one.
+    // Names the dirty shown elements whose PNG is shown to the client (ShownTo).
     TPollAnswer Poll(std::uint64_t client);
-    // The element's newest PNG, null when there is none or, for a client, when it is older than
-    // the element's look at the client's layout; clears the client's dirty flag when there is one.
+    // The element's newest PNG, null when there is none or, for a client, when it is not shown to
+    // it; clears the client's dirty flag when there is one.
     std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
     // The answer carrying the PNG did not reach the client's page whole: the element is dirty for
     // it again, unless a newer picture has made it so anyway.
@@ -233,8 +238,9 @@ private:
         // Its page has polled again a while after its first poll: it keeps polling, as a page
         // that watches does, unlike one that polls once when it lays itself out and never again.
         bool KeepsPolling = false;
-        // The elements' looks when the page laid itself out.
+        // The elements' looks when the page laid itself out, and when that was.
         std::vector<std::uint64_t> Looks;
+        Clock::time_point LaidOut;
     };
     // A band of a large picture drawn: its rows from Top on, and the picture's row they are
     // filtered against.
@@ -249,7 +255,8 @@ private:
 
     bool Inside(int index) const { return index >= 0 && index < int(elements.size()); }
     TWebClient* FindClient(std::uint64_t id);
-    // The element's PNG shows its look at the client's layout or a newer one.
+    // The element has a PNG that shows its look at the client's layout or a newer one, or the
+    // client laid itself out LateWait ago or longer.
     bool ShownTo(const TWebClient& client, int index) const;
     TWebClient& NewClient();
     // Forgets the clients not seen for longer than a page's poll could take.
@@ -263,9 +270,8 @@ private:
     void Recycle(QImage rows);
     // Drops the bands waiting for the encoders; under the lock.
     void ClearBands();
-    // The large picture of a shown element to draw on next; waiting tells that one waits for its
-    // element to be quiet. Under the lock.
-    TPicture NextPicture(bool& waiting);
+    // The large picture of a shown element to draw on next; under the lock.
+    TPicture NextPicture() const;
     // The picture as PNG, at the finest grain that fits into the budget, stored for the element
     // unless a newer look's is stored meanwhile.
     void EncodeAndStore(int index, std::uint64_t look, const QImage& image);
@@ -277,6 +283,8 @@ private:
     void Coarser(TPicture picture);
     // Drops the large picture under way: its bands are left out. Under the lock.
     void DropPicture(TPicture picture);
+    // Drops the element's large pictures under way that `which` names; under the lock.
+    void DropPictures(int index, const std::function<bool(const TBandedPicture&)>& which);
     // Drops the element's pictures waiting or under way; under the lock.
     void DropWork(int index);
     // What the budget leaves for the element's PNG beside the others' PNGs and parts; under the
@@ -306,6 +314,8 @@ private:
     // The bands drawn and not yet encoded, those being encoded among them.
     qint64 bandBytes = 0;
     std::vector<QImage> spareBands;
+    // The recordings of the large pictures dropped, let go by the main thread.
+    std::vector<std::shared_ptr<const TPaintRecording>> spentRecordings;
     qint64 heldBytes = 0;
     int encoding = 0;
     bool stopping = false;

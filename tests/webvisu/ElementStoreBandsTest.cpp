@@ -1,15 +1,14 @@
-#include "platform/uWidgetPicture.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uServerDataHandling.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -20,25 +19,17 @@ using TBands = TElementStore::TBands;
 // Over 4 MB drawn, so drawn band by band.
 constexpr QSize Large(1100, 1100);
 
-// An instrument whose whole face shows the colour it holds now, counting the bands it draws.
+// An instrument whose whole face shows the colour it holds now, counting the times it is painted.
 struct Lamp {
     TPictureDraw Draw() {
-        return [this](QImage& band, QPoint) {
-            ++bands;
-            band.fill(colour);
+        return [this](QPainter& painter) {
+            ++painted;
+            painter.fillRect(QRect(QPoint(), Large), colour);
         };
     }
     QColor colour = Qt::red;
-    int bands = 0;
+    int painted = 0;
 };
-
-// An instrument slow to draw: its picture takes longer than an element's quiet time.
-TPictureDraw SlowFill(QColor colour) {
-    return [colour](QImage& band, QPoint) {
-        std::this_thread::sleep_for(30ms);
-        band.fill(colour);
-    };
-}
 
 // The element's picture is the size given and all of one colour; null when it has none.
 std::optional<QColor> OneColour(const TElementStore& store, int index, QSize size = Large) {
@@ -60,36 +51,31 @@ bool DrawAll(TElementStore& store) {
     return WaitFor([&] { return store.DrawBands(5ms) == TBands::Idle; });
 }
 
-// A new look while a large picture is drawn tears it: it is never stored, and the picture begun
-// anew at the new look reaches the store whole; another large picture goes on meanwhile.
-TEST(ElementStoreBands, ANewLookTearsTheLargePictureUnderWayWhichIsBegunAnewWhole) {
+// The instrument changes once the first band of its large picture is drawn: the picture is drawn
+// to its end showing the look it was asked at, and stored; the new look's picture follows.
+TEST(ElementStoreBands, ANewLookLeavesTheLargePictureUnderWayToBeStoredWholeAtItsLook) {
     TElementStore store;
-    store.SetElementDataCount(3);
+    store.SetElementDataCount(2);
     Lamp lamp;
     store.NewLook(1);
-    store.NewLook(2);
     ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
-    ASSERT_TRUE(store.SetElementPicture(2, Large, SlowFill(Qt::blue)));
-    // The first band of element 1, once the two are quiet long enough to begin.
-    ASSERT_TRUE(WaitFor([&] { return store.DrawBands(0ms) == TBands::Drawing && lamp.bands > 0; }));
+    ASSERT_EQ(store.DrawBands(0ms), TBands::Drawing);
 
     lamp.colour = Qt::green;
     store.NewLook(1);
     EXPECT_TRUE(store.ElementChanged(1));
-    // Element 1 waits for a new picture now: element 2 is begun.
-    ASSERT_EQ(store.DrawBands(0ms), TBands::Drawing);
-    EXPECT_TRUE(store.ElementPicture(1).isNull()) << "the torn picture is not stored";
+    ASSERT_TRUE(DrawAll(store));
+    EXPECT_EQ(OneColour(store, 1), QColor(Qt::red));
+
     ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
     EXPECT_FALSE(store.ElementChanged(1));
-
     ASSERT_TRUE(DrawAll(store));
     EXPECT_EQ(OneColour(store, 1), QColor(Qt::green));
-    EXPECT_EQ(OneColour(store, 2), QColor(Qt::blue));
 }
 
-// A large picture under way waits while its element is on a sheet not shown, and goes on from
-// where it was when shown again with its look unchanged; a new look meanwhile drops it, and the
-// picture is drawn anew from its top. An element shown again keeps the PNG of its look.
+// A large picture under way waits while its element is on a sheet not shown, and is finished
+// when shown again with its look unchanged; a new look meanwhile drops it, and the new look's
+// picture is drawn instead. An element shown again keeps the PNG of its look.
 TEST(ElementStoreBands, ALargePictureWaitsForItsSheetAndIsDroppedByANewLookMeanwhile) {
     for (const bool newLook : {false, true}) {
         SCOPED_TRACE(newLook);
@@ -98,12 +84,11 @@ TEST(ElementStoreBands, ALargePictureWaitsForItsSheetAndIsDroppedByANewLookMeanw
         Lamp lamp;
         store.NewLook(1);
         ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
-        ASSERT_TRUE(WaitFor([&] { return store.DrawBands(0ms) == TBands::Drawing && lamp.bands > 0; }));
-        const int drawn = lamp.bands;
+        ASSERT_EQ(store.DrawBands(0ms), TBands::Drawing);
 
         store.SetElementVisible(1, false);
         EXPECT_TRUE(DrawAll(store));
-        EXPECT_EQ(lamp.bands, drawn);
+        EXPECT_TRUE(store.ElementPicture(1).isNull()) << "finished while its sheet was not shown";
         if (newLook) {
             lamp.colour = Qt::green;
             store.NewLook(1);
@@ -114,10 +99,8 @@ TEST(ElementStoreBands, ALargePictureWaitsForItsSheetAndIsDroppedByANewLookMeanw
             ASSERT_TRUE(store.SetElementPicture(1, Large, lamp.Draw()));
         }
         ASSERT_TRUE(DrawAll(store));
-        const int bands = (Large.height() + BandRows(Large.width(), TElementStore::BandBytes) - 1) /
-                          BandRows(Large.width(), TElementStore::BandBytes);
-        EXPECT_EQ(lamp.bands, newLook ? drawn + bands : bands);
         EXPECT_EQ(OneColour(store, 1), newLook ? QColor(Qt::green) : QColor(Qt::red));
+        EXPECT_EQ(lamp.painted, newLook ? 2 : 1) << "the picture went on from its recording";
 
         store.SetElementVisible(1, false);
         store.SetElementVisible(1, true);
@@ -142,9 +125,7 @@ TEST(ElementStoreBands, HiddenElementsGiveTheirPngsBackShownLongestAgoFirst) {
             seed = seed * 1664525u + 1013904223u;
             noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
         }
-    const TPictureDraw draw = [noise](QImage& band, QPoint from) {
-        band = noise.copy(QRect(from, band.size()));
-    };
+    const TPictureDraw draw = [noise](QPainter& painter) { painter.drawImage(0, 0, noise); };
     TElementStore store;
     store.SetElementDataCount(4);
     for (int i = 1; i <= 2; ++i) {

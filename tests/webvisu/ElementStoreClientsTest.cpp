@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +16,10 @@ namespace {
 
 using testsupport::WaitFor;
 
+constexpr QSize Size(40, 20);
+
 TPictureDraw Fill(QColor colour) {
-    return [colour](QImage& band, QPoint) { band.fill(colour); };
+    return [colour](QPainter& painter) { painter.fillRect(QRect(QPoint(), Size), colour); };
 }
 
 bool Dirty(TElementStore& store, std::uint64_t client, int index) {
@@ -92,7 +95,7 @@ TEST(ElementStoreClients, ACutPictureIsOfferedAgainUnlessANewerOneCame) {
     const std::uint64_t page = store.OpenClient(0).Client;
     const std::uint64_t other = store.OpenClient(0).Client;
     store.NewLook(1);
-    ASSERT_TRUE(store.SetElementPicture(1, QSize(40, 20), Fill(Qt::red)));
+    ASSERT_TRUE(store.SetElementPicture(1, Size, Fill(Qt::red)));
     ASSERT_TRUE(WaitFor([&] { return Dirty(store, page, 1) && Dirty(store, other, 1); }));
     const auto red = store.ElementPng(1, page);
     store.ElementPng(1, other);
@@ -104,7 +107,7 @@ TEST(ElementStoreClients, ACutPictureIsOfferedAgainUnlessANewerOneCame) {
 
     store.ElementPng(1, page);
     store.NewLook(1);
-    ASSERT_TRUE(store.SetElementPicture(1, QSize(40, 20), Fill(Qt::blue)));
+    ASSERT_TRUE(store.SetElementPicture(1, Size, Fill(Qt::blue)));
     ASSERT_TRUE(WaitFor([&] { return Dirty(store, page, 1); }));
     store.ElementPng(1, page);
     store.OfferAgain(1, page, red);

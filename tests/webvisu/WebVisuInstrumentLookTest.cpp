@@ -1,16 +1,28 @@
 #include "WebVisuFixture.h"
 #include "instruments/uMouseLabel.h"
+#include "instruments/uOVAnalogDisp.h"
 #include "instruments/uOVBMPButton.h"
 #include "instruments/uOVBMPSlider.h"
 #include "instruments/uOVBMPSwitch.h"
+#include "instruments/uOVBargraph.h"
 #include "instruments/uOVBeep.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVButton.h"
 #include "instruments/uOVClock.h"
 #include "instruments/uOVConsole.h"
+#include "instruments/uOVFileRec.h"
 #include "instruments/uOVInOut.h"
+#include "instruments/uOVLED.h"
+#include "instruments/uOVLUT.h"
+#include "instruments/uOVMultiLED.h"
+#include "instruments/uOVNumericDisp.h"
 #include "instruments/uOVNumericOut.h"
+#include "instruments/uOVPicture.h"
+#include "instruments/uOVRemoteLabel.h"
 #include "instruments/uOVStringSend.h"
 #include "instruments/uOVSwitch.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVTrayIcon.h"
 #include "instruments/uOVXYChart.h"
 #include "instruments/uPlotWidget.h"
 #include "instruments/uSendAnim.h"
@@ -29,6 +41,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -328,6 +341,62 @@ TEST_F(WebVisuInstrumentLookTest, EveryChangeOfAnInstrumentsLookReachesThePage) 
         station.Close();
         terminal->Disconnect();
         delete e;
+    }
+}
+
+template <class T> TOVElement* Made() {
+    return T::ElemCreate();
+}
+
+// An instrument of every kind, each too large to be drawn whole at once, reaches the page pixel for
+// pixel as the window shows it: its picture is drawn band by band from a recording of its look.
+TEST_F(WebVisuInstrumentLookTest, ALargeInstrumentOfEveryKindReachesThePageAsTheWindowShowsIt) {
+    const std::pair<const char*, TOVElement* (*)()> kinds[] = {
+        {"analog gauge", Made<TOVAnalogDisp>},
+        {"bitmap button", Made<TOVBmpButton>},
+        {"bitmap slider", Made<TOVBmpSlider>},
+        {"bitmap switch", Made<TOVBmpSwitch>},
+        {"bar graph", Made<TOVBargraph>},
+        {"beeper", Made<TOVBeep>},
+        {"blink LED", Made<TOVBlinkLED>},
+        {"push button", Made<TOVButton>},
+        {"clocked output", Made<TOVClock>},
+        {"console", Made<TOVConsole>},
+        {"file recorder", Made<TOVFileRec>},
+        {"forwarding element", Made<TOVInOut>},
+        {"LED", Made<TOVLED>},
+        {"lookup table", Made<TOVLUT>},
+        {"LED row", Made<TOVMultiLED>},
+        {"numeric display", Made<TOVNumericDisp>},
+        {"numeric entry", Made<TOVNumericOut>},
+        {"picture", Made<TOVPicture>},
+        {"remote label", Made<TOVRemoteLabel>},
+        {"text sender", Made<TOVStringSend>},
+        {"switch bar", Made<TOVSwitch>},
+        {"time chart", Made<TOVTimeChart>},
+        {"tray icon", Made<TOVTrayIcon>},
+        {"XY chart", Made<TOVXYChart>},
+    };
+    // Over 4 MB: drawn band by band.
+    constexpr QSize Size(1600, 1200);
+    std::vector<std::pair<const char*, TOVElement*>> made;
+    for (const auto& [what, make] : kinds) {
+        TOVElement* e = make();
+        ASSERT_NE(e, nullptr) << what;
+        e->SetName(std::string(what) + " gÄjy");
+        e->resize(Size);
+        made.emplace_back(what, e);
+    }
+    // The recorder writes a new file of its own, which no one is asked about.
+    const QTemporaryDir records;
+    for (const auto& [what, e] : made)
+        if (auto* recorder = dynamic_cast<TOVFileRec*>(e))
+            recorder->SetFile(records.filePath("record.dat").toStdString());
+    Start();
+    for (const auto& [what, e] : made) {
+        SCOPED_TRACE(what);
+        QImage served;
+        EXPECT_TRUE(PageShowsAsWindow(*e, served));
     }
 }
 

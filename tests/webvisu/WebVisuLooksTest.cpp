@@ -62,14 +62,25 @@ protected:
         led->show();
         return led;
     }
+    // Every 100 ms the station sends the LED on channel 1 the value it does not show, so that it
+    // shows another value at each of the program's refreshes, until the changer stops.
+    void KeepChanging(QTimer& changer, const TOVLED& led) {
+        QObject::connect(&changer, &QTimer::timeout, [&] {
+            lastSent = led.FrameBrush() == led.GetLedOff() ? 1 : 0;
+            station.Send("#1F" + std::to_string(lastSent) + ";");
+        });
+        changer.start(100);
+    }
 
     TWebVisuPort* web = nullptr;
     loopback::TPeer station;
+    int lastSent = 0;
 };
 
-// A large LED whose colour follows the station's value (off at 0, on at 1), changed every half
-// second for a few seconds while a page fetches every picture: each picture served is the LED as it
-// looks at one value, pixel by pixel, and the page ends with the last one.
+// A large LED whose colour follows the station's value (off at 0, on at 1), another at each refresh
+// for a few seconds while a page fetches every picture: the page gets pictures meanwhile, each the
+// LED as it looks at one value, pixel by pixel, though drawing one takes longer than a refresh; the
+// page ends with the last one.
 TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks) {
     constexpr QSize Size(9000, 9000);
     constexpr QPoint Middle(Size.width() / 2, Size.height() / 2);
@@ -78,17 +89,14 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     TOVLED* probe = AddLed(1, "", Size);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     PollingPage page(WebPort());
-    int sent = 0;
     QTimer changer;
-    QObject::connect(&changer, &QTimer::timeout, [&] {
-        ++sent;
-        station.Send("#1F" + std::to_string(sent % 2) + ";");
-    });
-    changer.start(500);
+    KeepChanging(changer, *led);
     const Clock::time_point begun = Clock::now();
-    WaitFor([&] { return Clock::now() - begun > std::chrono::seconds(5); }, 6000);
+    const int changing = ScaledMs(5000);
+    WaitFor([&] { return Clock::now() - begun > std::chrono::milliseconds(changing); }, changing + 1000);
     changer.stop();
-    const int last = sent % 2;
+    const Clock::time_point stopped = Clock::now();
+    const int last = lastSent;
     ASSERT_TRUE(WaitFor([&] { return led->Value() == last; }));
 
     // The part of the LED under the band at a value, as a PNG holds it.
@@ -133,6 +141,9 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     // the same as one held so is the same look.
     const std::vector<PollingPage::Fetched> pictures = page.Pictures(led->WebIndex);
     RecordProperty("pictures", int(pictures.size()));
+    EXPECT_GE(std::count_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.at < stopped; }),
+              2)
+        << "pictures drawn while the LED changed";
     std::set<std::string> held;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(i);
@@ -153,6 +164,63 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
         EXPECT_EQ(QSize(width, height), Size);
         EXPECT_EQ(differs, -1) << "the picture of value " << value << " differs from row " << differs;
     }
+}
+
+// A huge LED that shows another value at each refresh, faster than its picture is drawn: the page
+// watching it still gets a whole picture of one look every few seconds, and a page that comes
+// meanwhile gets a whole picture within 2 s of its layout (and its poll and the picture's way).
+TEST_F(WebVisuLooksTest, AHugeInstrumentChangingFasterThanItIsDrawnReachesThePagesWhole) {
+    constexpr QSize Size(9000, 9000);
+    TOVLED* led = AddLed(0, "#1", Size);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    PollingPage page(WebPort());
+    QTimer changer;
+    KeepChanging(changer, *led);
+    const Clock::time_point begun = Clock::now();
+    const auto Until = [&](int ms) {
+        WaitFor([&] { return Clock::now() - begun > std::chrono::milliseconds(ms); }, ms + 1000);
+    };
+    Until(ScaledMs(6000));
+    PollingPage late(WebPort());
+    Until(ScaledMs(12000));
+    changer.stop();
+    const Clock::time_point ended = Clock::now();
+
+    std::set<std::string> seen;
+    // The face down the middle column in one colour, the frame aside. Pictures of one look are the
+    // same PNG: each PNG is read once.
+    const auto OneLook = [&](const std::string& png) {
+        if (!seen.insert(png).second) return true;
+        std::vector<QRgb> column;
+        int width = 0, height = 0;
+        const bool read = testsupport::ReadPngRows(png, width, height, [&](int, const std::uint8_t* rgba) {
+            column.push_back(reinterpret_cast<const QRgb*>(rgba)[Size.width() / 2]);
+            return true;
+        });
+        const auto margin = std::ptrdiff_t(column.size() / 100);
+        return read && QSize(width, height) == Size &&
+               std::all_of(column.begin() + margin, column.end() - margin,
+                           [&](QRgb c) { return c == column[std::size_t(margin)]; });
+    };
+    const std::vector<PollingPage::Fetched> pictures = page.Pictures(led->WebIndex);
+    ASSERT_FALSE(pictures.empty()) << "no picture reached the page";
+    long long longest = MsBetween(begun, pictures.front().at);
+    for (std::size_t i = 1; i < pictures.size(); ++i)
+        longest = std::max(longest, MsBetween(pictures[i - 1].at, pictures[i].at));
+    longest = std::max(longest, MsBetween(pictures.back().at, ended));
+    RecordProperty("pictures", int(pictures.size()));
+    RecordProperty("longestWaitMs", int(longest));
+    EXPECT_LT(longest, ScaledMs(3000));
+    for (const PollingPage::Fetched& picture : pictures)
+        EXPECT_TRUE(OneLook(picture.png)) << "a picture mixes looks";
+
+    const std::vector<PollingPage::Fetched> lates = late.Pictures(led->WebIndex);
+    ASSERT_FALSE(lates.empty()) << "no picture reached the late page";
+    const long long lateWait = MsBetween(late.Layouts().front(), lates.front().at);
+    RecordProperty("lateWaitMs", int(lateWait));
+    EXPECT_LT(lateWait, std::chrono::milliseconds(TElementStore::LateWait).count() + ScaledMs(500));
+    EXPECT_TRUE(OneLook(lates.front().png)) << "a picture mixes looks";
+    EXPECT_GE(seen.size(), 2u) << "the pages saw the LED change";
 }
 
 // A page that comes after changes no page watched is never sent the picture from before them:
