@@ -392,6 +392,10 @@ TEST_F(WebVisuInstrumentLookTest, ALargeInstrumentOfEveryKindReachesThePageAsThe
     for (const auto& [what, e] : made)
         if (auto* recorder = dynamic_cast<TOVFileRec*>(e))
             recorder->SetFile(records.filePath("record.dat").toStdString());
+    // The time chart samples at its duty cycle, each sample another look: at its slowest it holds
+    // still while a slower build draws its picture.
+    for (const auto& [what, e] : made)
+        if (auto* chart = dynamic_cast<TOVTimeChart*>(e)) chart->SetDutyCycle(TOVTimeChart::MaxDutyCycle);
     Start();
     for (const auto& [what, e] : made) {
         SCOPED_TRACE(what);

@@ -354,8 +354,8 @@ TEST_F(WebVisuLimits, ALargePictureReadAt100And50KilobytesASecondArrivesWhole) {
         page.join();
     for (std::size_t i = 0; i < reads.size(); ++i) {
         SCOPED_TRACE(std::to_string(bytesPerStep[i] * 10) + " bytes a second");
-        EXPECT_TRUE(reads[i].Whole()) << "cut after " << reads[i].tookMs << " ms at " << reads[i].received.size()
-                                      << " bytes";
+        EXPECT_TRUE(reads[i].Whole())
+            << "cut after " << reads[i].tookMs << " ms at " << reads[i].received.size() << " bytes";
         EXPECT_EQ(reads[i].Picture().size(), QSize(LargeSide, LargeSide));
         RecordProperty("tookMs" + std::to_string(i), int(reads[i].tookMs));
     }

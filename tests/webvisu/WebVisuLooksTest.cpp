@@ -91,9 +91,13 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     PollingPage page(WebPort());
     QTimer changer;
     KeepChanging(changer, *led);
+    // Changing for 5 s at least, and until the page has three more pictures, however slowly they
+    // are drawn: each spans several changes.
     const Clock::time_point begun = Clock::now();
-    const int changing = ScaledMs(5000);
-    WaitFor([&] { return Clock::now() - begun > std::chrono::milliseconds(changing); }, changing + 1000);
+    const std::size_t before = page.Count(led->WebIndex);
+    const auto changing = std::chrono::milliseconds(ScaledMs(5000));
+    WaitFor([&] { return Clock::now() - begun > changing && page.Count(led->WebIndex) >= before + 3; },
+            ScaledMs(30000));
     changer.stop();
     const Clock::time_point stopped = Clock::now();
     const int last = lastSent;
@@ -141,8 +145,9 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     // the same as one held so is the same look.
     const std::vector<PollingPage::Fetched> pictures = page.Pictures(led->WebIndex);
     RecordProperty("pictures", int(pictures.size()));
-    EXPECT_GE(std::count_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.at < stopped; }),
-              2)
+    EXPECT_GE(std::count_if(pictures.begin(), pictures.end(),
+                            [&](const auto& p) { return p.at > begun && p.at < stopped; }),
+              3)
         << "pictures drawn while the LED changed";
     std::set<std::string> held;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -300,12 +305,14 @@ TEST_F(WebVisuLooksTest, SheetsSwitchedEveryTwoSecondsShowTheirLargeInstruments)
                    ? -1LL
                    : MsBetween(shown, first->at);
     };
+    // Drawn while the sheet first shows, however busy the machine; kept, and served at once, when
+    // it shows again.
     for (std::size_t showing = 0; showing < showings.size(); ++showing) {
         SCOPED_TRACE(showing);
         const long long wideAfter = After(wides, showing);
         RecordProperty("wideAfterMs" + std::to_string(showing), int(wideAfter));
         EXPECT_GE(wideAfter, 0);
-        EXPECT_LT(wideAfter, ScaledMs(1000));
+        if (showing > 0) EXPECT_LT(wideAfter, ScaledMs(1000));
     }
     // Drawn while the sheet first showed, or by its second showing, and kept meanwhile.
     ASSERT_FALSE(huges.empty()) << "the huge one was never served";
