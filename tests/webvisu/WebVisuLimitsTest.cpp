@@ -197,17 +197,22 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     const TMix mix = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartProgram(HttpClientTimeoutMs, mix.nonReadersOfSix ? 6 : 0));
     const int port = WebPort();
-    // The pages, and at the connection limit the other browsers, show the sheet before the attack
-    // begins, as browsers that were there first.
+    // The pages, and at the connection limit the other browsers, show the sheet, every picture on
+    // it, before the attack begins, as browsers that were there first: the peers attacking then get
+    // the stored pictures, not the small answers for pictures not made yet.
     std::vector<std::unique_ptr<WatchingPage>> pages;
     std::vector<std::unique_ptr<WatchingPage>> browsers;
     for (int i = 0; i < Pages; ++i)
         pages.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
     for (int i = Pages; mix.atLimit && i < 32; ++i)
         browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
+    std::vector<const webtest::NoiseDisplay*> pictures = {large};
+    pictures.insert(pictures.end(), moreLargePictures.begin(), moreLargePictures.end());
     const auto ShowTheSheet = [&](const std::vector<std::unique_ptr<WatchingPage>>& watching) {
         return std::all_of(watching.begin(), watching.end(), [&](const auto& page) {
-            return page->Fetched(large->WebIndex) >= 1 && page->ShownAtLeast(0);
+            return page->ShownAtLeast(0) &&
+                   std::all_of(pictures.begin(), pictures.end(),
+                               [&](const auto* picture) { return page->Fetched(picture->WebIndex) >= 1; });
         });
     };
     ASSERT_TRUE(WaitFor([&] { return ShowTheSheet(pages) && ShowTheSheet(browsers); }, ScaledMs(60000)))
