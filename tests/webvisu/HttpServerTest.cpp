@@ -594,8 +594,10 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     EXPECT_TRUE(reply.complete);
     // A second until the stalled answers may give way, on a busy machine.
     EXPECT_LT(MsSince(asked), testsupport::ScaledMs(4000));
-    // Seen without reading: their ends. Those that fit into the budget again may stay.
-    EXPECT_GE(count(POLLRDHUP), 1) << "the stalled answers gave way";
+    // Seen without reading: their ends, a second after they last moved while beyond the budget;
+    // the browser's small answer need not wait for them. Those that fit into the budget may stay.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return count(POLLRDHUP) >= 1; }, testsupport::ScaledMs(3000)))
+        << "the stalled answers did not give way";
     slow.join();
     EXPECT_FALSE(slowClosed) << "the moving answer was given up after " << slowReceived << " bytes";
     EXPECT_GT(slowReceived, AnswerSize);
