@@ -537,7 +537,7 @@ TEST_F(HttpServerTest, AnswersWaitingBeyondTheBudgetGiveWayToABrowser) {
 TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrowser) {
     // Far beyond what the sockets themselves take; two of them are beyond the budget.
     constexpr std::size_t AnswerSize = std::size_t(16) << 20;
-    constexpr std::size_t BrowserAnswerSize = 1000;
+    constexpr std::size_t BrowserAnswerSize = std::size_t(1) << 20;
     // How long the scenario may take to get under way: a busy machine makes and sends the first
     // answers of 16 MiB slowly.
     const int StartMs = testsupport::ScaledMs(30000);
@@ -545,8 +545,8 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     constexpr auto Step = std::chrono::milliseconds(10);
     server->ClientTimeoutMs = HttpClientTimeoutMs;
     server->PendingAnswerBytes = AnswerSize;
-    // The browser's answer is small: what making and reading 16 MiB takes the test on a busy
-    // machine is no part of the browser's wait.
+    // The browser's answer is beyond what goes at once, so it waits until stalled ones give way;
+    // yet small beside 16 MiB, whose making and reading on a busy machine is no part of its wait.
     AnswerRequestsWith(
         [&](const std::string& uri) { return uri == "/browser" ? BrowserAnswerSize : AnswerSize; });
     Listen();
@@ -590,12 +590,11 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     const Clock::time_point asked = Clock::now();
     TPeer browser = Connect();
     browser.Send("GET /browser HTTP/1.1\r\nHost: x\r\n\r\n");
-    const HttpReply reply = ReadReply(browser, 5000);
+    const HttpReply reply = ReadReply(browser, testsupport::ScaledMs(5000));
     EXPECT_TRUE(reply.complete);
     // A second until the stalled answers may give way, on a busy machine.
     EXPECT_LT(MsSince(asked), testsupport::ScaledMs(4000));
-    // Seen without reading: their ends, a second after they last moved while beyond the budget;
-    // the browser's small answer need not wait for them. Those that fit into the budget may stay.
+    // Seen without reading: the ends of those that gave way. Those that fit into the budget may stay.
     EXPECT_TRUE(testsupport::WaitFor([&] { return count(POLLRDHUP) >= 1; }, testsupport::ScaledMs(3000)))
         << "the stalled answers did not give way";
     slow.join();
