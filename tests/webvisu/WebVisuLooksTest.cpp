@@ -129,7 +129,8 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
         });
         return value;
     };
-    // The last look reaches the page.
+    // The last look reaches the page, after the picture under way when the LED stopped: two
+    // drawing times at most.
     std::size_t seen = 0;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -138,7 +139,7 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
             seen = pictures.size();
             return Value(pictures.back().png) == last;
         },
-        ScaledMs(10000)))
+        ScaledMs(20000)))
         << page.Count(led->WebIndex) << " pictures served";
 
     // Every picture served held against the LED drawn at the value its middle shows; a picture
