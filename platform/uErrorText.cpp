@@ -19,6 +19,9 @@ const TResourceString snosocket{"uerrortext.snosocket", "Kein Socket geöffnet"}
 const TResourceString sbadaddress{"uerrortext.sbadaddress", "Adresse oder Port ungültig"};
 const TResourceString sfilereplaced{"uerrortext.sfilereplaced",
                                     "Die Datei wurde während des Speicherns durch eine andere ersetzt"};
+const TResourceString sfilenotregular{"uerrortext.sfilenotregular",
+                                      "Keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät; sie "
+                                      "bleibt, wie sie ist"};
 } // namespace uerrortext
 
 namespace {
@@ -69,6 +72,8 @@ TLangText ErrorCodeText(int code) {
         return sbadaddress;
     case FileSaveReplaced:
         return sfilereplaced;
+    case FileSaveNotRegular:
+        return sfilenotregular;
     default:
         return TLangText::SystemError(code);
     }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -42,16 +45,46 @@ std::string TemporaryName(const std::string& folder, const std::string& name) {
     return name.substr(0, keep) + ending;
 }
 
+// Whether the system follows a link in a shared folder only for some (fs.protected_symlinks, on
+// in most distributions); taken as on where that cannot be read.
+bool LinksGuarded() {
+    char value = '1';
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::read(fd, &value, 1) != 1) value = '1';
+        ::close(fd);
+    }
+    return value != '0';
+}
+
+// The system's rule for guarded links: in a sticky folder everyone may write, a link is followed
+// only for its owner, or when the folder's owner owns it too.
+bool MayFollow(const std::string& link, uid_t owner) {
+    // An id that is no user changes nothing and tells the current one.
+    if (owner == uid_t(::setfsuid(uid_t(-1)))) return true;
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    constexpr mode_t Shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & Shared) != Shared || folder.st_uid == owner;
+}
+
 // Where the name leads once its links are followed, a relative target counting from its link's
 // folder. Unlike realpath it ends at a file that need not exist yet: the one a dangling link
-// names. Whatever else stops it (a folder missing or closed) is met at the name it leaves. False
-// for a chain longer than the system follows.
-bool FollowLinks(std::string& path) {
+// names. Whatever else stops it (a folder missing or closed) is met at the name it leaves. A link
+// is followed only where the system would follow it for the saver: EACCES where it would not,
+// ELOOP for a chain longer than it follows; else 0.
+int FollowLinks(std::string& path) {
+    const bool guarded = LinksGuarded();
     for (int followed = 0;; ++followed) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+        if (followed == MaxLinks) return ELOOP;
+        // Once allowed, the link stays as it is: in a guarded folder only its owner or the
+        // folder's may replace it.
+        if (guarded && !MayFollow(path, link.st_uid)) return EACCES;
         char to[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
-        if (n <= 0) return true;
-        if (followed == MaxLinks) return false;
+        if (n <= 0) return 0;
         const std::string next(to, std::size_t(n));
         path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
     }
@@ -74,10 +107,8 @@ bool TFileSave::Open(const std::string& fileName) {
     }
     // A link is followed, so that the link stays and the file it names is saved.
     target = fileName;
-    if (!FollowLinks(target)) {
-        error = ELOOP;
-        return false;
-    }
+    error = FollowLinks(target);
+    if (error != 0) return false;
     folder = FolderOf(target);
     struct stat old {};
     existed = ::lstat(target.c_str(), &old) == 0;
@@ -96,17 +127,23 @@ bool TFileSave::Open(const std::string& fileName) {
         error = EISDIR;
         return false;
     }
-    oldKept = existed;
-    // A file the user may not change is not replaced either.
-    if (existed && ::access(target.c_str(), W_OK) != 0) {
-        error = errno;
+    // A pipe or a device stays what it is: neither written to nor replaced by a file.
+    if (existed && !S_ISREG(old.st_mode)) {
+        error = FileSaveNotRegular;
         return false;
     }
+    oldKept = existed;
     oldDevice = old.st_dev;
     oldInode = old.st_ino;
     oldOwner = old.st_uid;
     oldGroup = old.st_gid;
     oldMode = old.st_mode & 07777;
+    // A file the user may not change is not replaced either.
+    if (existed && ::access(target.c_str(), W_OK) != 0) {
+        error = errno;
+        ReplacedUnlessExamined();
+        return false;
+    }
     // A file that replaced this one would part from its other links.
     if (existed && old.st_nlink > 1) return OpenInPlace();
     if (OpenTemporary()) {
@@ -137,10 +174,9 @@ bool TFileSave::OpenTemporary() {
 bool TFileSave::KeepOwnerAndAccess() {
     struct stat made {};
     if (::fstat(fd, &made) != 0) return false;
-    // The owner where the saver may give it (as root), else the group alone, which a member of it
-    // may give.
-    if ((made.st_uid != oldOwner || made.st_gid != oldGroup) && ::fchown(fd, oldOwner, oldGroup) != 0 &&
-        made.st_gid != oldGroup && ::fchown(fd, uid_t(-1), oldGroup) != 0)
+    // The old owner and group, or the file is written in place: only root may give a file to
+    // another user, and only a member of the group the group.
+    if ((made.st_uid != oldOwner || made.st_gid != oldGroup) && ::fchown(fd, oldOwner, oldGroup) != 0)
         return false;
     // After the owner, whose change clears some of them; an access list grants only what the old
     // file grants, and sets the mode's permissions to the old file's.
@@ -159,6 +195,7 @@ int TFileSave::OpenExamined(int flags) {
     const int opened = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) {
         error = errno == ELOOP ? FileSaveReplaced : errno;
+        ReplacedUnlessExamined();
     } else {
         struct stat now {};
         if (::fstat(opened, &now) == 0 && now.st_dev == oldDevice && now.st_ino == oldInode) {
@@ -171,6 +208,18 @@ int TFileSave::OpenExamined(int flags) {
     // The old file is no longer the one at its name.
     if (error == FileSaveReplaced) oldKept = false;
     return -1;
+}
+
+bool TFileSave::ExaminedAtName() const {
+    struct stat now {};
+    return ::lstat(target.c_str(), &now) == 0 && now.st_dev == oldDevice && now.st_ino == oldInode;
+}
+
+// A refusal where another file took the examined one's place came from that file.
+void TFileSave::ReplacedUnlessExamined() {
+    if ((error != EACCES && error != EPERM) || ExaminedAtName()) return;
+    error = FileSaveReplaced;
+    oldKept = false;
 }
 
 bool TFileSave::OpenInPlace() {
@@ -224,10 +273,48 @@ void TFileSave::CloseFile() {
     fd = -1;
 }
 
+// Bytes of one kind from `from` up to `to`.
+bool TFileSave::Fill(char byte, off_t from, off_t to) {
+    const std::string chunk(std::size_t(std::clamp<off_t>(to - from, 0, 64 << 10)), byte);
+    for (off_t at = from; at < to;) {
+        const std::size_t part = std::size_t(std::min(to - at, off_t(chunk.size())));
+        if (!WriteAt(std::string_view(chunk.data(), part), at)) return false;
+        at += off_t(part);
+    }
+    return true;
+}
+
+// The holes before `end`, filled with the zeros they read as: the old content stays as it is, and
+// overwriting it takes no room the disk may no longer have.
+bool TFileSave::FillHoles(off_t end) {
+    for (off_t at = 0; at < end;) {
+        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        if (hole < 0 || hole >= end) return true;
+        const off_t data = ::lseek(fd, hole, SEEK_DATA);
+        const off_t next = data < 0 || data > end ? end : data;
+        if (!Fill('\0', hole, next)) return false;
+        at = next;
+    }
+    return true;
+}
+
+// Whether the disk has what the content needs beyond what the old file occupies: its blocks, not
+// its length, for the holes of a file take room once they are written. Where that cannot be told,
+// the writes tell.
+bool TFileSave::RoomOnDisk(std::size_t size) const {
+    struct stat now {};
+    struct statvfs disk {};
+    if (::fstat(fd, &now) != 0 || ::fstatvfs(fd, &disk) != 0) return true;
+    const std::uint64_t occupied = std::uint64_t(now.st_blocks) * 512;
+    return size <= occupied || size - occupied <= std::uint64_t(disk.f_bfree) * disk.f_frsize;
+}
+
 // The room for the content before an old byte is overwritten, so that a full disk leaves the old
-// file whole: reserved where the file system can; else (ext2, ext3) the part beyond the old length
-// written and on disk first, the file cut back to its old length when that fails. Overwriting the
-// old part needs no new room, unless the old file has holes.
+// file whole: reserved where the file system can. Else (ext2, ext3) the room is made and on disk
+// first: the old file's holes filled, the part beyond its length written with line ends, which the
+// readers of line files pass over as empty lines, so that an end at that moment leaves the old
+// content, which reads as before; the file is cut back to its old length when that fails. A disk
+// without the room the whole content needs is not touched.
 bool TFileSave::MakeRoom(std::string_view content) {
     int reserved = 0;
     if (!content.empty()) {
@@ -240,14 +327,23 @@ bool TFileSave::MakeRoom(std::string_view content) {
         error = reserved;
         return false;
     }
-    if (content.size() <= oldSize || (WriteAt(content.substr(oldSize), off_t(oldSize)) && Sync()))
-        return true;
-    if (::ftruncate(fd, off_t(oldSize)) != 0) oldKept = false;
+    if (!RoomOnDisk(content.size())) {
+        error = ENOSPC;
+        return false;
+    }
+    const off_t size = off_t(content.size());
+    if (FillHoles(std::min(size, off_t(oldSize))) && Fill('\n', off_t(oldSize), size) && Sync()) return true;
+    if (size > off_t(oldSize) && ::ftruncate(fd, off_t(oldSize)) != 0) oldKept = false;
     return false;
 }
 
 bool TFileSave::FinishInPlace(std::string_view content) {
-    if (MakeRoom(content)) {
+    // Only while the file examined is still at its name: another put there meanwhile is not the
+    // user's file, and the user's no longer there.
+    if (!ExaminedAtName()) {
+        error = FileSaveReplaced;
+        oldKept = false;
+    } else if (MakeRoom(content)) {
         oldKept = false;
         if (WriteAt(content, 0) && ::ftruncate(fd, off_t(content.size())) != 0)
             error = errno;

@@ -14,6 +14,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <climits>
+#include <map>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace projtest {
 namespace {
 
@@ -157,23 +163,63 @@ TEST_F(GlobalSettingsTest, KeysOfTheSettingsFileApply) {
     }
 }
 
-// A settings file that cannot be written (a folder in its place) shows no box: a failing save is
-// silent to the user. It is named once on standard error, a file set anew once more.
+// What lies at a name: its kind, the device it stands for, and where it leads if it is a link.
+struct TNode {
+    mode_t kind = 0;
+    dev_t device = 0;
+    std::string link;
+    bool operator==(const TNode&) const = default;
+};
+
+TNode NodeAt(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    TNode node{info.st_mode & S_IFMT, info.st_rdev, {}};
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+    if (n > 0) node.link.assign(to, std::size_t(n));
+    return node;
+}
+
+// A settings file that cannot be written shows no box: a failing save is silent to the user. It
+// is named once on standard error, a file set anew once more. A folder in its place, a pipe, or a
+// link to a pipe or to a device (as "mknod nul c 1 3" makes): each is named at start as a file
+// the settings cannot be saved in, and the save at the end leaves it as it is.
 TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErrorOnly) {
-    const std::string blocked = Path("blocked.settings");
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(blocked)));
-    const std::string text =
-        "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben werden:\n" +
-        blocked + "\n";
-    for (const char* round : {"first", "set anew"}) {
-        SCOPED_TRACE(round);
-        TSettingLoad::SetFileName(blocked);
-        EXPECT_FALSE(TSettingLoad::CanWrite());
-        testing::internal::CaptureStderr();
-        TSettingLoad::ReportNotSaved();
-        EXPECT_FALSE(TSettingLoad::SaveSettings());
-        ApplicationClose();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), text);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path("blocked.settings"))));
+    ASSERT_EQ(::mkfifo(Path("pipe.settings").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("pipe.settings", Path("pipe-link.settings").c_str()), 0);
+    std::vector<std::string> names{"blocked.settings", "pipe.settings", "pipe-link.settings"};
+    // Only root may make a device.
+    if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.settings").c_str()), 0);
+        names.push_back("nul.settings");
+    }
+    const auto nodes = [this] {
+        std::map<QString, TNode> found;
+        for (const QString& name :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            found[name] = NodeAt(Path(name.toStdString()));
+        return found;
+    };
+    const auto before = nodes();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string blocked = Path(name);
+        const std::string text =
+            "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben werden:\n" +
+            blocked + "\n";
+        for (const char* round : {"first", "set anew"}) {
+            SCOPED_TRACE(round);
+            TSettingLoad::SetFileName(blocked);
+            EXPECT_FALSE(TSettingLoad::CanWrite());
+            testing::internal::CaptureStderr();
+            TSettingLoad::ReportNotSaved();
+            EXPECT_FALSE(TSettingLoad::SaveSettings());
+            ApplicationClose();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), text);
+        }
+        EXPECT_TRUE(nodes() == before);
     }
     EXPECT_TRUE(messages.shown.empty());
 

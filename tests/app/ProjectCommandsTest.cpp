@@ -9,8 +9,10 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uLineFile.h"
 #include "persistence/uProjectHooks.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TestWait.h"
 #include "tests/support/WithoutFileOverride.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
@@ -20,10 +22,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace projtest {
@@ -393,6 +400,103 @@ TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
         if (c.linked) {
             EXPECT_TRUE(ReadAll(folder + "/other.visu") == ReadAll(file));
         }
+    }
+}
+
+// A project with a second link is written in place; on ext2, which cannot reserve room ahead, the
+// room the new content needs beyond the old file is made first. A save of the most instruments a
+// project may hold, killed (SIGKILL) at that moment, just before it first writes over the old
+// content, leaves a project that opens as before under both names: the room holds only empty
+// lines. The save runs in a process of its own, which the program's line writer saves through.
+TEST_F(ProjectCommandsTest, ASaveKilledWhileItMakesRoomOnExt2LeavesAProjectThatOpensAsBefore) {
+    std::vector<TTestGauge*> gauges;
+    for (int i = 0; i < TFileLoad::MaxInstruments; ++i)
+        gauges.push_back(static_cast<TTestGauge*>(TTestGauge::ElemCreate()));
+    testsupport::SmallDisk disk(4 << 20, testsupport::SmallDisk::TKind::Ext2);
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting an ext2 image needs root and a loop device";
+    const std::string file = disk.Path().toStdString() + "/plant.visu";
+    const std::string other = disk.Path().toStdString() + "/other.visu";
+    TFileLoad::ProjectFile = file;
+    TFileHandling::Save();
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const std::string old = ReadAll(file);
+    for (TTestGauge* gauge : gauges)
+        gauge->Unit = "Volt";
+    const std::string longer = Path("longer.visu");
+    TFileLoad::ProjectFile = longer;
+    TFileHandling::Save();
+    ASSERT_TRUE(messages.shown.empty());
+
+    QProcess saver;
+    testsupport::EndWithTest(saver);
+    saver.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan_other_user"),
+                {"resave", QString::fromStdString(longer), QString::fromStdString(file)});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&saver] {
+            saver.waitForReadyRead(100);
+            return saver.canReadLine() || saver.state() == QProcess::NotRunning;
+        },
+        60000));
+    if (!saver.canReadLine() && saver.exitCode() == 3)
+        GTEST_SKIP() << saver.readAllStandardError().toStdString();
+    ASSERT_EQ(saver.readLine(), "writing\n") << saver.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(saver.processId()), SIGKILL), 0);
+    ASSERT_TRUE(saver.waitForFinished(60000));
+
+    for (const std::string& name : {file, other}) {
+        SCOPED_TRACE(name);
+        const std::string now = ReadAll(name);
+        EXPECT_GT(now.size(), old.size()) << "the room made";
+        EXPECT_TRUE(now.starts_with(old));
+        EXPECT_EQ(now.find_first_not_of('\n', old.size()), std::string::npos);
+        messages.shown.clear();
+        chooser.openAnswer = name;
+        TFileHandling::Open();
+        EXPECT_EQ(messages.shown, std::vector<std::string>{});
+        const std::vector<TTestGauge*> loaded = Gauges(0);
+        EXPECT_EQ(loaded.size(), std::size_t(TFileLoad::MaxInstruments));
+        EXPECT_EQ(std::ranges::count_if(loaded, [](const TTestGauge* gauge) { return gauge->Unit == "V"; }),
+                  TFileLoad::MaxInstruments);
+    }
+}
+
+// A project that is a pipe, or a link to a pipe or to a device (as "mknod nul c 1 3" makes), is no
+// file a project is saved in: the save fails and says why, and each stays as it was, also where
+// root saves.
+TEST_F(ProjectCommandsTest, ASaveOverAPipeOrADeviceLeavesItAsItIsAndSaysWhy) {
+    ASSERT_EQ(::mkfifo(Path("pipe.visu").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("pipe.visu", Path("pipe-link.visu").c_str()), 0);
+    std::vector<std::string> names{"pipe.visu", "pipe-link.visu"};
+    // Only root may make a device.
+    if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.visu").c_str()), 0);
+        names.push_back("nul.visu");
+    }
+    const auto nodes = [this] {
+        std::map<std::string, std::tuple<mode_t, dev_t, std::string>> found;
+        for (const QString& entry :
+             QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const std::string path = Path(entry.toStdString());
+            struct stat info {};
+            ::lstat(path.c_str(), &info);
+            char to[PATH_MAX];
+            const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+            found[path] = {info.st_mode, info.st_rdev, n > 0 ? std::string(to, std::size_t(n)) : ""};
+        }
+        return found;
+    };
+    const auto before = nodes();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        messages.shown.clear();
+        TFileLoad::ProjectFile = Path(name);
+        TFileHandling::Save();
+        EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                      saveError + "\n" +
+                                      "Keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät; sie "
+                                      "bleibt, wie sie ist"});
+        EXPECT_TRUE(nodes() == before);
     }
 }
 

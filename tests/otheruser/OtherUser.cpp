@@ -4,20 +4,33 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 // What another user of the machine does with files, for tests that run it under that user's ids
-// (setpriv). One command per run:
+// (setpriv), or as root. One command per run:
 //   save FILE LINE...  saves the lines as the program saves a project; exit code 0 when saved,
 //                      else the reason on standard error and 1
 //   hold FILE LINE...  as save, but once the save has begun prints "open" and waits for a line on
 //                      standard input before it writes
+//   resave FROM FILE   saves the lines of the file FROM to FILE as save does; the moment the save
+//                      first writes at the start of a file, it prints "writing" and waits there,
+//                      before that write, until its standard input ends; exit code 3 where the
+//                      system cannot hold it there
 //   open FILE          opens the file to read and write and prints what it holds; 0 when it could
 //   read FILE          the same, opened to read only
 //   watch FOLDER       prints "ready" once it watches the folder, then tries to open every file
@@ -37,6 +50,79 @@ int Save(const char* file, int count, char** lines, bool hold) {
     }
     for (int i = 0; i < count; ++i)
         writer.WriteLine(lines[i]);
+    saved = writer.Close() && saved;
+    if (!saved) std::fprintf(stderr, "%s\n", ErrorCodeText(writer.Error()).Utf8().c_str());
+    return saved ? 0 : 1;
+}
+
+// Makes every write of the calling thread at the start of a file (pwrite at offset 0) wait until
+// the returned descriptor lets it go on; -1 where the system refuses. Threads started before
+// write freely.
+int HoldWritesAtStart() {
+#if defined(__x86_64__)
+    constexpr unsigned Arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned Arch = AUDIT_ARCH_AARCH64;
+#else
+    return -1;
+#endif
+    // The offset, a 64-bit argument, in two halves: the low one first (little-endian).
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 0, 6),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3]) + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+    return int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+}
+
+// Waits for the first held write, tells it, and lets it go on once standard input ends.
+void ReleaseWhenInputEnds(int listener) {
+    seccomp_notif held{};
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0) return;
+    std::printf("writing\n");
+    std::fflush(stdout);
+    char input[256];
+    while (::read(STDIN_FILENO, input, sizeof input) > 0) {
+    }
+    seccomp_notif_resp answer{};
+    answer.id = held.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+}
+
+int Resave(const char* from, const char* file) {
+    TLineReader reader;
+    if (!reader.ReadFile(from)) {
+        std::fprintf(stderr, "cannot read %s\n", from);
+        return 1;
+    }
+    std::promise<int> listening;
+    std::thread releaser([taken = listening.get_future()]() mutable {
+        const int listener = taken.get();
+        if (listener >= 0) ReleaseWhenInputEnds(listener);
+    });
+    const int listener = HoldWritesAtStart();
+    listening.set_value(listener);
+    if (listener < 0) {
+        std::fprintf(stderr, "cannot hold writes: %s\n", std::strerror(errno));
+        releaser.join();
+        return 3;
+    }
+    // Ends with the process: after the save there is nothing more to let go on.
+    releaser.detach();
+    TLineWriter writer;
+    bool saved = writer.Open(file);
+    for (std::string line; reader.ReadLine(line);)
+        writer.WriteLine(line);
     saved = writer.Close() && saved;
     if (!saved) std::fprintf(stderr, "%s\n", ErrorCodeText(writer.Error()).Utf8().c_str());
     return saved ? 0 : 1;
@@ -106,9 +192,11 @@ int Watch(const char* folder) {
 int main(int argc, char** argv) {
     const std::string command = argc > 2 ? argv[1] : "";
     if (command == "save" || command == "hold") return Save(argv[2], argc - 3, argv + 3, command == "hold");
+    if (command == "resave" && argc == 4) return Resave(argv[2], argv[3]);
     if (command == "open" && argc == 3) return Open(argv[2], O_RDWR);
     if (command == "read" && argc == 3) return Open(argv[2], O_RDONLY);
     if (command == "watch" && argc == 3) return Watch(argv[2]);
-    std::fprintf(stderr, "usage: save|hold FILE LINE... | open|read FILE | watch FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: save|hold FILE LINE... | resave FROM FILE | open|read FILE | watch FOLDER\n");
     return 2;
 }

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 // Saves where the file is written in place or reached through links: a disk that reserves no
@@ -37,11 +40,18 @@ bool IsLinkTo(const std::string& link, const std::string& to) {
     return n > 0 && std::string(target, std::size_t(n)) == to;
 }
 
+// Free bytes on the disk holding the file.
+std::uint64_t FreeRoom(const std::string& path) {
+    struct statvfs disk {};
+    return ::statvfs(path.c_str(), &disk) == 0 ? std::uint64_t(disk.f_bfree) * disk.f_frsize : 0;
+}
+
 // A project with a second link is written in place. On ext2, which cannot reserve room ahead, the
-// room it needs beyond the old file is made before an old byte is overwritten: a disk too full
-// for it fails the save with the old file whole under both names. A shorter content needs no new
-// room; an old file with holes needs room for them, and its failed save does not claim the old
-// file was kept.
+// room it needs is made before an old byte is overwritten: beyond the old file, and in its holes,
+// which take room once written. A disk too full for it fails the save with the old file whole
+// under both names and the disk's room as it was, counting what the old file occupies, not its
+// length: a hard-linked file of 200 KB text around a hole of 2 MB saved with 2.3 MB on a disk with
+// 300 KB free keeps its text. A shorter content needs no new room.
 TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
     const struct {
         const char* what;
@@ -50,13 +60,15 @@ TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
         std::size_t newSize;
         std::size_t room; // free on the disk
         bool saved;
-        bool kept;
     } cases[] = {
-        {"300 KB over 100 KB with 100 KB free", 100 * KB, 0, 300 * KB, 100 * KB, false, true},
-        {"300 KB over 100 KB with 250 KB free", 100 * KB, 0, 300 * KB, 250 * KB, true, false},
-        {"50 KB over 100 KB on a full disk", 100 * KB, 0, 50 * KB, 0, true, false},
-        {"100 KB over 100 KB with a hole of 64 KB on a full disk", 100 * KB, 64 * KB, 100 * KB, 0, false,
-         false},
+        {"300 KB over 100 KB with 100 KB free", 100 * KB, 0, 300 * KB, 100 * KB, false},
+        {"300 KB over 100 KB with 250 KB free", 100 * KB, 0, 300 * KB, 250 * KB, true},
+        {"50 KB over 100 KB on a full disk", 100 * KB, 0, 50 * KB, 0, true},
+        {"100 KB over 100 KB with a hole of 64 KB on a full disk", 100 * KB, 64 * KB, 100 * KB, 0, false},
+        {"100 KB over 100 KB with a hole of 64 KB and 100 KB free", 100 * KB, 64 * KB, 100 * KB, 100 * KB,
+         true},
+        {"2.3 MB over 200 KB around a hole of 2 MB with 300 KB free", 2248 * KB, 2048 * KB, 2355 * KB,
+         300 * KB, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,17 +76,20 @@ TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
         if (!disk.Mounted()) GTEST_SKIP() << "mounting an ext2 image needs root and a loop device";
         const std::string file = disk.Path().toStdString() + "/plant.visu";
         const std::string other = disk.Path().toStdString() + "/other.visu";
-        const std::string old = Content('o', c.oldSize);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0);
+        std::string old = Content('o', c.oldSize);
         const std::size_t head = (c.oldSize - c.hole) / 2;
         const std::size_t tail = head + c.hole;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, old.data(), head, 0), ssize_t(head));
         ASSERT_EQ(::pwrite(fd, old.data() + tail, old.size() - tail, off_t(tail)),
                   ssize_t(old.size() - tail));
         ::close(fd);
+        // What the hole reads as.
+        std::fill(old.begin() + std::ptrdiff_t(head), old.begin() + std::ptrdiff_t(tail), '\0');
         ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
         ASSERT_TRUE(disk.Fill("filler", c.room));
+        const std::uint64_t room = FreeRoom(file);
 
         const std::string content = Content('n', c.newSize);
         TFileSave save;
@@ -85,11 +100,10 @@ TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
             continue;
         }
         EXPECT_EQ(save.Error(), ENOSPC);
-        EXPECT_EQ(save.OldFileKept(), c.kept);
-        if (c.kept) {
-            EXPECT_TRUE(TTempFiles::ReadAll(file) == old);
-            EXPECT_TRUE(TTempFiles::ReadAll(other) == old);
-        }
+        EXPECT_TRUE(save.OldFileKept());
+        EXPECT_TRUE(TTempFiles::ReadAll(file) == old);
+        EXPECT_TRUE(TTempFiles::ReadAll(other) == old);
+        EXPECT_EQ(FreeRoom(file), room);
         EXPECT_EQ(Entries(disk.Path().toStdString()),
                   (QStringList{"filler", "lost+found", "other.visu", "plant.visu"}));
     }

@@ -111,6 +111,36 @@ private:
     bool pinned = false;
 };
 
+// fs.protected_symlinks on while it lives, then as it was, however the test ends. A system-wide
+// setting: other tests meanwhile find the system stricter only where a link lies in a sticky
+// folder everyone may write, and none of them saves through one there.
+class GuardedLinks {
+public:
+    GuardedLinks() {
+        std::ifstream(Setting) >> old;
+        on = !old.empty() && Set("1");
+    }
+    ~GuardedLinks() {
+        if (on) Set(old);
+    }
+    GuardedLinks(const GuardedLinks&) = delete;
+    GuardedLinks& operator=(const GuardedLinks&) = delete;
+
+    bool On() const { return on; }
+
+private:
+    static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
+
+    static bool Set(const std::string& value) {
+        std::ofstream file(Setting);
+        file << value << std::flush;
+        return bool(file);
+    }
+
+    std::string old;
+    bool on = false;
+};
+
 // A private project (0600) saved into a folder every user may write (sticky, 1777), while another
 // user watches the folder and tries to open every file that appears there: none opens, at any
 // moment of any save. The watcher wakes first on the saver's processor, so that it meets each new
@@ -148,42 +178,126 @@ TEST_F(SaveAsOtherUsersTest, NoOtherUserCanOpenTheTemporaryFileOfAPrivateProject
     EXPECT_EQ(TTempFiles::ReadAll(project), "OVURLPORT\r\npassword \"secret 199\"\r\n");
 }
 
-// A file of a team's folder (0770), one user's and the team's group, saved by another: the group
-// and the mode stay, and the owner too where the saver may keep it (root). Where the saver cannot
-// give a new file the group, the file is written in place and keeps owner and group. Either way
-// its owner and the other members go on reading and writing it.
-TEST_F(SaveAsOtherUsersTest, AGroupFoldersFileStaysTheGroupsWhoeverSavesIt) {
+// Another user's file saved by a member of its group, or by a user its access list lets write:
+// it keeps its owner, group, mode and access list, so that its owner and the other members go on
+// reading and writing it. Only root may give a new file to another user; anyone else saves such a
+// file in place. So too where the saver cannot give a new file the group. Among them C's project
+// C:team 0660 (C not in the team) in a folder everyone may write, saved by a member of the team,
+// and A's A:team 0640 whose access list lets B write, saved by B.
+TEST_F(SaveAsOtherUsersTest, AFileSavedByAnotherUserStaysItsOwners) {
+    const TOtherUser Loner{65529, 65529};
     const struct {
         const char* what;
         TOtherUser saver;
-        TFileOwner file;
-        uid_t owner; // afterwards
+        TOtherUser owner;
+        gid_t group;
+        unsigned mode;
+        unsigned folderMode; // root's folder of the team
+        QStringList acl;     // setfacl's arguments
+        TOtherUser writer;   // another user who writes the file before and after
     } cases[] = {
-        {"a member saves", Member, {Colleague.uid, Team, 0660}, Member.uid},
-        {"root saves", Root, {Colleague.uid, Team, 0660}, Colleague.uid},
+        {"a member saves", Member, Colleague, Team, 0660, 0770, {}, {Onlooker.uid, Onlooker.gid, {Team}}},
+        {"root saves", Root, Colleague, Team, 0660, 0770, {}, {Onlooker.uid, Onlooker.gid, {Team}}},
         {"a member saves a file of a group it is not in",
          Member,
-         {Colleague.uid, Outsiders, 0666},
-         Colleague.uid},
+         Colleague,
+         Outsiders,
+         0666,
+         0770,
+         {},
+         {Onlooker.uid, Onlooker.gid, {Team, Outsiders}}},
+        {"a member saves the file of an owner outside the team, in a folder everyone may write",
+         Member,
+         Loner,
+         Team,
+         0660,
+         0777,
+         {},
+         {Onlooker.uid, Onlooker.gid, {Team}}},
+        {"the user the access list lets write saves, in a folder everyone may write",
+         Member,
+         Loner,
+         Team,
+         0640,
+         0777,
+         {"-m", "u:65534:rw-"},
+         Member},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = NewFolder();
-        const std::string file = Write(folder + "/plant.visu", c.file);
-        ASSERT_TRUE(SetOwner(folder, {0, Team, 0770}));
+        const std::string file = Write(folder + "/plant.visu", {c.owner.uid, c.group, c.mode});
+        if (!c.acl.isEmpty()) {
+            ASSERT_EQ(QProcess::execute("setfacl", c.acl + QStringList{QString::fromStdString(file)}), 0);
+        }
+        ASSERT_TRUE(SetOwner(folder, {0, Team, c.folderMode}));
+        // The mode as the access list leaves it.
+        const TFileOwner owner = OwnerOf(file);
+        const auto attributes = Attributes(file);
 
         const THelperRun save = Save(c.saver, file);
         ASSERT_TRUE(save.ended);
         EXPECT_EQ(save.exitCode, 0) << save.errors;
-        EXPECT_EQ(OwnerOf(file), (TFileOwner{c.owner, c.file.gid, c.file.mode}));
+        EXPECT_EQ(OwnerOf(file), owner);
+        EXPECT_EQ(Attributes(file), attributes);
         EXPECT_EQ(Entries(folder), QStringList{"plant.visu"});
-        for (const TOtherUser& user :
-             {Colleague, TOtherUser{Onlooker.uid, Onlooker.gid, {Team, c.file.gid}}}) {
+        for (const TOtherUser& user : {c.owner, c.writer}) {
             SCOPED_TRACE(user.uid);
             const THelperRun open = RunAs(user, {"open", QString::fromStdString(file)});
             EXPECT_EQ(open.exitCode, 0) << open.errors;
             EXPECT_EQ(open.output, Saved);
         }
+    }
+}
+
+// With the system's guard on links in shared folders (fs.protected_symlinks, which most
+// distributions turn on), a link in a sticky folder everyone may write, as the system's temporary
+// folder, is followed only where the system would follow it: for its owner, or where the folder's
+// owner owns it. Another user's link there to the saver's private file, or to a name in the
+// saver's private folder that is not there yet, is not followed, for a user as for root: the save
+// fails, the file stays as it was and nothing is made. The saver's own link and the folder owner's
+// are followed.
+TEST_F(SaveAsOtherUsersTest, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
+    const GuardedLinks guarded;
+    if (!guarded.On()) GTEST_SKIP() << "fs.protected_symlinks cannot be set";
+    const struct {
+        const char* what;
+        TOtherUser saver;
+        uid_t linkOwner;
+        bool exists; // the file the link names
+        bool saved;
+    } cases[] = {
+        {"a user, another's link to its file", Saver, Colleague.uid, true, false},
+        {"a user, another's link to a new name", Saver, Colleague.uid, false, false},
+        {"root, another's link to its file", Root, Colleague.uid, true, false},
+        {"root, another's link to a new name", Root, Colleague.uid, false, false},
+        {"a user, its own link to a new name", Saver, Saver.uid, false, true},
+        {"a user, the folder owner's link to its file", Saver, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string own = NewFolder();
+        ASSERT_TRUE(SetOwner(own, {c.saver.uid, c.saver.gid, 0700}));
+        const std::string named = own + "/plant.visu";
+        if (c.exists) Write(named, {c.saver.uid, c.saver.gid, 0600});
+        const std::string shared = NewFolder();
+        ASSERT_TRUE(SetOwner(shared, {0, 0, 01777}));
+        const std::string link = shared + "/plant.visu";
+        ASSERT_EQ(::symlink(named.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, gid_t(-1)), 0);
+
+        const THelperRun save = Save(c.saver, link);
+        ASSERT_TRUE(save.ended);
+        EXPECT_EQ(save.exitCode, c.saved ? 0 : 1) << save.errors;
+        if (!c.saved) {
+            EXPECT_EQ(save.errors, "Keine Berechtigung\n");
+        }
+        EXPECT_EQ(TTempFiles::ReadAll(named), c.saved ? Saved : c.exists ? Old : "<unreadable>");
+        EXPECT_EQ(Entries(own), c.saved || c.exists ? QStringList{"plant.visu"} : QStringList{});
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(link.c_str(), to, sizeof to);
+        EXPECT_EQ(n > 0 ? std::string(to, std::size_t(n)) : "", named);
+        EXPECT_EQ(Entries(shared), QStringList{"plant.visu"});
     }
 }
 
@@ -338,35 +452,69 @@ TEST_F(SaveAsOtherUsersTest, AccessListsAndAttributesSurviveASave) {
     }
 }
 
-// In a team's sticky folder (1770) a member saves a colleague's file. Once the save has begun,
-// the colleague swaps the file for a link to the member's private file: the rename is refused,
-// and the file is not written in place through the link. The save fails and writes nothing
-// anywhere.
-TEST_F(SaveAsOtherUsersTest, ALinkSwappedInDuringASaveIsNotFollowed) {
+// Once a save has begun, another file takes the project's place: a link to the saver's private
+// file, put there by the colleague who owns the project in a team's sticky folder (1770); or a
+// file the saver may not write, put there by root, who puts a folder in the temporary file's
+// place as well, so that the rename fails. Neither the file the link names nor the other file is
+// written: the save fails, writes nothing anywhere, and says that the file was replaced.
+TEST_F(SaveAsOtherUsersTest, AFileSwappedInDuringASaveIsNotWritten) {
     const std::string own = NewFolder();
     ASSERT_TRUE(SetOwner(own, {Member.uid, Member.gid, 0700}));
     const std::string secret = Write(own + "/notes.txt", {Member.uid, Member.gid, 0600});
-    const std::string folder = NewFolder();
-    const std::string file = Write(folder + "/plant.visu", {Colleague.uid, Team, 0660});
-    ASSERT_TRUE(SetOwner(folder, {0, Team, 01770}));
+    const std::string rootsText = "root's\n";
+    const struct {
+        const char* what;
+        TOtherUser saver;
+        TFileOwner file;
+        TFileOwner folder;
+        bool link; // else a file
+    } cases[] = {
+        {"a link to the saver's private file", Member, {Colleague.uid, Team, 0660}, {0, Team, 01770}, true},
+        {"a file the saver may not write",
+         Saver,
+         {Saver.uid, Saver.gid, 0644},
+         {Saver.uid, Saver.gid, 0755},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = NewFolder();
+        const std::string file = Write(folder + "/plant.visu", c.file);
+        ASSERT_TRUE(SetOwner(folder, c.folder));
 
-    QProcess saver;
-    StartAs(saver, Member, QStringList{"hold", QString::fromStdString(file)} + Lines);
-    ASSERT_TRUE(saver.waitForReadyRead(60000)) << saver.readAllStandardError().toStdString();
-    ASSERT_EQ(saver.readLine(), "open\n");
-    // What the colleague does: its own file, which it may replace.
-    ASSERT_EQ(::unlink(file.c_str()), 0);
-    ASSERT_EQ(::symlink(secret.c_str(), file.c_str()), 0);
-    ASSERT_EQ(::lchown(file.c_str(), Colleague.uid, Team), 0);
-    saver.write("go\n");
-    saver.closeWriteChannel();
-    ASSERT_TRUE(saver.waitForFinished(60000));
-    EXPECT_EQ(saver.exitCode(), 1);
-    EXPECT_EQ(saver.readAllStandardError().toStdString(),
-              "Die Datei wurde während des Speicherns durch eine andere ersetzt\n");
-    EXPECT_EQ(TTempFiles::ReadAll(secret), Old);
-    EXPECT_EQ(Entries(folder), QStringList{"plant.visu"});
-    EXPECT_EQ(Entries(own), QStringList{"notes.txt"});
+        QProcess saver;
+        StartAs(saver, c.saver, QStringList{"hold", QString::fromStdString(file)} + Lines);
+        ASSERT_TRUE(saver.waitForReadyRead(60000)) << saver.readAllStandardError().toStdString();
+        ASSERT_EQ(saver.readLine(), "open\n");
+        QStringList expected{"plant.visu"};
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        if (c.link) {
+            // What the colleague does: its own file, which it may replace.
+            ASSERT_EQ(::symlink(secret.c_str(), file.c_str()), 0);
+            ASSERT_EQ(::lchown(file.c_str(), Colleague.uid, Team), 0);
+        } else {
+            const QStringList temporaries = Entries(folder);
+            ASSERT_EQ(temporaries.size(), 1) << "the temporary file";
+            expected << temporaries.front();
+            const std::string temporary = folder + "/" + temporaries.front().toStdString();
+            ASSERT_EQ(::unlink(temporary.c_str()), 0);
+            ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+            std::ofstream(file, std::ios::binary) << rootsText;
+            ASSERT_TRUE(SetOwner(file, {0, 0, 0644}));
+        }
+        saver.write("go\n");
+        saver.closeWriteChannel();
+        ASSERT_TRUE(saver.waitForFinished(60000));
+        EXPECT_EQ(saver.exitCode(), 1);
+        EXPECT_EQ(saver.readAllStandardError().toStdString(),
+                  "Die Datei wurde während des Speicherns durch eine andere ersetzt\n");
+        EXPECT_EQ(TTempFiles::ReadAll(secret), Old);
+        if (!c.link) {
+            EXPECT_EQ(TTempFiles::ReadAll(file), rootsText);
+        }
+        EXPECT_EQ(Entries(folder), expected);
+        EXPECT_EQ(Entries(own), QStringList{"notes.txt"});
+    }
 }
 
 } // namespace
