@@ -132,6 +132,7 @@ bool TFileSave::Open(const std::string& fileName) {
         error = FileSaveNotRegular;
         return false;
     }
+    if (existed && !Pin(old)) return false;
     oldKept = existed;
     oldDevice = old.st_dev;
     oldInode = old.st_ino;
@@ -149,7 +150,7 @@ bool TFileSave::Open(const std::string& fileName) {
     if (OpenTemporary()) {
         if (!existed || KeepOwnerAndAccess()) return true;
         // Replaced, the file would lose its group or an attribute.
-        Discard();
+        DropFile();
         return OpenInPlace();
     }
     return existed ? OpenInPlace() : OpenNewFile();
@@ -356,6 +357,12 @@ bool TFileSave::FinishInPlace(std::string_view content) {
 }
 
 bool TFileSave::Commit(std::string_view content) {
+    const bool saved = CommitFile(content);
+    Discard();
+    return saved;
+}
+
+bool TFileSave::CommitFile(std::string_view content) {
     if (fd < 0) return false;
     const TRoute taken = route;
     if (taken == TRoute::InPlace) return FinishInPlace(content);
@@ -382,6 +389,23 @@ bool TFileSave::Commit(std::string_view content) {
 }
 
 void TFileSave::Discard() {
+    DropFile();
+    if (pinned >= 0) ::close(pinned);
+    pinned = -1;
+}
+
+// Held open for the whole save, the examined file keeps its inode number, which no file put in
+// its place can then have: the number tells the file.
+bool TFileSave::Pin(const struct stat& old) {
+    pinned = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat now {};
+    if (pinned >= 0 && ::fstat(pinned, &now) == 0 && now.st_dev == old.st_dev && now.st_ino == old.st_ino)
+        return true;
+    error = FileSaveReplaced;
+    return false;
+}
+
+void TFileSave::DropFile() {
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (route == TRoute::Temporary) ::unlink(temporary.c_str());

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Error() when another file took the place of the one being saved (a link to someone else's file
@@ -55,6 +56,9 @@ public:
 private:
     enum class TRoute { None, Temporary, InPlace, NewFile };
 
+    bool Pin(const struct stat& old);
+    // Drops the file being written, keeping the examined one pinned.
+    void DropFile();
     bool OpenTemporary();
     int OpenExamined(int flags);
     bool OpenInPlace();
@@ -70,10 +74,12 @@ private:
     bool RoomOnDisk(std::size_t size) const;
     bool MakeRoom(std::string_view content);
     bool FinishInPlace(std::string_view content);
+    bool CommitFile(std::string_view content);
     void CloseFile();
 
     TRoute route = TRoute::None;
     int fd = -1;
+    int pinned = -1;
     std::string target;
     std::string folder;
     std::string temporary;
