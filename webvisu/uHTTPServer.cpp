@@ -32,8 +32,11 @@ constexpr std::size_t ReceiveBlockSize = 16 * 1024;
 constexpr int UnsentBytes = 128 * 1024;
 // Blocks a closing connection drops in one turn before the others get theirs.
 constexpr int DropsPerTurn = 16;
-// How late a peer's acknowledgement of a write may come: a delayed one, or a round trip.
-constexpr auto AckLook = std::chrono::milliseconds(200);
+// While an answer waits for its peer, what the peer acknowledged is looked at this often. Bytes
+// are acknowledged late to a write, by the peer's system or after the window it had closed opens
+// to a probe; taken between two looks, they count from the later one, so the time-out runs from
+// at most this long after the peer last took bytes.
+constexpr auto ProgressLook = std::chrono::milliseconds(200);
 
 const char* const ServerName = "Orvelan Web Visualisation HTTP Server";
 
@@ -46,6 +49,12 @@ std::string AnswerHead(const std::string& statusLine, const std::vector<std::str
     head += "Date: " + Rfc822DateTime(std::time(nullptr)) + "\r\n";
     head += std::string("Server: ") + ServerName + "\r\n\r\n";
     return head;
+}
+
+// The next look at the answers waiting for their peers: one beat for all, so that one wake-up of
+// the server's thread looks at every one of them.
+Clock::time_point NextLook(Clock::time_point now) {
+    return Clock::time_point((now.time_since_epoch() / ProgressLook + 1) * ProgressLook);
 }
 
 // A connection's name in the answering threads' wait: its slot and the slot's generation, so that
@@ -257,7 +266,7 @@ void THttpServerThread::Place(std::unique_ptr<THttpConnection> connection, Clock
     THttpConnection& c = *connection;
     c.tag = Tag(slot, places[slot].generation);
     c.state = TState::Reading;
-    c.since = now;
+    c.since = c.lastProgress = now;
     c.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
     // The answering thread with the fewest connections takes it for good.
     c.answerer = std::size_t(std::min_element(answererConnections.begin(), answererConnections.end()) -
@@ -348,14 +357,20 @@ bool THttpServerThread::Overdue(THttpConnection& c, Clock::time_point now) {
     // A request that has not come whole in time.
     if (c.state == TState::Reading && c.begun) return true;
     SeeProgress(c, now);
-    const bool taken = c.state != TState::Sending && c.Delivered();
-    // Idle for the time-out once its answers were taken.
-    if (c.state == TState::Reading && taken) return true;
-    if (c.state == TState::Closing && taken && (c.peerClosed || now - c.lastInput >= quiet)) return true;
     // The peer has taken nothing of its answer for the time-out.
     if (now - c.lastProgress >= timeout) return true;
-    c.deadline = c.lastProgress + timeout;
-    if (c.state == TState::Closing) c.deadline = std::min(c.deadline, (taken ? c.lastInput : now) + quiet);
+    if (c.state == TState::Sending || !c.Delivered()) {
+        c.deadline = std::min(c.lastProgress + timeout, NextLook(now));
+        return false;
+    }
+    // Idle for the time-out once its answers were taken.
+    if (c.state == TState::Reading) {
+        c.deadline = c.since + timeout;
+        return now >= c.deadline;
+    }
+    // Closing with its answers taken: until the peer has ended too or sent nothing for a moment.
+    if (c.peerClosed || now - c.lastInput >= quiet) return true;
+    c.deadline = std::min(c.lastProgress + timeout, c.lastInput + quiet);
     return false;
 }
 
@@ -609,7 +624,8 @@ void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
         events = TSocketPoll::ForWrite;
     } else if (state == TState::Closing) {
         // Looked at again soon, whether the peer has taken the answer.
-        c.deadline = std::min(Clock::now() + std::chrono::milliseconds(HttpLingerQuietMs),
+        c.deadline = std::min(c.Delivered() ? c.lastInput + std::chrono::milliseconds(HttpLingerQuietMs)
+                                            : NextLook(Clock::now()),
                               c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs));
         room = c.since + std::chrono::milliseconds(HttpFreshConnectionMs);
         // After the peer's end, once its bytes are read, only the deadline looks at it: the wait
@@ -619,6 +635,8 @@ void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
         // An idle connection lives the client time-out; once a request has begun, its whole head
         // and body must arrive within the same time, however slowly the bytes trickle in.
         c.deadline = (c.begun ? c.begunAt : c.since) + std::chrono::milliseconds(ClientTimeoutMs);
+        // Answers the peer has not taken yet are looked at as while they were sent.
+        if (!c.begun && !c.Delivered()) c.deadline = std::min(c.deadline, NextLook(Clock::now()));
         room = c.since + std::chrono::milliseconds(HttpFreshConnectionMs);
         // Requests lined up in the input: room to send wakes a thread for them at once.
         if (yield) events |= TSocketPoll::ForWrite;
@@ -768,9 +786,7 @@ void THttpServerThread::ResumeHeld() {
 
 THttpServerThread::Clock::time_point THttpServerThread::AwaitRoom(THttpConnection& c, Clock::time_point now) {
     c.state = TState::Sending;
-    // Looked at again soon after the write, so that an acknowledgement late for it does not count
-    // as the peer's progress later.
-    c.deadline = std::min(c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs), now + AckLook);
+    c.deadline = std::min(c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs), NextLook(now));
     CountPending(c, +1);
     return c.lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs);
 }

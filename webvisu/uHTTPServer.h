@@ -159,8 +159,9 @@ private:
     Clock::time_point lastProgress;
     // Closing: when bytes last came.
     Clock::time_point lastInput;
-    // Reading: the whole request, or the first byte of one, must come by then; Sending: the peer
-    // must take bytes by then; Closing: when to look again whether the peer has taken the answer.
+    // Reading: the whole request, or the first byte of one, must come by then; Sending, and while
+    // the peer has not taken its answers: when to look again what it took, at the latest the
+    // time-out after it last took bytes; Closing: when to look again whether the peer has ended.
     Clock::time_point deadline = Clock::time_point::max();
 };
 

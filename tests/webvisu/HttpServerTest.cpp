@@ -616,6 +616,70 @@ TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
     EXPECT_LT(MsSince(sent), ReadTimeoutMs + testsupport::ScaledMs(1500));
 }
 
+// Pages that read half of a 6.8 MB picture through a default receive buffer and then take nothing
+// more, every other one also ending its sending: each answer is cut within the client time-out and
+// a little, 11 s after the page stopped. Five pages at a time until twenty answers were cut; a page
+// whose system took the rest whole is no such case, and its connection ends without a cut.
+TEST_F(HttpServerTest, AnAnswerWhosePeerStopsTakingBytesIsCutWithinElevenSeconds) {
+    constexpr std::size_t PictureSize = 6800000;
+    constexpr int Cuts = 20;
+    constexpr int AtOnce = 5;
+    constexpr int CutWithinMs = 11000;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    // Shared by the answers, as a stored picture is.
+    const auto picture = std::make_shared<const std::string>(PictureSize, 'p');
+    server->OnNewClient = [this](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [picture](const std::string&, const std::string&, std::vector<std::string>& headers,
+                                  TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        body.Share(picture, *picture);
+        status = 200;
+    };
+    Listen();
+    struct TStop {
+        // The server reset the connection, rather than closed it after the page's system took all.
+        bool cut = false;
+        long long endedAfterMs = -1;
+    };
+    const auto stopHalfway = [&](bool endSending) {
+        TStop stop;
+        TPeer page = Connect();
+        page.Send("GET /picture HTTP/1.1\r\nHost: x\r\n\r\n");
+        while (page.received.size() < PictureSize / 2 && page.ReadMore(3000)) {
+        }
+        if (page.received.size() < PictureSize / 2) return stop;
+        if (endSending) ::shutdown(page.Handle(), SHUT_WR);
+        const Clock::time_point stopped = Clock::now();
+        pollfd p{page.Handle(), POLLRDHUP, 0};
+        while (::poll(&p, 1, 100) == 0 && MsSince(stopped) < 2 * CutWithinMs) {
+        }
+        if (p.revents == 0) return stop;
+        stop.cut = (p.revents & POLLERR) != 0;
+        stop.endedAfterMs = MsSince(stopped);
+        return stop;
+    };
+    int cuts = 0;
+    for (int round = 0; cuts < Cuts && round < 3 * Cuts / AtOnce; ++round) {
+        std::vector<TStop> stops(AtOnce);
+        std::vector<std::thread> pages;
+        for (int i = 0; i < AtOnce; ++i)
+            pages.emplace_back([&, i] { stops[std::size_t(i)] = stopHalfway(i % 2 == 1); });
+        for (std::thread& page : pages)
+            page.join();
+        for (const TStop& stop : stops) {
+            SCOPED_TRACE(stop.cut ? "cut" : "ended whole");
+            ASSERT_GE(stop.endedAfterMs, 0) << "not ended";
+            EXPECT_LT(stop.endedAfterMs, CutWithinMs);
+            if (!stop.cut) continue;
+            ++cuts;
+            EXPECT_GE(stop.endedAfterMs, HttpClientTimeoutMs - 1000) << "cut before the time-out";
+        }
+    }
+    EXPECT_GE(cuts, Cuts);
+}
+
 // An answer is cut when its peer resets the connection after its system took the answer whole but
 // before it asked again, and not when the peer read it whole and then closes, sends its next
 // request, or stays idle until the server closes the connection.
