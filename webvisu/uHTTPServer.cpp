@@ -287,7 +287,6 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     THttpConnection* idle = nullptr;
     THttpConnection* stalled = nullptr;
     THttpConnection* held = nullptr;
-    bool anySilent = false;
     const auto earlier = [](THttpConnection* best, THttpConnection* c) {
         return !best || c->since < best->since;
     };
@@ -308,15 +307,11 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
             continue;
         }
         const bool neverSent = c->state == TState::Reading && !c->served && !c->begun;
-        anySilent = anySilent || neverSent;
         if (now - c->since < fresh) continue;
         const bool underWay = c->state == TState::Reading && c->begun;
         THttpConnection*& best = neverSent ? silent : underWay ? waiting : idle;
         if (earlier(best, c)) best = c;
     }
-    // Connections idle after their answers are browsers between two requests, more likely than
-    // any that never sent a byte.
-    if (anySilent) idle = nullptr;
     THttpConnection* room = silent;
     if (!room) room = waiting && (!idle || waiting->since <= idle->since) ? waiting : idle;
     if (!room) room = stalled;

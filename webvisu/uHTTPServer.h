@@ -243,11 +243,11 @@ private:
     void Accept();
     // At the connection limit: ends one connection that can give way for a newcomer; false when
     // none can yet. First one that has never sent a byte, the one that has waited longest; then one
-    // whose request is under way, or, while no connection has never sent a byte, one idle after its
-    // answers or closing with its answers taken, the one that has waited longest; each only once it
-    // has waited HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest,
-    // once that is HttpStalledAnswerMs. Last an answer held for the budget, once held for the
-    // client time-out.
+    // whose request is under way, one idle after its answers or one closing with its answers taken,
+    // the one that has waited longest; each only once it has waited HttpFreshConnectionMs. A page
+    // polling at its refresh interval waits less between its requests than those idle for seconds.
+    // Then the answer whose peer has taken nothing for longest, once that is HttpStalledAnswerMs.
+    // Last an answer held for the budget, once held for the client time-out.
     bool MakeRoom(Clock::time_point now, TEnded& ended);
     // When MakeRoom may find one that it does not find now.
     Clock::time_point RoomAt(Clock::time_point now) const;

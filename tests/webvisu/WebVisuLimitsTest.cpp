@@ -1,3 +1,4 @@
+#include "IdleKeepAliveClients.h"
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
 #include "ResettingClients.h"
@@ -182,6 +183,9 @@ struct TMix {
     // 32 peers like the non-readers, spread over six more large pictures, so that the answers
     // waiting for them hold more than the budget although each picture counts once.
     bool nonReadersOfSix = false;
+    // 600 peers that each send one request, read its answer and stay idle on their kept-alive
+    // connection, and connect and ask again when closed.
+    bool idleKeepAlive = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const TMix& mix) {
@@ -224,6 +228,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     std::unique_ptr<webtest::LayoutFlood> layouts;
     std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
+    std::unique_ptr<webtest::IdleKeepAliveClients> idle;
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
     for (std::size_t i = 0; mix.nonReadersOfSix && i < moreLargePictures.size(); ++i)
@@ -234,6 +239,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     if (mix.layoutsPollingOnce)
         layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
     if (mix.atLimit) silent = std::make_unique<webtest::SilentClients>(port, 490);
+    if (mix.idleKeepAlive) idle = std::make_unique<webtest::IdleKeepAliveClients>(port, 600, "/poll");
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -245,7 +251,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
                    (!resetting || resetting->Connections() >= 1300) &&
                    (!layouts || layouts->Layouts() >= 1500) &&
                    (!layoutsPollingOnce || layoutsPollingOnce->Layouts() >= 1500) &&
-                   (!silent || silent->Connections() >= 490);
+                   (!silent || silent->Connections() >= 490) && (!idle || idle->Connections() >= 600);
         },
         ScaledMs(10000)))
         << "the attack did not get under way";
@@ -462,9 +468,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TMix{"LayoutFlood", false, false, true, false, false},
                     TMix{"LayoutFloodPollingOnce", false, false, false, true, false},
                     TMix{"AtTheConnectionLimit", false, false, false, false, true},
-                    TMix{"AllTogether", true, true, true, true, true},
+                    TMix{"AllTogether", true, true, true, true, true, false, true},
                     TMix{"NonReadersOfSixLargePictures", false, false, false, false, false, true},
-                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true}),
+                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true, true},
+                    TMix{"AtTheConnectionLimitBesideIdleKeepAlive", false, false, false, false, true, false, true}),
     [](const testing::TestParamInfo<TMix>& info) { return std::string(info.param.name); });
 
 } // namespace
