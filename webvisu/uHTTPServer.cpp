@@ -51,6 +51,11 @@ std::string AnswerHead(const std::string& statusLine, const std::vector<std::str
     return head;
 }
 
+// The owner of shared bytes keeps them anyway.
+bool KeptAnyway(const std::function<bool()>& kept) {
+    return kept && kept();
+}
+
 // The next look at the answers waiting for their peers: one beat for all, so that one wake-up of
 // the server's thread looks at every one of them.
 Clock::time_point NextLook(Clock::time_point now) {
@@ -122,16 +127,18 @@ void THttpReplyBody::assign(const char* bytes, std::size_t size) {
     *this = std::string(bytes, size);
 }
 
-void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes) {
+void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept) {
     text.clear();
     this->owner = std::move(owner);
     shared = bytes;
+    this->kept = std::move(kept);
 }
 
 void THttpReplyBody::clear() {
     text.clear();
     owner.reset();
     shared = {};
+    kept = nullptr;
 }
 
 int DefaultPage(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
@@ -532,15 +539,14 @@ void THttpServerThread::MakeAnswer(THttpConnection& c) {
 }
 
 bool THttpServerThread::MaySend(THttpConnection& c) {
-    if (pendingBytes.load(std::memory_order_relaxed) <= PendingAnswerBytes) return true;
+    if (c.head.size() + c.body.size() <= HttpSmallAnswerBytes) return true;
     TEnded ended;
     bool fits = true;
     {
         std::lock_guard guard(lock);
-        if (PendingBytes() > PendingAnswerBytes && Adds(c) > HttpSmallAnswerBytes) {
-            GiveWay(Clock::now(), ended);
-            fits = PendingBytes() <= PendingAnswerBytes;
-        }
+        // Also for an answer that adds nothing: bytes their owners let go meanwhile count now.
+        GiveWay(Clock::now(), ended);
+        fits = PendingBytes() <= PendingAnswerBytes || Adds(c) <= HttpSmallAnswerBytes;
         if (!fits) {
             c.state = TState::Held;
             ++heldCount;
@@ -710,16 +716,13 @@ bool THttpServerThread::Draining(const THttpConnection& c) {
 }
 
 std::size_t THttpServerThread::Adds(const THttpConnection& c) const {
-    const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
-    return c.body.Owner() && !sharedBodies.contains(c.body.Owner()) ? own + c.body.size() : own;
+    const void* owner = c.body.Owner();
+    const std::size_t own = c.head.size() + (owner ? 0 : c.body.size());
+    if (!owner || sharedBodies.contains(owner) || KeptAnyway(c.body.Kept())) return own;
+    return own + c.body.size();
 }
 
 void THttpServerThread::CountPending(THttpConnection& c, int sign) {
-    Count(c, sign);
-    pendingBytes.store(PendingBytes(), std::memory_order_relaxed);
-}
-
-void THttpServerThread::Count(THttpConnection& c, int sign) {
     if (sign > 0) {
         const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
         c.countedOwn = own - std::min(c.sent, own);
@@ -729,7 +732,9 @@ void THttpServerThread::Count(THttpConnection& c, int sign) {
             TSharedBody& shared = sharedBodies[c.countedShared];
             if (shared.answers++ == 0) {
                 shared.size = c.body.size();
-                pendingShared += shared.size;
+                shared.kept = c.body.Kept();
+                shared.counted = !KeptAnyway(shared.kept);
+                if (shared.counted) pendingShared += shared.size;
             }
         }
         return;
@@ -739,14 +744,23 @@ void THttpServerThread::Count(THttpConnection& c, int sign) {
     if (!c.countedShared) return;
     const auto it = sharedBodies.find(c.countedShared);
     if (--it->second.answers == 0) {
-        pendingShared -= it->second.size;
+        if (it->second.counted) pendingShared -= it->second.size;
         sharedBodies.erase(it);
     }
     c.countedShared = nullptr;
 }
 
+void THttpServerThread::CountLetGo() {
+    for (auto& [owner, shared] : sharedBodies)
+        if (!shared.counted && !KeptAnyway(shared.kept)) {
+            shared.counted = true;
+            pendingShared += shared.size;
+        }
+}
+
 void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
     const auto stall = std::chrono::milliseconds(HttpStalledAnswerMs);
+    CountLetGo();
     if (PendingBytes() <= PendingAnswerBytes) return;
     for (const TSlot& slot : places)
         if (slot.connection && slot.connection->state == TState::Sending) SeeProgress(*slot.connection, now);
@@ -764,7 +778,9 @@ void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
 }
 
 void THttpServerThread::ResumeHeld() {
-    if (heldCount == 0 || PendingBytes() > PendingAnswerBytes) return;
+    if (heldCount == 0) return;
+    CountLetGo();
+    if (PendingBytes() > PendingAnswerBytes) return;
     // All of them at once, so that none waits behind others that came later.
     const Clock::time_point now = Clock::now();
     for (const TSlot& slot : places) {

@@ -602,6 +602,59 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     EXPECT_GT(slowReceived, AnswerSize);
 }
 
+// Answers of bytes their owner keeps anyway add nothing to the budget: beside peers that take
+// nothing of four such bodies, four times the budget together, a browser's large answer goes and
+// nothing gives way. Once the owner lets them go they count again: the browser's next large answer,
+// though of bytes kept, makes the stalled ones give way until the rest fit.
+TEST_F(HttpServerTest, BytesTheirOwnerKeepsAddNothingToTheBudgetUntilItLetsThemGo) {
+    // Far beyond what the sockets themselves take.
+    constexpr std::size_t AnswerSize = std::size_t(4) << 20;
+    constexpr int Stalled = 4;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->PendingAnswerBytes = AnswerSize;
+    // One body for each stalled peer (/0 to /3), kept while keep is set; the browser's (/4) always.
+    std::vector<std::shared_ptr<const std::string>> bodies;
+    for (int i = 0; i <= Stalled; ++i)
+        bodies.push_back(std::make_shared<const std::string>(AnswerSize, char('a' + i)));
+    std::atomic<bool> keep{true};
+    server->OnNewClient = [this](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        const std::size_t i = std::stoul(uri.substr(1));
+        body.Share(bodies[i], *bodies[i], [&keep, i] { return i == Stalled || keep; });
+        status = 200;
+    };
+    Listen();
+    std::vector<TPeer> stalled(Stalled);
+    for (int i = 0; i < Stalled; ++i) {
+        ASSERT_TRUE(stalled[std::size_t(i)].Connect(port, 2048));
+        stalled[std::size_t(i)].Send("GET /" + std::to_string(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    const auto count = [&](short events) {
+        return std::count_if(stalled.begin(), stalled.end(), [&](const TPeer& peer) {
+            pollfd p{peer.Handle(), events, 0};
+            return ::poll(&p, 1, 0) > 0 && (p.revents & events) != 0;
+        });
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == Stalled; })) << "the stalled peers got nothing";
+    TPeer browser = Connect();
+    const auto ask = [&] {
+        browser.Send("GET /" + std::to_string(Stalled) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        return ReadReply(browser, 5000).body.size() == AnswerSize;
+    };
+    ASSERT_TRUE(ask());
+    // Seen without reading: the ends of those that gave way.
+    EXPECT_EQ(count(POLLRDHUP), 0) << "answers of bytes kept anyway gave way";
+
+    keep = false;
+    // Each large answer lets the answers stalled for a second give way while they do not fit.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ask() && count(POLLRDHUP) >= Stalled - 1; }))
+        << count(POLLRDHUP) << " of the stalled answers gave way";
+}
+
 // An answer that its peer does not take within the client time-out ends the connection.
 TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
     AnswerEveryRequestWith(std::size_t(4) << 20);
