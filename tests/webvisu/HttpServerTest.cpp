@@ -714,6 +714,7 @@ TEST_F(HttpServerTest, AnAnswerWhosePeerStopsTakingBytesIsCutWithinElevenSeconds
         return stop;
     };
     int cuts = 0;
+    long long latest = 0;
     for (int round = 0; cuts < Cuts && round < 3 * Cuts / AtOnce; ++round) {
         std::vector<TStop> stops(AtOnce);
         std::vector<std::thread> pages;
@@ -727,10 +728,12 @@ TEST_F(HttpServerTest, AnAnswerWhosePeerStopsTakingBytesIsCutWithinElevenSeconds
             EXPECT_LT(stop.endedAfterMs, CutWithinMs);
             if (!stop.cut) continue;
             ++cuts;
+            latest = std::max(latest, stop.endedAfterMs);
             EXPECT_GE(stop.endedAfterMs, HttpClientTimeoutMs - 1000) << "cut before the time-out";
         }
     }
     EXPECT_GE(cuts, Cuts);
+    RecordProperty("latestCutMs", int(latest));
 }
 
 // An answer is cut when its peer resets the connection after its system took the answer whole but
