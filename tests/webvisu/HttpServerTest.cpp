@@ -700,7 +700,8 @@ TEST_F(HttpServerTest, AnAnswerWhosePeerStopsTakingBytesIsCutWithinElevenSeconds
         TStop stop;
         TPeer page = Connect();
         page.Send("GET /picture HTTP/1.1\r\nHost: x\r\n\r\n");
-        while (page.received.size() < PictureSize / 2 && page.ReadMore(3000)) {
+        for (const Clock::time_point asked = Clock::now();
+             page.received.size() < PictureSize / 2 && MsSince(asked) < 10000 && page.ReadMore(1000);) {
         }
         if (page.received.size() < PictureSize / 2) return stop;
         if (endSending) ::shutdown(page.Handle(), SHUT_WR);
