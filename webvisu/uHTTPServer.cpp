@@ -127,7 +127,8 @@ void THttpReplyBody::assign(const char* bytes, std::size_t size) {
     *this = std::string(bytes, size);
 }
 
-void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept) {
+void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes,
+                           std::function<bool()> kept) {
     text.clear();
     this->owner = std::move(owner);
     shared = bytes;

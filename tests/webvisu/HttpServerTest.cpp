@@ -639,7 +639,8 @@ TEST_F(HttpServerTest, BytesTheirOwnerKeepsAddNothingToTheBudgetUntilItLetsThemG
             return ::poll(&p, 1, 0) > 0 && (p.revents & events) != 0;
         });
     };
-    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == Stalled; })) << "the stalled peers got nothing";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == Stalled; }))
+        << "the stalled peers got nothing";
     TPeer browser = Connect();
     const auto ask = [&] {
         browser.Send("GET /" + std::to_string(Stalled) + " HTTP/1.1\r\nHost: x\r\n\r\n");

@@ -463,8 +463,8 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
     const auto seen = [&](int value) {
         const std::vector<webtest::PollingPage::Fetched> fetched = page.Pictures(changing->WebIndex);
         for (; decoded < fetched.size(); ++decoded)
-            shown.emplace(ChangingNoise::Shown(QImage::fromData(QByteArray::fromStdString(fetched[decoded].png),
-                                                                "PNG")),
+            shown.emplace(ChangingNoise::Shown(
+                              QImage::fromData(QByteArray::fromStdString(fetched[decoded].png), "PNG")),
                           fetched[decoded].at);
         return shown.contains(value);
     };
@@ -477,11 +477,12 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
         const std::string client = OpenPage();
         ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), pictures[std::size_t(i)]->WebIndex); },
                             ScaledMs(60000)));
-        const std::string request = "GET " + PictureUri(pictures[std::size_t(i)]) + "?c=" + client +
-                                    " HTTP/1.1\r\nHost: x\r\n\r\n";
+        const std::string request =
+            "GET " + PictureUri(pictures[std::size_t(i)]) + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n";
         readers.emplace_back([&, i, request](std::stop_token stop) {
             TPeer peer;
-            if (!peer.Connect(WebPort(), 16384) || !peer.Send(request)) return void(ended[std::size_t(i)] = true);
+            if (!peer.Connect(WebPort(), 16384) || !peer.Send(request))
+                return void(ended[std::size_t(i)] = true);
             std::vector<char> block(BytesPerStep);
             const Clock::time_point start = Clock::now();
             for (long n = 1; !stop.stop_requested(); ++n) {
@@ -521,7 +522,8 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
     RecordProperty("latestMs", int(latest));
     for (int i = 0; i < Readers; ++i) {
         SCOPED_TRACE("slow page " + std::to_string(i));
-        EXPECT_FALSE(ended[std::size_t(i)]) << "its answer was given up after " << taken[std::size_t(i)] << " bytes";
+        EXPECT_FALSE(ended[std::size_t(i)])
+            << "its answer was given up after " << taken[std::size_t(i)] << " bytes";
     }
 }
 
@@ -608,7 +610,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TMix{"AllTogether", true, true, true, true, true, false, true},
                     TMix{"NonReadersOfSixLargePictures", false, false, false, false, false, true},
                     TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true, true},
-                    TMix{"AtTheConnectionLimitBesideIdleKeepAlive", false, false, false, false, true, false, true}),
+                    TMix{"AtTheConnectionLimitBesideIdleKeepAlive", false, false, false, false, true, false,
+                         true}),
     [](const testing::TestParamInfo<TMix>& info) { return std::string(info.param.name); });
 
 } // namespace
