@@ -127,9 +127,11 @@ void ImageHandler(const std::string& method, const std::string& uri, std::vector
     const std::shared_ptr<const QByteArray> png = client->Store.ElementPng(int(*index), target.Client);
     if (!png) return;
     Answer(headers, status, 200, {"Content-type: image/png", "Cache-Control: no-store"});
-    // Sent from the store's picture itself, which any number of answers share; when it does not
-    // reach the page whole, the page is offered the element again.
-    body.Share(png, std::string_view(png->constData(), std::size_t(png->size())));
+    // Sent from the store's picture itself, which any number of answers share and the store keeps
+    // until a newer one comes; when it does not reach the page whole, the page is offered the
+    // element again.
+    body.Share(png, std::string_view(png->constData(), std::size_t(png->size())),
+               [&store = client->Store, element = int(*index), png] { return store.Keeps(element, png); });
     body.OnCut = [&store = client->Store, element = int(*index), id = target.Client, png] {
         store.OfferAgain(element, id, png);
     };

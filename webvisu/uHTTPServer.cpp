@@ -32,8 +32,11 @@ constexpr std::size_t ReceiveBlockSize = 16 * 1024;
 constexpr int UnsentBytes = 128 * 1024;
 // Blocks a closing connection drops in one turn before the others get theirs.
 constexpr int DropsPerTurn = 16;
-// How late a peer's acknowledgement of a write may come: a delayed one, or a round trip.
-constexpr auto AckLook = std::chrono::milliseconds(200);
+// While an answer waits for its peer, what the peer acknowledged is looked at this often. Bytes
+// are acknowledged late to a write, by the peer's system or after the window it had closed opens
+// to a probe; taken between two looks, they count from the later one, so the time-out runs from
+// at most this long after the peer last took bytes.
+constexpr auto ProgressLook = std::chrono::milliseconds(200);
 
 const char* const ServerName = "Orvelan Web Visualisation HTTP Server";
 
@@ -46,6 +49,17 @@ std::string AnswerHead(const std::string& statusLine, const std::vector<std::str
     head += "Date: " + Rfc822DateTime(std::time(nullptr)) + "\r\n";
     head += std::string("Server: ") + ServerName + "\r\n\r\n";
     return head;
+}
+
+// The owner of shared bytes keeps them anyway.
+bool KeptAnyway(const std::function<bool()>& kept) {
+    return kept && kept();
+}
+
+// The next look at the answers waiting for their peers: one beat for all, so that one wake-up of
+// the server's thread looks at every one of them.
+Clock::time_point NextLook(Clock::time_point now) {
+    return Clock::time_point((now.time_since_epoch() / ProgressLook + 1) * ProgressLook);
 }
 
 // A connection's name in the answering threads' wait: its slot and the slot's generation, so that
@@ -113,16 +127,19 @@ void THttpReplyBody::assign(const char* bytes, std::size_t size) {
     *this = std::string(bytes, size);
 }
 
-void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes) {
+void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes,
+                           std::function<bool()> kept) {
     text.clear();
     this->owner = std::move(owner);
     shared = bytes;
+    this->kept = std::move(kept);
 }
 
 void THttpReplyBody::clear() {
     text.clear();
     owner.reset();
     shared = {};
+    kept = nullptr;
 }
 
 int DefaultPage(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
@@ -257,7 +274,7 @@ void THttpServerThread::Place(std::unique_ptr<THttpConnection> connection, Clock
     THttpConnection& c = *connection;
     c.tag = Tag(slot, places[slot].generation);
     c.state = TState::Reading;
-    c.since = now;
+    c.since = c.lastProgress = now;
     c.deadline = now + std::chrono::milliseconds(ClientTimeoutMs);
     // The answering thread with the fewest connections takes it for good.
     c.answerer = std::size_t(std::min_element(answererConnections.begin(), answererConnections.end()) -
@@ -278,7 +295,6 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
     THttpConnection* idle = nullptr;
     THttpConnection* stalled = nullptr;
     THttpConnection* held = nullptr;
-    bool anySilent = false;
     const auto earlier = [](THttpConnection* best, THttpConnection* c) {
         return !best || c->since < best->since;
     };
@@ -299,15 +315,11 @@ bool THttpServerThread::MakeRoom(Clock::time_point now, TEnded& ended) {
             continue;
         }
         const bool neverSent = c->state == TState::Reading && !c->served && !c->begun;
-        anySilent = anySilent || neverSent;
         if (now - c->since < fresh) continue;
         const bool underWay = c->state == TState::Reading && c->begun;
         THttpConnection*& best = neverSent ? silent : underWay ? waiting : idle;
         if (earlier(best, c)) best = c;
     }
-    // Connections idle after their answers are browsers between two requests, more likely than
-    // any that never sent a byte.
-    if (anySilent) idle = nullptr;
     THttpConnection* room = silent;
     if (!room) room = waiting && (!idle || waiting->since <= idle->since) ? waiting : idle;
     if (!room) room = stalled;
@@ -348,14 +360,20 @@ bool THttpServerThread::Overdue(THttpConnection& c, Clock::time_point now) {
     // A request that has not come whole in time.
     if (c.state == TState::Reading && c.begun) return true;
     SeeProgress(c, now);
-    const bool taken = c.state != TState::Sending && c.Delivered();
-    // Idle for the time-out once its answers were taken.
-    if (c.state == TState::Reading && taken) return true;
-    if (c.state == TState::Closing && taken && (c.peerClosed || now - c.lastInput >= quiet)) return true;
     // The peer has taken nothing of its answer for the time-out.
     if (now - c.lastProgress >= timeout) return true;
-    c.deadline = c.lastProgress + timeout;
-    if (c.state == TState::Closing) c.deadline = std::min(c.deadline, (taken ? c.lastInput : now) + quiet);
+    if (c.state == TState::Sending || !c.Delivered()) {
+        c.deadline = std::min(c.lastProgress + timeout, NextLook(now));
+        return false;
+    }
+    // Idle for the time-out once its answers were taken.
+    if (c.state == TState::Reading) {
+        c.deadline = c.since + timeout;
+        return now >= c.deadline;
+    }
+    // Closing with its answers taken: until the peer has ended too or sent nothing for a moment.
+    if (c.peerClosed || now - c.lastInput >= quiet) return true;
+    c.deadline = std::min(c.lastProgress + timeout, c.lastInput + quiet);
     return false;
 }
 
@@ -522,15 +540,14 @@ void THttpServerThread::MakeAnswer(THttpConnection& c) {
 }
 
 bool THttpServerThread::MaySend(THttpConnection& c) {
-    if (pendingBytes.load(std::memory_order_relaxed) <= PendingAnswerBytes) return true;
+    if (c.head.size() + c.body.size() <= HttpSmallAnswerBytes) return true;
     TEnded ended;
     bool fits = true;
     {
         std::lock_guard guard(lock);
-        if (PendingBytes() > PendingAnswerBytes && Adds(c) > HttpSmallAnswerBytes) {
-            GiveWay(Clock::now(), ended);
-            fits = PendingBytes() <= PendingAnswerBytes;
-        }
+        // Also for an answer that adds nothing: bytes their owners let go meanwhile count now.
+        GiveWay(Clock::now(), ended);
+        fits = PendingBytes() <= PendingAnswerBytes || Adds(c) <= HttpSmallAnswerBytes;
         if (!fits) {
             c.state = TState::Held;
             ++heldCount;
@@ -609,7 +626,8 @@ void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
         events = TSocketPoll::ForWrite;
     } else if (state == TState::Closing) {
         // Looked at again soon, whether the peer has taken the answer.
-        c.deadline = std::min(Clock::now() + std::chrono::milliseconds(HttpLingerQuietMs),
+        c.deadline = std::min(c.Delivered() ? c.lastInput + std::chrono::milliseconds(HttpLingerQuietMs)
+                                            : NextLook(Clock::now()),
                               c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs));
         room = c.since + std::chrono::milliseconds(HttpFreshConnectionMs);
         // After the peer's end, once its bytes are read, only the deadline looks at it: the wait
@@ -619,6 +637,8 @@ void THttpServerThread::Release(THttpConnection& c, TState state, bool yield) {
         // An idle connection lives the client time-out; once a request has begun, its whole head
         // and body must arrive within the same time, however slowly the bytes trickle in.
         c.deadline = (c.begun ? c.begunAt : c.since) + std::chrono::milliseconds(ClientTimeoutMs);
+        // Answers the peer has not taken yet are looked at as while they were sent.
+        if (!c.begun && !c.Delivered()) c.deadline = std::min(c.deadline, NextLook(Clock::now()));
         room = c.since + std::chrono::milliseconds(HttpFreshConnectionMs);
         // Requests lined up in the input: room to send wakes a thread for them at once.
         if (yield) events |= TSocketPoll::ForWrite;
@@ -697,16 +717,13 @@ bool THttpServerThread::Draining(const THttpConnection& c) {
 }
 
 std::size_t THttpServerThread::Adds(const THttpConnection& c) const {
-    const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
-    return c.body.Owner() && !sharedBodies.contains(c.body.Owner()) ? own + c.body.size() : own;
+    const void* owner = c.body.Owner();
+    const std::size_t own = c.head.size() + (owner ? 0 : c.body.size());
+    if (!owner || sharedBodies.contains(owner) || KeptAnyway(c.body.Kept())) return own;
+    return own + c.body.size();
 }
 
 void THttpServerThread::CountPending(THttpConnection& c, int sign) {
-    Count(c, sign);
-    pendingBytes.store(PendingBytes(), std::memory_order_relaxed);
-}
-
-void THttpServerThread::Count(THttpConnection& c, int sign) {
     if (sign > 0) {
         const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
         c.countedOwn = own - std::min(c.sent, own);
@@ -716,7 +733,9 @@ void THttpServerThread::Count(THttpConnection& c, int sign) {
             TSharedBody& shared = sharedBodies[c.countedShared];
             if (shared.answers++ == 0) {
                 shared.size = c.body.size();
-                pendingShared += shared.size;
+                shared.kept = c.body.Kept();
+                shared.counted = !KeptAnyway(shared.kept);
+                if (shared.counted) pendingShared += shared.size;
             }
         }
         return;
@@ -726,14 +745,23 @@ void THttpServerThread::Count(THttpConnection& c, int sign) {
     if (!c.countedShared) return;
     const auto it = sharedBodies.find(c.countedShared);
     if (--it->second.answers == 0) {
-        pendingShared -= it->second.size;
+        if (it->second.counted) pendingShared -= it->second.size;
         sharedBodies.erase(it);
     }
     c.countedShared = nullptr;
 }
 
+void THttpServerThread::CountLetGo() {
+    for (auto& [owner, shared] : sharedBodies)
+        if (!shared.counted && !KeptAnyway(shared.kept)) {
+            shared.counted = true;
+            pendingShared += shared.size;
+        }
+}
+
 void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
     const auto stall = std::chrono::milliseconds(HttpStalledAnswerMs);
+    CountLetGo();
     if (PendingBytes() <= PendingAnswerBytes) return;
     for (const TSlot& slot : places)
         if (slot.connection && slot.connection->state == TState::Sending) SeeProgress(*slot.connection, now);
@@ -751,7 +779,9 @@ void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
 }
 
 void THttpServerThread::ResumeHeld() {
-    if (heldCount == 0 || PendingBytes() > PendingAnswerBytes) return;
+    if (heldCount == 0) return;
+    CountLetGo();
+    if (PendingBytes() > PendingAnswerBytes) return;
     // All of them at once, so that none waits behind others that came later.
     const Clock::time_point now = Clock::now();
     for (const TSlot& slot : places) {
@@ -768,9 +798,7 @@ void THttpServerThread::ResumeHeld() {
 
 THttpServerThread::Clock::time_point THttpServerThread::AwaitRoom(THttpConnection& c, Clock::time_point now) {
     c.state = TState::Sending;
-    // Looked at again soon after the write, so that an acknowledgement late for it does not count
-    // as the peer's progress later.
-    c.deadline = std::min(c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs), now + AckLook);
+    c.deadline = std::min(c.lastProgress + std::chrono::milliseconds(ClientTimeoutMs), NextLook(now));
     CountPending(c, +1);
     return c.lastProgress + std::chrono::milliseconds(HttpStalledAnswerMs);
 }

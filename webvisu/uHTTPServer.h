@@ -32,12 +32,15 @@ constexpr int HttpMaxConnections = 512;
 // takes is what it acknowledges, not what the system's send buffer takes.
 constexpr int HttpClientTimeoutMs = 10000;
 // Answer bytes waiting for their peers to take them, together; bytes shared by several answers
-// count once. While more wait, an answer that would add more than HttpSmallAnswerBytes is held,
-// made, and the held ones go together once the bytes fit; meanwhile an answer whose peer has taken
-// nothing for HttpStalledAnswerMs gives way at once (its connection ends). Smaller answers (polls,
-// layouts, small pictures) and those whose shared bytes are counted already go at once, so they add
-// at most MaxConnections x HttpSmallAnswerBytes (32 MiB) beyond the budget. A held answer keeps
-// what its handler made: the web visualisation's large ones are its stored pictures.
+// count once, and not at all while their owner keeps them anyway (a stored picture, until a newer
+// one replaces it and only the answers keep it). While more wait, an answer larger than
+// HttpSmallAnswerBytes lets those whose peer has taken nothing for HttpStalledAnswerMs give way at
+// once (their connections end); one that would add more than HttpSmallAnswerBytes is held, made,
+// and the held ones go together once the bytes fit. Smaller answers (polls, layouts, small
+// pictures), those whose shared bytes are counted already and those of bytes their owner keeps go
+// at once, so they add at most MaxConnections x HttpSmallAnswerBytes (32 MiB) beyond the budget,
+// and bytes their owner lets go later at most what it kept. A held answer keeps what its handler
+// made: the web visualisation's large ones are its stored pictures.
 constexpr std::size_t HttpPendingAnswerBytes = std::size_t(32) << 20;
 constexpr std::size_t HttpSmallAnswerBytes = std::size_t(64) << 10;
 constexpr int HttpStalledAnswerMs = 1000;
@@ -60,14 +63,18 @@ public:
     void assign(const char* bytes, std::size_t size);
     // Appends to the bytes of its own.
     THttpReplyBody& operator+=(std::string_view text);
-    // The body is the bytes, kept valid by their owner, until it is assigned bytes of its own.
-    void Share(std::shared_ptr<const void> owner, std::string_view bytes);
+    // The body is the bytes, kept valid by their owner, until it is assigned bytes of its own. kept
+    // tells whether the owner keeps the bytes anyway, answers or not; once it does not, it never
+    // does again. Without it, only the answers keep them.
+    void Share(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
     void clear();
 
     std::string_view View() const { return owner ? shared : std::string_view(text); }
     std::size_t size() const { return View().size(); }
     // What the shared bytes belong to; null for a body of its own.
     const void* Owner() const { return owner.get(); }
+    // Tells whether the owner keeps the shared bytes anyway; empty when only the answers keep them.
+    const std::function<bool()>& Kept() const { return kept; }
 
     // Run when the answer carrying the body does not reach its peer whole: it was given up, the
     // connection failed, or the peer reset it before it asked again.
@@ -77,6 +84,7 @@ private:
     std::string text;
     std::shared_ptr<const void> owner;
     std::string_view shared;
+    std::function<bool()> kept;
 };
 
 // Answers one request on an answering thread. On entry the header list holds the request's
@@ -159,8 +167,9 @@ private:
     Clock::time_point lastProgress;
     // Closing: when bytes last came.
     Clock::time_point lastInput;
-    // Reading: the whole request, or the first byte of one, must come by then; Sending: the peer
-    // must take bytes by then; Closing: when to look again whether the peer has taken the answer.
+    // Reading: the whole request, or the first byte of one, must come by then; Sending, and while
+    // the peer has not taken its answers: when to look again what it took, at the latest the
+    // time-out after it last took bytes; Closing: when to look again whether the peer has ended.
     Clock::time_point deadline = Clock::time_point::max();
 };
 
@@ -232,21 +241,24 @@ private:
         std::unique_ptr<THttpConnection> connection;
         std::uint32_t generation = 0;
     };
-    // A body shared by answers waiting for their peers: how many, and its size.
+    // A body shared by answers waiting for their peers: how many, its size, whether its owner keeps
+    // it anyway, and whether it counts (its owner no longer keeps it).
     struct TSharedBody {
         int answers = 0;
         std::size_t size = 0;
+        std::function<bool()> kept;
+        bool counted = false;
     };
 
     void Execute() override;
     void Accept();
     // At the connection limit: ends one connection that can give way for a newcomer; false when
     // none can yet. First one that has never sent a byte, the one that has waited longest; then one
-    // whose request is under way, or, while no connection has never sent a byte, one idle after its
-    // answers or closing with its answers taken, the one that has waited longest; each only once it
-    // has waited HttpFreshConnectionMs. Then the answer whose peer has taken nothing for longest,
-    // once that is HttpStalledAnswerMs. Last an answer held for the budget, once held for the
-    // client time-out.
+    // whose request is under way, one idle after its answers or one closing with its answers taken,
+    // the one that has waited longest; each only once it has waited HttpFreshConnectionMs. A page
+    // polling at its refresh interval waits less between its requests than those idle for seconds.
+    // Then the answer whose peer has taken nothing for longest, once that is HttpStalledAnswerMs.
+    // Last an answer held for the budget, once held for the client time-out.
     bool MakeRoom(Clock::time_point now, TEnded& ended);
     // When MakeRoom may find one that it does not find now.
     Clock::time_point RoomAt(Clock::time_point now) const;
@@ -272,7 +284,8 @@ private:
     // Answers the request the reader holds: the head and body to send.
     void MakeAnswer(THttpConnection& connection);
     // False, with the connection Held, while the answer would add more than small bytes to answers
-    // waiting beyond the budget even after the stalled ones gave way.
+    // waiting beyond the budget even after the stalled ones gave way. A larger answer than small
+    // bytes lets the stalled ones give way while the answers waiting are beyond the budget.
     bool MaySend(THttpConnection& connection);
     // Sends more of the answer; false on an error.
     bool SendMore(THttpConnection& connection);
@@ -302,7 +315,8 @@ private:
     std::size_t Adds(const THttpConnection& connection) const;
     // Counts the answer's bytes in (sign 1) or out (-1) of those waiting for their peers.
     void CountPending(THttpConnection& connection, int sign);
-    void Count(THttpConnection& connection, int sign);
+    // Counts the shared bodies that their owners have let go since they were last looked at.
+    void CountLetGo();
     // Ends stalled answers while the answers waiting do not fit into the budget.
     void GiveWay(Clock::time_point now, TEnded& ended);
     // Sends the held answers when the answers waiting fit.
@@ -331,8 +345,6 @@ private:
     std::vector<std::uint32_t> freeSlots;
     std::size_t pendingOwn = 0;
     std::size_t pendingShared = 0;
-    // Their sum, also read without the lock: only a look that tells there is no need for it.
-    std::atomic<std::size_t> pendingBytes{0};
     std::map<const void*, TSharedBody> sharedBodies;
     int heldCount = 0;
     // Per answering thread, the connections it serves.

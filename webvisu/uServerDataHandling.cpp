@@ -669,6 +669,11 @@ void TElementStore::OfferAgain(int index, std::uint64_t id, const std::shared_pt
     if (TWebClient* client = FindClient(id)) client->Dirty[std::size_t(index)] = true;
 }
 
+bool TElementStore::Keeps(int index, const std::shared_ptr<const QByteArray>& png) const {
+    std::lock_guard guard(imageLock);
+    return Inside(index) && elements[std::size_t(index)].Png == png;
+}
+
 QImage TElementStore::ElementPicture(int index) const {
     std::shared_ptr<const QByteArray> png;
     {

@@ -212,6 +212,8 @@ public:
     // The answer carrying the PNG did not reach the client's page whole: the element is dirty for
     // it again, unless a newer picture has made it so anyway.
     void OfferAgain(int index, std::uint64_t client, const std::shared_ptr<const QByteArray>& png);
+    // The PNG is still the element's newest, which the store keeps until a newer one comes.
+    bool Keeps(int index, const std::shared_ptr<const QByteArray>& png) const;
 
     // A page has polled or laid itself out within its poll period twice and its time-out.
     bool Watched() const;

@@ -602,6 +602,60 @@ TEST_F(HttpServerTest, AMovingAnswerKeepsItsPlaceWhileStalledOnesGiveWayToABrows
     EXPECT_GT(slowReceived, AnswerSize);
 }
 
+// Answers of bytes their owner keeps anyway add nothing to the budget: beside peers that take
+// nothing of four such bodies, four times the budget together, a browser's large answer goes and
+// nothing gives way. Once the owner lets them go they count again: the browser's next large answer,
+// though of bytes kept, makes the stalled ones give way until the rest fit.
+TEST_F(HttpServerTest, BytesTheirOwnerKeepsAddNothingToTheBudgetUntilItLetsThemGo) {
+    // Far beyond what the sockets themselves take.
+    constexpr std::size_t AnswerSize = std::size_t(4) << 20;
+    constexpr int Stalled = 4;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->PendingAnswerBytes = AnswerSize;
+    // One body for each stalled peer (/0 to /3), kept while keep is set; the browser's (/4) always.
+    std::vector<std::shared_ptr<const std::string>> bodies;
+    for (int i = 0; i <= Stalled; ++i)
+        bodies.push_back(std::make_shared<const std::string>(AnswerSize, char('a' + i)));
+    std::atomic<bool> keep{true};
+    server->OnNewClient = [this](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        const std::size_t i = std::stoul(uri.substr(1));
+        body.Share(bodies[i], *bodies[i], [&keep, i] { return i == Stalled || keep; });
+        status = 200;
+    };
+    Listen();
+    std::vector<TPeer> stalled(Stalled);
+    for (int i = 0; i < Stalled; ++i) {
+        ASSERT_TRUE(stalled[std::size_t(i)].Connect(port, 2048));
+        stalled[std::size_t(i)].Send("GET /" + std::to_string(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    const auto count = [&](short events) {
+        return std::count_if(stalled.begin(), stalled.end(), [&](const TPeer& peer) {
+            pollfd p{peer.Handle(), events, 0};
+            return ::poll(&p, 1, 0) > 0 && (p.revents & events) != 0;
+        });
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == Stalled; }))
+        << "the stalled peers got nothing";
+    TPeer browser = Connect();
+    const auto ask = [&] {
+        browser.Send("GET /" + std::to_string(Stalled) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        return ReadReply(browser, 5000).body.size() == AnswerSize;
+    };
+    ASSERT_TRUE(ask());
+    // Seen without reading: the ends of those that gave way.
+    EXPECT_EQ(count(POLLRDHUP), 0) << "answers of bytes kept anyway gave way";
+
+    keep = false;
+    // Each large answer lets the answers stalled for a second give way while they do not fit.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ask() && count(POLLRDHUP) >= Stalled - 1; }))
+        << count(POLLRDHUP) << " of the stalled answers gave way";
+}
+
 // An answer that its peer does not take within the client time-out ends the connection.
 TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
     AnswerEveryRequestWith(std::size_t(4) << 20);
@@ -614,6 +668,74 @@ TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return server->ConnectionCount() == 0; }, 5000));
     EXPECT_GE(MsSince(sent), ReadTimeoutMs - 100);
     EXPECT_LT(MsSince(sent), ReadTimeoutMs + testsupport::ScaledMs(1500));
+}
+
+// Pages that read half of a 6.8 MB picture through a default receive buffer and then take nothing
+// more, every other one also ending its sending: each answer is cut within the client time-out and
+// a little, 11 s after the page stopped. Five pages at a time until twenty answers were cut; a page
+// whose system took the rest whole is no such case, and its connection ends without a cut.
+TEST_F(HttpServerTest, AnAnswerWhosePeerStopsTakingBytesIsCutWithinElevenSeconds) {
+    constexpr std::size_t PictureSize = 6800000;
+    constexpr int Cuts = 20;
+    constexpr int AtOnce = 5;
+    constexpr int CutWithinMs = 11000;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    // Shared by the answers, as a stored picture is.
+    const auto picture = std::make_shared<const std::string>(PictureSize, 'p');
+    server->OnNewClient = [this](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [picture](const std::string&, const std::string&, std::vector<std::string>& headers,
+                                  TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        body.Share(picture, *picture);
+        status = 200;
+    };
+    Listen();
+    struct TStop {
+        // The server reset the connection, rather than closed it after the page's system took all.
+        bool cut = false;
+        long long endedAfterMs = -1;
+    };
+    const auto stopHalfway = [&](bool endSending) {
+        TStop stop;
+        TPeer page = Connect();
+        page.Send("GET /picture HTTP/1.1\r\nHost: x\r\n\r\n");
+        for (const Clock::time_point asked = Clock::now();
+             page.received.size() < PictureSize / 2 && MsSince(asked) < 10000 && page.ReadMore(1000);) {
+        }
+        if (page.received.size() < PictureSize / 2) return stop;
+        if (endSending) ::shutdown(page.Handle(), SHUT_WR);
+        const Clock::time_point stopped = Clock::now();
+        pollfd p{page.Handle(), POLLRDHUP, 0};
+        while (::poll(&p, 1, 100) == 0 && MsSince(stopped) < 2 * CutWithinMs) {
+        }
+        if (p.revents == 0) return stop;
+        stop.cut = (p.revents & POLLERR) != 0;
+        stop.endedAfterMs = MsSince(stopped);
+        return stop;
+    };
+    int cuts = 0;
+    long long latest = 0;
+    for (int round = 0; cuts < Cuts && round < 3 * Cuts / AtOnce; ++round) {
+        std::vector<TStop> stops(AtOnce);
+        std::vector<std::thread> pages;
+        for (int i = 0; i < AtOnce; ++i)
+            pages.emplace_back([&, i] { stops[std::size_t(i)] = stopHalfway(i % 2 == 1); });
+        for (std::thread& page : pages)
+            page.join();
+        for (const TStop& stop : stops) {
+            SCOPED_TRACE(stop.cut ? "cut" : "ended whole");
+            ASSERT_GE(stop.endedAfterMs, 0) << "not ended";
+            EXPECT_LT(stop.endedAfterMs, CutWithinMs);
+            if (!stop.cut) continue;
+            ++cuts;
+            latest = std::max(latest, stop.endedAfterMs);
+            EXPECT_GE(stop.endedAfterMs, HttpClientTimeoutMs - 1000) << "cut before the time-out";
+        }
+    }
+    EXPECT_GE(cuts, Cuts);
+    RecordProperty("latestCutMs", int(latest));
 }
 
 // An answer is cut when its peer resets the connection after its system took the answer whole but

@@ -1,5 +1,7 @@
+#include "IdleKeepAliveClients.h"
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
+#include "PollingPage.h"
 #include "ResettingClients.h"
 #include "SilentClients.h"
 #include "WatchingPage.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -21,7 +24,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +62,52 @@ long long MsSince(Clock::time_point start) {
 QJsonObject Json(const httpclient::HttpReply& reply) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
 }
+
+// A square of noise that follows the number it shows: at each value other noise, whose PNG is as
+// large, with the value in the blue of its top left pixel.
+class ChangingNoise : public TOVElement {
+public:
+    ChangingNoise(QWidget* sheet, std::string_view source, int side, int x, int y)
+        : TOVElement(sheet), noise(side, side, QImage::Format_RGB32) {
+        SourceKind = skNumber;
+        RefreshFlag = true;
+        InternalName = "OVChangingNoise";
+        SetSource(std::string(source));
+        Draw(0);
+        setGeometry(x, y, side, side);
+        show();
+    }
+    ~ChangingNoise() override { Unregister(); }
+
+    void UpdateDisplay() override {
+        TOVElement::UpdateDisplay();
+        Draw(int(Value()));
+        update();
+        NotifyWebVisu(this);
+    }
+
+    // The value that a picture of it shows.
+    static int Shown(const QImage& picture) { return picture.isNull() ? -1 : qBlue(picture.pixel(0, 0)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, noise);
+    }
+
+private:
+    void Draw(int value) {
+        std::mt19937 random(quint32(value) + 1);
+        for (int row = 0; row < noise.height(); ++row) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(row));
+            for (int column = 0; column < noise.width(); ++column)
+                line[column] = 0xFF000000u | (quint32(random()) & 0xFFFFFFu);
+        }
+        noise.setPixel(0, 0, qRgb(0, 0, value));
+    }
+
+    QImage noise;
+};
 
 // The program with the web port, a display of channel 1 that a TCP station changes and a large
 // instrument of noise beside it, both on the sheet shown.
@@ -182,6 +233,9 @@ struct TMix {
     // 32 peers like the non-readers, spread over six more large pictures, so that the answers
     // waiting for them hold more than the budget although each picture counts once.
     bool nonReadersOfSix = false;
+    // 600 peers that each send one request, read its answer and stay idle on their kept-alive
+    // connection, and connect and ask again when closed.
+    bool idleKeepAlive = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const TMix& mix) {
@@ -224,6 +278,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     std::unique_ptr<webtest::LayoutFlood> layouts;
     std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
+    std::unique_ptr<webtest::IdleKeepAliveClients> idle;
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
     for (std::size_t i = 0; mix.nonReadersOfSix && i < moreLargePictures.size(); ++i)
@@ -234,6 +289,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     if (mix.layoutsPollingOnce)
         layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
     if (mix.atLimit) silent = std::make_unique<webtest::SilentClients>(port, 490);
+    if (mix.idleKeepAlive) idle = std::make_unique<webtest::IdleKeepAliveClients>(port, 600, "/poll");
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -245,7 +301,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
                    (!resetting || resetting->Connections() >= 1300) &&
                    (!layouts || layouts->Layouts() >= 1500) &&
                    (!layoutsPollingOnce || layoutsPollingOnce->Layouts() >= 1500) &&
-                   (!silent || silent->Connections() >= 490);
+                   (!silent || silent->Connections() >= 490) && (!idle || idle->Connections() >= 600);
         },
         ScaledMs(10000)))
         << "the attack did not get under way";
@@ -382,6 +438,95 @@ TEST_F(WebVisuLimits, ALargePictureTakenSlowlyAtTheConnectionLimitArrivesWhole) 
     EXPECT_GT(silent.Connections(), 2 * HttpMaxConnections) << "the silent peers did not keep the limit";
 }
 
+// Five pages each take another large picture (6.9 MB) at 65 kB/s through a receive buffer of 16 KiB,
+// together more than the budget of answers waiting for their peers, while a large picture changes
+// every 5 s: a watching page gets each of its looks within 5 s of the change, and the five keep
+// taking theirs.
+TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersSlowly) {
+    constexpr int Readers = 5;
+    constexpr std::size_t BytesPerStep = 6500;
+    constexpr auto Step = std::chrono::milliseconds(100);
+    constexpr int Changes = 3;
+    constexpr int ChangeEveryMs = 5000;
+    constexpr int WithinMs = 5000;
+    auto* changing = new ChangingNoise(sheets->Widget(0), "#2", LargeSide, 300, 100);
+    std::vector<const webtest::NoiseDisplay*> pictures;
+    for (int i = 1; i < Readers; ++i)
+        pictures.push_back(AddNoise(0, LargeSide, 20 * i, 300));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    pictures.push_back(large);
+
+    webtest::PollingPage page(WebPort());
+    // The looks the page got, decoded once each, and when.
+    std::map<int, Clock::time_point> shown;
+    std::size_t decoded = 0;
+    const auto seen = [&](int value) {
+        const std::vector<webtest::PollingPage::Fetched> fetched = page.Pictures(changing->WebIndex);
+        for (; decoded < fetched.size(); ++decoded)
+            shown.emplace(ChangingNoise::Shown(
+                              QImage::fromData(QByteArray::fromStdString(fetched[decoded].png), "PNG")),
+                          fetched[decoded].at);
+        return shown.contains(value);
+    };
+    ASSERT_TRUE(WaitFor([&] { return seen(0); }, ScaledMs(60000))) << "the page did not get the picture";
+
+    std::vector<std::atomic<std::size_t>> taken(Readers);
+    std::vector<std::atomic<bool>> ended(Readers);
+    std::vector<std::jthread> readers;
+    for (int i = 0; i < Readers; ++i) {
+        const std::string client = OpenPage();
+        ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), pictures[std::size_t(i)]->WebIndex); },
+                            ScaledMs(60000)));
+        const std::string request =
+            "GET " + PictureUri(pictures[std::size_t(i)]) + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        readers.emplace_back([&, i, request](std::stop_token stop) {
+            TPeer peer;
+            if (!peer.Connect(WebPort(), 16384) || !peer.Send(request))
+                return void(ended[std::size_t(i)] = true);
+            std::vector<char> block(BytesPerStep);
+            const Clock::time_point start = Clock::now();
+            for (long n = 1; !stop.stop_requested(); ++n) {
+                std::this_thread::sleep_until(start + n * Step);
+                const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                    return void(ended[std::size_t(i)] = true);
+                if (got > 0) taken[std::size_t(i)] += std::size_t(got);
+            }
+        });
+    }
+    ASSERT_TRUE(WaitFor(
+        [&] { return std::all_of(taken.begin(), taken.end(), [](const auto& bytes) { return bytes > 0; }); },
+        ScaledMs(10000)))
+        << "the slow pages got nothing";
+
+    std::vector<Clock::time_point> sentAt(Changes + 1);
+    std::atomic<bool> changed{false};
+    std::jthread changer([&] {
+        for (int k = 1; k <= Changes; ++k) {
+            sentAt[std::size_t(k)] = Clock::now();
+            station.Send("#2F" + std::to_string(k) + ";");
+            std::this_thread::sleep_for(std::chrono::milliseconds(ChangeEveryMs));
+        }
+        changed = true;
+    });
+    WaitFor([&] { return changed && seen(Changes); }, Changes * ChangeEveryMs + ScaledMs(30000));
+    changer.join();
+    long long latest = 0;
+    for (int k = 1; k <= Changes; ++k) {
+        SCOPED_TRACE(k);
+        const auto it = shown.find(k);
+        const long long after = it == shown.end() ? 1000000 : Ms(it->second - sentAt[std::size_t(k)]);
+        EXPECT_LT(after, ScaledMs(WithinMs));
+        latest = std::max(latest, after);
+    }
+    RecordProperty("latestMs", int(latest));
+    for (int i = 0; i < Readers; ++i) {
+        SCOPED_TRACE("slow page " + std::to_string(i));
+        EXPECT_FALSE(ended[std::size_t(i)])
+            << "its answer was given up after " << taken[std::size_t(i)] << " bytes";
+    }
+}
+
 // A page whose large picture does not reach it whole, because its link failed or because the
 // server gave the answer up when the page stopped taking it, is offered the picture again at its
 // next poll.
@@ -462,9 +607,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TMix{"LayoutFlood", false, false, true, false, false},
                     TMix{"LayoutFloodPollingOnce", false, false, false, true, false},
                     TMix{"AtTheConnectionLimit", false, false, false, false, true},
-                    TMix{"AllTogether", true, true, true, true, true},
+                    TMix{"AllTogether", true, true, true, true, true, false, true},
                     TMix{"NonReadersOfSixLargePictures", false, false, false, false, false, true},
-                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true}),
+                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true, true},
+                    TMix{"AtTheConnectionLimitBesideIdleKeepAlive", false, false, false, false, true, false,
+                         true}),
     [](const testing::TestParamInfo<TMix>& info) { return std::string(info.param.name); });
 
 } // namespace
