@@ -81,7 +81,8 @@ void Mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt:
 
 // How many pixels of two pictures of one size differ; all of the larger one's when the sizes differ.
 qint64 PixelsApart(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return qint64(std::max(a.width(), b.width())) * std::max(a.height(), b.height());
+    if (a.size() != b.size())
+        return qint64(std::max(a.width(), b.width())) * std::max(a.height(), b.height());
     qint64 apart = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
