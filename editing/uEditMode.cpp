@@ -207,9 +207,10 @@ void ImageRelease(TEditComp* image, QMouseEvent* event) {
     FocusCurrentSheet();
 }
 
-// Whether images just above the image hide all of the area (in the image's coordinates); painting
-// the sheet, they paint over it. Only the next few images up the stack are looked at, as those
-// pasted or made on one another lie: an image hidden by a cover of many is drawn beneath it.
+// Whether images just above the image whose instruments fill their rectangles hide all of the
+// area (in the image's coordinates); painting the sheet, they paint over it. Only the next few
+// images up the stack are looked at, as those pasted or made on one another lie: an image hidden by
+// a cover of many is drawn beneath it.
 bool HiddenByImagesAbove(const TEditComp* image, const QRect& area) {
     constexpr qsizetype MaxLooked = 16;
     QRegion shown(area.translated(image->pos()));
@@ -220,9 +221,8 @@ bool HiddenByImagesAbove(const TEditComp* image, const QRect& area) {
     for (qsizetype i = from; i < std::min(siblings.size(), from + MaxLooked); ++i) {
         if (!siblings[i]->isWidgetType()) continue;
         const auto* above = static_cast<const QWidget*>(siblings[i]);
-        if (above->isHidden() || !above->geometry().intersects(bounds) ||
-            !dynamic_cast<const TEditComp*>(above))
-            continue;
+        const auto* cover = dynamic_cast<const TEditComp*>(above);
+        if (above->isHidden() || !above->geometry().intersects(bounds) || !cover || !cover->Fills()) continue;
         shown -= above->geometry();
         if (shown.isEmpty()) return true;
     }
@@ -337,9 +337,13 @@ void TEditComp::FitElement() {
     // Images that draw their instrument at every paint are opaque, so that what images above
     // them hide is not drawn. Small ones are not: copying their kept pictures where others hide
     // them costs less than the window's working out, at every paint, what hundreds of opaque
-    // images hide.
-    const bool opaque = !TKeptPicture::Fits(size());
+    // images hide. Nor is one whose instrument shows what lies under it.
+    const bool opaque = !TKeptPicture::Fits(size()) && Fills();
     if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+bool TEditComp::Fills() const {
+    return Element->testAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TEditComp::UpdateImage() {
@@ -350,9 +354,11 @@ void TEditComp::UpdateImage() {
 
 void TEditComp::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    // Where an instrument leaves a pixel unpainted, the sheet's colour shows.
+    // Where an instrument leaves a pixel unpainted, the sheet's colour shows; through one that
+    // does not fill its rectangle, the panel under it.
     const auto* panel = dynamic_cast<const TEditPanel*>(parentWidget());
-    const QColor fill = panel ? ToQColor(panel->Sheet->Background().GetColorCopy()) : QColor(Qt::white);
+    QColor fill = panel ? ToQColor(panel->Sheet->Background().GetColorCopy()) : QColor(Qt::white);
+    if (!Fills()) fill = Qt::transparent;
     if (TKeptPicture::Fits(size())) {
         if (!kept.Current(size(), fill)) {
             // A picture no one sees is drawn once it shows.

@@ -44,10 +44,11 @@ private:
 // The picture of one instrument on the edit panel of the sheet it was created on. A small image
 // keeps its picture between paints, within the kept pictures' budget, and copies it when painted.
 // A large one keeps no pixels: each paint draws the instrument for the part being painted, so its
-// memory follows what the view shows. Every instrument fills its rectangle, so what images above
-// an image hide is not drawn at all: a large image is opaque to the window, and a small one whose
-// picture is to be drawn leaves an area wholly hidden to the images above, which paint it (a grab
-// of that image alone shows nothing of its instrument there).
+// memory follows what the view shows. An instrument fills its rectangle unless its background is
+// of no colour, so what images of such instruments above an image hide is not drawn at all: a
+// large image is opaque to the window, and a small one whose picture is to be drawn leaves an area
+// wholly hidden to the images above, which paint it (a grab of that image alone shows nothing of
+// its instrument there). Through an instrument that does not fill its rectangle the panel shows.
 class TEditComp : public QWidget {
 public:
     TEditComp(TEditPanel* panel, TOVElement* element);
@@ -60,6 +61,8 @@ public:
     void FitElement();
     // Gives the kept picture's memory back (out of edit mode).
     void DropPicture() { kept.Drop(); }
+    // The instrument paints every pixel of its rectangle.
+    bool Fills() const;
 
     TOVElement* Element;
 

@@ -35,11 +35,13 @@ bool TKeptPicture::Current(QSize size, QColor fill) {
 }
 
 QImage& TKeptPicture::Redraw(QSize size, QColor fill) {
-    if (!listed || picture.size() != size) {
+    // An opaque fill is covered or stays: no alpha makes copying the picture a plain copy.
+    const QImage::Format format =
+        fill.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (!listed || picture.size() != size || picture.format() != format) {
         Drop();
         MakeRoom(BytesOf(size));
-        // Every instrument fills its rectangle; no alpha makes copying it a plain copy.
-        picture = QImage(size, QImage::Format_RGB32);
+        picture = QImage(size, format);
         keptBytes += picture.sizeInBytes();
         ByUse().push_front(this);
         place = ByUse().begin();

@@ -89,6 +89,8 @@ std::string CutChars(const std::string& s, std::size_t maxChars) {
 }
 
 TOVElement::TOVElement(QWidget* owner) : QWidget(owner), elementId(NextElementId()) {
+    // It paints its background itself, with its brush.
+    setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(0, 0, 0, 0);
     Living().emplace(elementId, this);
@@ -176,6 +178,13 @@ void TOVElement::MakeAttached(std::string_view internalName) {
 
 void TOVElement::SetFrameBrush(TColor c) {
     frameBrush = c;
+    // A brush of no colour fills nothing: the window then draws what lies under the element, as
+    // the page shows the sheet there.
+    const bool fills = ToQColor(c).alpha() == 255;
+    if (fills != testAttribute(Qt::WA_OpaquePaintEvent)) {
+        setAttribute(Qt::WA_OpaquePaintEvent, fills);
+        ElementChanged(this);
+    }
     update();
 }
 

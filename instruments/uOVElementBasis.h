@@ -171,7 +171,8 @@ public:
     std::atomic<int>& QueuedAnim() const { return queuedAnim; }
 
     // The frame as drawn; the compile state and some instruments change it without touching
-    // the user's frame colour.
+    // the user's frame colour. The element fills its rectangle (it is opaque to the window)
+    // unless its brush is of no colour.
     TColor FrameBrush() const { return frameBrush; }
     void SetFrameBrush(TColor c);
     TColor FramePen() const { return framePen; }

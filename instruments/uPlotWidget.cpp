@@ -72,6 +72,8 @@ void TPlotWidget::DeleteOldest(int index, std::size_t n) {
 
 void TPlotWidget::SetChartColor(TColor c) {
     chartColor = c;
+    // Of no colour, the chart shows what lies under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, ToQColor(c).alpha() == 255);
     update();
 }
 

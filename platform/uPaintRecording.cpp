@@ -96,8 +96,8 @@ public:
 
     void updateState(const QPaintEngineState& changed) override { Take(changed, changed.state()); }
 
-    void drawRects(const QRect* rects, int count) override { Many(rects, count, &QPainter::drawRects); }
-    void drawRects(const QRectF* rects, int count) override { Many(rects, count, &QPainter::drawRects); }
+    void drawRects(const QRect* rects, int count) override { Rects(rects, count); }
+    void drawRects(const QRectF* rects, int count) override { Rects(rects, count); }
     void drawLines(const QLine* lines, int count) override { Many(lines, count, &QPainter::drawLines); }
     void drawLines(const QLineF* lines, int count) override { Many(lines, count, &QPainter::drawLines); }
     void drawPoints(const QPoint* points, int count) override { Many(points, count, &QPainter::drawPoints); }
@@ -109,7 +109,10 @@ public:
         Draw([r](QPainter& p) { p.drawEllipse(r); });
     }
     void drawPath(const QPainterPath& path) override {
-        Draw([path](QPainter& p) { p.drawPath(path); });
+        if (Unstroked())
+            Draw([path](QPainter& p) { p.fillPath(path, p.brush()); });
+        else
+            Draw([path](QPainter& p) { p.drawPath(path); });
     }
     void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
         Draw([v = std::vector<QPoint>(points, points + count), mode](QPainter& p) { Polygon(p, v, mode); });
@@ -151,6 +154,22 @@ public:
     }
 
 private:
+    // On an engine like this one a painter fills a rectangle or a path by drawing it without a
+    // pen; on the window's raster engine it fills without taking the pen up. That engine chooses
+    // how to blend text by the pen it last took up, and a scaled picture can make it choose before
+    // the next pen is taken up: played as a drawing, the fill leaves no pen there, and a caption in
+    // a font the window blends gamma-corrected (Noto Sans CJK) comes out darker. So a drawing
+    // without a pen is played as the fill it stands for; a painter fills one rectangle at a time.
+    bool Unstroked() const { return state->pen().style() == Qt::NoPen; }
+    template <class Rect> void Rects(const Rect* rects, int count) {
+        if (count != 1 || !Unstroked()) return Many(rects, count, &QPainter::drawRects);
+        Draw([r = rects[0]](QPainter& p) {
+            if (p.brush().style() == Qt::SolidPattern)
+                p.fillRect(r, p.brush().color());
+            else
+                p.fillRect(r, p.brush());
+        });
+    }
     // Items of one kind, drawn again by the painter's function for them.
     template <class Item> void Many(const Item* items, int count, void (QPainter::*draw)(const Item*, int)) {
         Draw([v = std::vector<Item>(items, items + count), draw](QPainter& p) {

@@ -1,6 +1,15 @@
+#include "instruments/uOVAnalogDisp.h"
+#include "instruments/uOVBargraph.h"
+#include "instruments/uOVMultiLED.h"
+#include "instruments/uOVNumericOut.h"
 #include "instruments/uOVPicture.h"
+#include "instruments/uOVStringSend.h"
+#include "instruments/uOVSwitch.h"
+#include "instruments/uOVTimeChart.h"
+#include "instruments/uOVXYChart.h"
 #include "persistence/uFileChooser.h"
 #include "persistence/uFileHandling.h"
+#include "platform/uWidgetPicture.h"
 #include "tests/editing/EditingFixture.h"
 #include "tests/support/MemoryUse.h"
 #include "workspace/EmbeddedModalForm.h"
@@ -593,6 +602,111 @@ TEST_F(EditModeTest, ABackgroundChangeShowsOnTheEditPanelAtOnce) {
             },
             1000))
             << std::hex << ShownOnPanel({10, 10});
+    }
+}
+
+// What the window shows: the pixels last painted, not a fresh rendering.
+QImage WindowShot() {
+    return MainForm->screen()->grabWindow(MainForm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Sets one key of the instrument as a project file does.
+void LoadKey(TOVElement* e, const std::string& key, const std::string& value) {
+    TFileLoad::CurrentObject = e;
+    for (const auto& entry : e->Section->Entries)
+        if (entry->Key == key) entry->Load(key + " " + value);
+    TFileLoad::CurrentObject = nullptr;
+}
+
+// Whether the window shows the instrument as the page does, over the sheet as it shows without
+// the instrument: where the instrument's picture is clear, the sheet; where it is opaque, the
+// picture. The clear pixels are counted.
+bool ShowsOverSheet(TOVElement* e, const QImage& sheet, int& clear) {
+    QImage picture(e->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    PaintWidgetInto(e, picture);
+    const QImage shown = WindowShot();
+    const QPoint at = e->mapTo(MainForm, QPoint(0, 0));
+    clear = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const QRgb w = shown.pixel(at.x() + x, at.y() + y) & RGB_MASK;
+            if (qAlpha(p) == 0) {
+                ++clear;
+                if (w != (sheet.pixel(at.x() + x, at.y() + y) & RGB_MASK)) return false;
+            } else if (qAlpha(p) == 255 && w != (p & RGB_MASK)) {
+                return false;
+            }
+        }
+    return true;
+}
+
+// Every instrument with a background colour that may be none: the window shows the sheet through
+// it, as the page does, in run mode and edit mode, and after its value changed; neither its own
+// earlier background, nor its earlier text, nor the edit grid stays behind.
+TEST_F(EditModeTest, AnInstrumentWithoutBackgroundShowsTheSheetUnderItInTheWindow) {
+    // The background key, and keys that show captions (with the value, where the kind can), so
+    // that the background shows around them.
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* what;
+        std::function<TOVElement*()> make;
+        const char* background;
+        Keys captions;
+    } kinds[] = {
+        {"numeric display", [] { return Create<TOVNumericDisp>(20, 20); }, "bckGndColor", {}},
+        {"remote label", [] { return Create<TOVRemoteLabel>(20, 20); }, "bckGndColor", {}},
+        {"analog gauge",
+         [] { return Create<TOVAnalogDisp>(20, 20); },
+         "bckGndColor",
+         {{"showName", "true"}, {"showNumeric", "true"}}},
+        {"bar graph", [] { return Create<TOVBargraph>(20, 20); }, "bckGndColor", {{"showName", "true"}}},
+        {"LED row",
+         [] { return Create<TOVMultiLED>(20, 20); },
+         "backGndColor",
+         {{"showDenom", "true"}, {"showValue", "true"}}},
+        {"numeric entry", [] { return Create<TOVNumericOut>(20, 20); }, "bckGndColor", {}},
+        {"text sender", [] { return Create<TOVStringSend>(20, 20); }, "bckGndColor", {{"showName", "true"}}},
+        {"switch bar", [] { return Create<TOVSwitch>(20, 20); }, "bckGndColor", {{"showDenom", "true"}}},
+        {"time chart", [] { return Create<TOVTimeChart>(20, 20); }, "bckGndColor", {}},
+        {"XY chart", [] { return Create<TOVXYChart>(20, 20); }, "bckGndColor", {}},
+    };
+    // The sheet as each mode shows it where the instruments will lie, painted now.
+    const auto sheetShot = [] {
+        MainForm->repaint();
+        return WindowShot();
+    };
+    const QImage editSheet = sheetShot();
+    PressModeTab(miRun);
+    const QImage runSheet = sheetShot();
+    PressModeTab(miEdit);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        TOVElement* e = kind.make();
+        ASSERT_NE(e, nullptr);
+        e->SetName("Tank 1");
+        for (const auto& [key, value] : kind.captions)
+            LoadKey(e, key, value);
+        int clear = 0;
+        const auto shows = [&](const QImage& sheet) {
+            return testsupport::WaitFor([&] { return ShowsOverSheet(e, sheet, clear); });
+        };
+        PressModeTab(miRun);
+        ASSERT_TRUE(shows(runSheet)) << "with its own background";
+
+        LoadKey(e, kind.background, "$1FFFFFFF");
+        EXPECT_TRUE(shows(runSheet)) << "its background gone";
+        EXPECT_GT(clear, 0);
+        e->SetValue(1234.5);
+        e->UpdateDisplay();
+        EXPECT_TRUE(shows(runSheet)) << "its value changed";
+        PressModeTab(miEdit);
+        EXPECT_TRUE(shows(editSheet)) << "in edit mode";
+        PressModeTab(miRun);
+        EXPECT_TRUE(shows(runSheet)) << "back in run mode";
+        PressModeTab(miEdit);
+        delete e;
     }
 }
 

@@ -79,6 +79,17 @@ void Mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt:
     QCoreApplication::sendEvent(&w, &e);
 }
 
+// How many pixels of two pictures of one size differ; all of the larger one's when the sizes differ.
+qint64 PixelsApart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return qint64(std::max(a.width(), b.width())) * std::max(a.height(), b.height());
+    qint64 apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            apart += a.pixel(x, y) != b.pixel(x, y);
+    return apart;
+}
+
 // The send animation's bar of the given colour somewhere along the top edge.
 bool ShowsBar(const QImage& picture, TColor color) {
     if (picture.height() < TAnim::BarHeight) return false;
@@ -401,6 +412,41 @@ TEST_F(WebVisuInstrumentLookTest, ALargeInstrumentOfEveryKindReachesThePageAsThe
         SCOPED_TRACE(what);
         QImage served;
         EXPECT_TRUE(PageShowsAsWindow(*e, served));
+    }
+}
+
+// A caption in a font whose text the window blends gamma-corrected (Noto Sans CJK SC, chosen or
+// standing in for characters the default font lacks) reaches the page as the window shows it, in a
+// button drawn band by band from its recording.
+TEST_F(WebVisuInstrumentLookTest, ALargeButtonsCaptionInACJKFontReachesThePageAsTheWindowShowsIt) {
+    TFontData cjk;
+    cjk.Name = "Noto Sans CJK SC";
+    const struct {
+        const char* what;
+        TFontData font;
+        const char* caption;
+    } cases[] = {
+        {"Noto Sans CJK SC chosen", cjk, "Taster gÄjy"},
+        {"a Chinese caption in the default font", TFontData(), "温度计"},
+    };
+    std::vector<std::pair<const char*, TOVButton*>> buttons;
+    for (const auto& c : cases) {
+        TOVButton* button = TOVButton::ElemCreate();
+        ASSERT_NE(button, nullptr);
+        button->SetFont(c.font);
+        button->SetName(c.caption);
+        // Over 4 MB: drawn band by band.
+        button->resize(1600, 1200);
+        buttons.emplace_back(c.what, button);
+    }
+    Start();
+    for (const auto& [what, button] : buttons) {
+        SCOPED_TRACE(what);
+        QImage served;
+        EXPECT_TRUE(PageShows(*button, [&](const QImage& p) {
+            served = p;
+            return p == Shown(*button);
+        })) << PixelsApart(served, Shown(*button)) << " pixels differ";
     }
 }
 

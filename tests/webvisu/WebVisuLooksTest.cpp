@@ -1,11 +1,13 @@
 #include "PollingPage.h"
 #include "WebVisuFixture.h"
+#include "instruments/uOVBlinkLED.h"
 #include "instruments/uOVLED.h"
 #include "platform/uWidgetPicture.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/PngRows.h"
 #include "tests/support/TestWait.h"
+#include "workspace/uRunSheet.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -62,17 +65,33 @@ protected:
         led->show();
         return led;
     }
-    // Every 100 ms the station sends the LED on channel 1 the value it does not show, so that it
-    // shows another value at each of the program's refreshes, until the changer stops.
-    void KeepChanging(QTimer& changer, const TOVLED& led) {
-        QObject::connect(&changer, &QTimer::timeout, [&] {
-            lastSent = led.FrameBrush() == led.GetLedOff() ? 1 : 0;
+    // A blink LED on channel 1 that flashes for the shortest time, 100 ms, and is dark as long.
+    TOVBlinkLED* AddBlinkLed(QSize size) {
+        sheets->current = 0;
+        auto* led = new TOVBlinkLED(sheets->Widget(0));
+        led->SetSource("#1");
+        led->SetOnTime(TOVBlinkLED::MinOnTime);
+        led->resize(size);
+        led->show();
+        return led;
+    }
+    // Every 100 ms the station sends channel 1 the value `next` gives, until the changer stops.
+    void KeepSending(QTimer& changer, const std::function<int()>& next) {
+        QObject::connect(&changer, &QTimer::timeout, [this, next] {
+            lastSent = next();
             station.Send("#1F" + std::to_string(lastSent) + ";");
         });
         changer.start(100);
     }
+    // The station sends the LED the value it does not show, so that it shows another value at each
+    // of the program's refreshes.
+    void KeepChanging(QTimer& changer, const TOVLED& led) {
+        KeepSending(changer, [&led] { return led.FrameBrush() == led.GetLedOff() ? 1 : 0; });
+    }
 
     TWebVisuPort* web = nullptr;
+    // Takes the blink LED's flashes from the receive threads.
+    TRunSheet runSheet;
     loopback::TPeer station;
     int lastSent = 0;
 };
@@ -172,16 +191,17 @@ TEST_F(WebVisuLooksTest, EveryServedPictureOfALargeInstrumentShowsOneOfItsLooks)
     }
 }
 
-// A huge LED that shows another value at each refresh, faster than its picture is drawn: the page
-// watching it still gets a whole picture of one look every few seconds, and a page that comes
-// meanwhile gets a whole picture within 2 s of its layout (and its poll and the picture's way).
+// A huge blink LED that a value every 100 ms keeps flashing, lit 100 ms and dark 100 ms, faster
+// than its picture is drawn (a refresh would change it only every 400 ms): the page watching it
+// still gets a whole picture of one look every few seconds, and a page that comes meanwhile gets a
+// whole picture within 2 s of its layout (and its poll and the picture's way).
 TEST_F(WebVisuLooksTest, AHugeInstrumentChangingFasterThanItIsDrawnReachesThePagesWhole) {
     constexpr QSize Size(9000, 9000);
-    TOVLED* led = AddLed(0, "#1", Size);
+    TOVBlinkLED* led = AddBlinkLed(Size);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     PollingPage page(WebPort());
     QTimer changer;
-    KeepChanging(changer, *led);
+    KeepSending(changer, [] { return 1; });
     const Clock::time_point begun = Clock::now();
     const auto Until = [&](int ms) {
         WaitFor([&] { return Clock::now() - begun > std::chrono::milliseconds(ms); }, ms + 1000);
@@ -306,14 +326,14 @@ TEST_F(WebVisuLooksTest, SheetsSwitchedEveryTwoSecondsShowTheirLargeInstruments)
                    ? -1LL
                    : MsBetween(shown, first->at);
     };
-    // Drawn while the sheet first shows, however busy the machine; kept, and served at once, when
-    // it shows again.
+    // Drawn as soon as the sheet first shows, before the huge one, as the pages follow a change at
+    // their refresh; kept, and served at once, when it shows again.
     for (std::size_t showing = 0; showing < showings.size(); ++showing) {
         SCOPED_TRACE(showing);
         const long long wideAfter = After(wides, showing);
         RecordProperty("wideAfterMs" + std::to_string(showing), int(wideAfter));
         EXPECT_GE(wideAfter, 0);
-        if (showing > 0) EXPECT_LT(wideAfter, ScaledMs(1000));
+        EXPECT_LT(wideAfter, ScaledMs(1000));
     }
     // Drawn while the sheet first showed, or by its second showing, and kept meanwhile.
     ASSERT_FALSE(huges.empty()) << "the huge one was never served";
