@@ -140,7 +140,7 @@ void TElementStore::EncodeAndStore(int index, std::uint64_t look, const QImage& 
         {
             std::lock_guard guard(imageLock);
             if (stopping || !Inside(index) || look <= registered ||
-                elements[std::size_t(index)].PngLook >= look)
+                elements[std::size_t(index)].PngLook >= look || look < elements[std::size_t(index)].Since)
                 return;
             room = OthersRoom(index) + Spare(index);
         }
@@ -410,8 +410,11 @@ bool TElementStore::MakeRoom(int index, qint64 extra) {
 }
 
 bool TElementStore::Store(int index, std::uint64_t look, std::shared_ptr<const QByteArray> png, int grain) {
-    // Drawn before the elements were registered anew, or older than the PNG: not shown.
-    if (!Inside(index) || look <= registered || look <= elements[std::size_t(index)].PngLook) return true;
+    // Drawn before the elements were registered anew, older than the PNG, or of what the element
+    // showed before: not shown.
+    if (!Inside(index) || look <= registered || look <= elements[std::size_t(index)].PngLook ||
+        look < elements[std::size_t(index)].Since)
+        return true;
     if (!MakeRoom(index, png->size())) return false;
     TElementData& element = elements[std::size_t(index)];
     DropPng(element);
@@ -489,6 +492,17 @@ void TElementStore::NewLook(int index) {
     // A picture waiting for its sheet would show an old look there: the new one is asked for when
     // the sheet is shown.
     if (!element.Visible) DropPictures(index, [](const TBandedPicture& p) { return !p.Drawn(); });
+}
+
+void TElementStore::NewSubject(int index) {
+    std::lock_guard guard(imageLock);
+    if (!Inside(index)) return;
+    TElementData& element = elements[std::size_t(index)];
+    element.Look = ++looks;
+    element.Since = element.Look;
+    element.Changed = true;
+    DropWork(index);
+    DropPng(element);
 }
 
 bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw& draw) {
@@ -689,13 +703,15 @@ TPollAnswer TElementStore::Poll(std::uint64_t id, const TPagePlace& place, std::
 
 bool TElementStore::ShownTo(const TWebClient& client, int index) const {
     const std::size_t i = std::size_t(index);
-    return Offered(index, i < client.Looks.size() ? client.Looks[i] : 0, client.LaidOut, Clock::now());
+    return Offered(index, i < client.Looks.size() ? client.Looks[i] : elements[i].Since, client.LaidOut,
+                   Clock::now());
 }
 
 bool TElementStore::Offered(int index, std::uint64_t layoutLook, Clock::time_point laidOut,
                             Clock::time_point now) const {
     const TElementData& element = elements[std::size_t(index)];
-    return element.Png && (element.PngLook >= layoutLook || now - laidOut >= LateWait);
+    return element.Png && layoutLook >= element.Since && element.PngLook >= element.Since &&
+           (element.PngLook >= layoutLook || now - laidOut >= LateWait);
 }
 
 std::uint64_t TElementStore::LayoutLook(int index, const TWebClient* client, const TPagePlace& place) const {

@@ -74,6 +74,9 @@ struct TElementData {
     // encoded.
     QImage Pending;
     std::uint64_t PendingLook = 0;
+    // The look from which on the element shows what it shows now (element 0: the sheet shown); no
+    // picture of an older look is stored any more.
+    std::uint64_t Since = 0;
     // The newest whole PNG and the look it shows (0: none); null when there is none, or when the
     // picture was emptied or left out. Its pixels stand in blocks of Grain x Grain (1: the
     // picture as drawn). Whole is when it was stored, Number its place among the PNGs of all
@@ -128,7 +131,8 @@ struct TPollAnswer {
 // elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
 // flag rises in every client. A page is offered a picture older than the element's look when it
 // laid itself out only when none of that look or a newer one is ready within LateWait: then the
-// newest there is, and the newer one once it is stored. Clients that stop polling are forgotten
+// newest there is, and the newer one once it is stored; never a picture of anything other than
+// what it laid itself out for (element 0: of another sheet). Clients that stop polling are forgotten
 // after a while, and at most MaxClients are kept: those whose pages keep polling first, then those
 // that polled, then those that never polled, so the memory held does not grow with the browsers
 // that come and go, nor can a flood of layouts, polling once or not at all, push out the pages that
@@ -206,6 +210,9 @@ public:
     // The element looks different now, or is to be drawn anew: a picture of its new look is due.
     // A large picture of an element on another sheet under way is dropped.
     void NewLook(int index);
+    // The element shows something else now (element 0: another sheet): a new look, and its PNG
+    // and the pictures under way of what it showed before are dropped.
+    void NewSubject(int index);
     // The element's picture at its look, of the given size, as draw paints it: a small one drawn
     // whole now and handed to the encoder threads, a large one recorded now and drawn by DrawBands
     // once one begun of the element is drawn, in place of one not begun. An empty size empties the
@@ -291,8 +298,8 @@ private:
     // client laid itself out LateWait ago or longer.
     bool ShownTo(const TWebClient& client, int index) const;
     // The element's PNG may be offered to a page that laid itself out at the time given, when the
-    // element showed the look given or a newer one: a PNG of that look or a newer one, or the
-    // newest there is once LateWait has passed.
+    // element showed the look given or a newer one: a PNG of what it showed then, of that look or
+    // a newer one, or the newest there is once LateWait has passed.
     bool Offered(int index, std::uint64_t layoutLook, Clock::time_point laidOut, Clock::time_point now) const;
     // The look of the element at the place's layout: the client's when it laid itself out there,
     // else one no older.
