@@ -44,10 +44,28 @@ bool ShowsBar(const QImage& picture, QPoint origin) {
     return picture.rect().contains(end) && Near(picture.pixelColor(end), ToQColor(BarColor));
 }
 
+// The layouts that pages have asked for anew, with their client number.
+std::atomic<int> relayouts{0};
+
+// The layout handler with the count of layouts asked for anew around it.
+struct TCountingLayouts {
+    void operator()(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                    TClientThreadData* client, const std::string& requestBody, THttpReplyBody& replyBody,
+                    int& status) const {
+        if (uri.find("c=") != std::string::npos) ++relayouts;
+        handler(method, uri, headers, client, requestBody, replyBody, status);
+    }
+    THttpRequestHandler handler;
+};
+
 class WebVisuBrowserTest : public webtest::WebVisuTest {
 protected:
     void SetUp() override {
         WebVisuTest::SetUp();
+        // While no server runs, so that no request reads the handlers meanwhile.
+        for (THandlerEntry& entry : HandlerList)
+            if (entry.Path == "/layout" && !entry.Handler.target<TCountingLayouts>())
+                entry.Handler = TCountingLayouts{entry.Handler};
         webtest::AllowManyConnections();
         if (HeadlessChromium::Executable().empty())
             GTEST_SKIP() << "chromium is not installed; scripts/install-deps.sh installs it";
@@ -156,36 +174,6 @@ TEST_F(WebVisuBrowserTest, NonReadersAndSlowHeadsTogetherDoNotKeepABrowserFromTh
     }
 }
 
-// Counts the layouts that pages ask for anew, with their client number, for as long as it lives.
-class RelayoutCount {
-public:
-    RelayoutCount() {
-        for (THandlerEntry& entry : HandlerList)
-            if (entry.Path == "/layout") {
-                original = entry.Handler;
-                entry.Handler = [this](const std::string& method, const std::string& uri,
-                                       std::vector<std::string>& headers, TClientThreadData* client,
-                                       const std::string& requestBody, THttpReplyBody& replyBody,
-                                       int& status) {
-                    if (uri.find("c=") != std::string::npos) ++count;
-                    original(method, uri, headers, client, requestBody, replyBody, status);
-                };
-            }
-    }
-    ~RelayoutCount() {
-        for (THandlerEntry& entry : HandlerList)
-            if (entry.Path == "/layout") entry.Handler = original;
-    }
-    RelayoutCount(const RelayoutCount&) = delete;
-    RelayoutCount& operator=(const RelayoutCount&) = delete;
-
-    int Count() const { return count.load(); }
-
-private:
-    THttpRequestHandler original;
-    std::atomic<int> count{0};
-};
-
 // The bar's length that the page shows: its blue pixels from the instrument's left edge.
 int ShownBar(const QImage& page) {
     int length = 0;
@@ -227,7 +215,7 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
     webtest::LayoutFlood layoutsPollingOnce(port, 2, 1500, true);
     webtest::PagelikeRecords pagelike(port, 300);
     webtest::SilentClients silent(port, 490);
-    const RelayoutCount relayouts;
+    const int relayoutsBefore = relayouts.load();
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -274,7 +262,7 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
         latest = std::max(latest, after);
     }
     RecordProperty("latestMs", int(latest));
-    EXPECT_EQ(relayouts.Count(), 0) << "pages laid out again";
+    EXPECT_EQ(relayouts.load() - relayoutsBefore, 0) << "pages laid out again";
 }
 
 } // namespace
