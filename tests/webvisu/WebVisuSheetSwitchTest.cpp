@@ -19,7 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -60,34 +60,38 @@ std::string NoisePicture(const QTemporaryDir& folder) {
     return path.toStdString();
 }
 
+// A size in one number, so that a page's thread hands it over whole.
+std::uint64_t Packed(QSize size) {
+    return std::uint64_t(std::uint32_t(size.width())) << 32 | std::uint32_t(size.height());
+}
+
+QSize Unpacked(std::uint64_t size) {
+    return QSize(int(size >> 32), int(size & 0xFFFFFFFFu));
+}
+
 // A page that looks at the sheet's background (element 0) alone, on a thread of its own: lays
 // itself out, polls every refresh interval, as the page's script does (telling its place) or as it
 // did before (with its client number alone), and fetches each background picture the poll names;
 // the other elements' pictures it takes as had. A poll that does not know it or tells it to start
-// anew makes it lay itself out again. Keeps every background picture fetched, by its size and the
-// size its layout gave the background.
+// anew makes it lay itself out again. Holds each background picture fetched against the size its
+// layout gave the background.
 class BackgroundPage {
 public:
-    struct TFetched {
-        QSize laidOut;
-        QSize picture;
-    };
-
     BackgroundPage(int port, bool tellsPlace) : thread([this, port, tellsPlace] { Run(port, tellsPlace); }) {}
     ~BackgroundPage() {
         stop = true;
         thread.join();
     }
 
-    std::vector<TFetched> Fetched() const {
-        std::lock_guard guard(lock);
-        return fetched;
-    }
-    // The background's size at the last layout.
-    QSize LaidOut() const {
-        std::lock_guard guard(lock);
-        return laidOut;
-    }
+    // The background's size at the last layout; the size of the background picture shown since
+    // (empty while none).
+    QSize LaidOut() const { return Unpacked(laidOut); }
+    QSize Shown() const { return Unpacked(shown); }
+    int Fetched() const { return fetched; }
+    // The pictures of a size other than their layout's; the first of them, and its layout's size.
+    int Others() const { return others; }
+    QSize FirstOther() const { return Unpacked(firstOther); }
+    QSize FirstOtherLaidOut() const { return Unpacked(firstOtherLaidOut); }
 
 private:
     void Run(int port, bool tellsPlace) {
@@ -114,8 +118,8 @@ private:
                     have.clear();
                     want.clear();
                     placed = true;
-                    std::lock_guard guard(lock);
-                    laidOut = QSize(background[3].toInt(), background[4].toInt());
+                    shown = 0;
+                    laidOut = Packed(QSize(background[3].toInt(), background[4].toInt()));
                 }
             }
             std::uint64_t had = upto;
@@ -147,17 +151,25 @@ private:
                 if (picture.Status() != 200 || !picture.complete) continue;
                 have[0] = number;
                 want.erase(0);
-                std::lock_guard guard(lock);
-                fetched.push_back({laidOut, PngSize(picture.body)});
+                const std::uint64_t size = Packed(PngSize(picture.body));
+                if (size != laidOut && others++ == 0) {
+                    firstOther = size;
+                    firstOtherLaidOut = laidOut.load();
+                }
+                shown = size;
+                ++fetched;
             }
             std::this_thread::sleep_until(begun + std::chrono::milliseconds(RefreshMs));
         }
     }
 
     std::atomic<bool> stop{false};
-    mutable std::mutex lock;
-    std::vector<TFetched> fetched;
-    QSize laidOut;
+    std::atomic<std::uint64_t> laidOut{0};
+    std::atomic<std::uint64_t> shown{0};
+    std::atomic<int> fetched{0};
+    std::atomic<int> others{0};
+    std::atomic<std::uint64_t> firstOther{0};
+    std::atomic<std::uint64_t> firstOtherLaidOut{0};
     std::thread thread;
 };
 
@@ -190,21 +202,19 @@ TEST(WebVisuSheetSwitch, APageIsNeverOfferedAnotherSheetsBackground) {
     ASSERT_TRUE(WaitFor([&] { return station.Connect(stationPort); }, ScaledMs(30000)))
         << "the project's TCP server did not open";
 
-    BackgroundPage placed(web, true);
-    BackgroundPage polling(web, false);
-    const std::vector<const BackgroundPage*> pages = {&placed, &polling};
+    const auto placed = std::make_unique<BackgroundPage>(web, true);
+    const auto polling = std::make_unique<BackgroundPage>(web, false);
+    const std::vector<const BackgroundPage*> pages = {placed.get(), polling.get()};
     // Each page has laid itself out for a sheet other than the one before, the same for both,
     // and shows its background.
     const auto Show = [&](QSize before) {
         QSize shown;
         const bool done = WaitFor(
             [&] {
-                shown = placed.LaidOut();
-                return shown != before &&
+                shown = placed->LaidOut();
+                return !shown.isEmpty() && shown != before &&
                        std::all_of(pages.begin(), pages.end(), [&](const BackgroundPage* page) {
-                           const std::vector<BackgroundPage::TFetched> fetched = page->Fetched();
-                           return page->LaidOut() == shown && !fetched.empty() &&
-                                  fetched.back().laidOut == shown && fetched.back().picture == shown;
+                           return page->LaidOut() == shown && page->Shown() == shown;
                        });
             },
             ScaledMs(120000));
@@ -221,14 +231,13 @@ TEST(WebVisuSheetSwitch, APageIsNeverOfferedAnotherSheetsBackground) {
     EXPECT_TRUE(Show(second) == first) << "the pages did not show the first sheet again";
 
     for (const BackgroundPage* page : pages) {
-        SCOPED_TRACE(page == &placed ? "the page telling its place" : "the page polling with its client");
-        const std::vector<BackgroundPage::TFetched> fetched = page->Fetched();
-        RecordProperty(page == &placed ? "placedPictures" : "pollingPictures", int(fetched.size()));
-        for (const BackgroundPage::TFetched& picture : fetched)
-            EXPECT_TRUE(picture.picture == picture.laidOut)
-                << "another sheet's background: a picture of " << picture.picture.width() << " x "
-                << picture.picture.height() << " for a layout of " << picture.laidOut.width() << " x "
-                << picture.laidOut.height();
+        SCOPED_TRACE(page == placed.get() ? "the page telling its place"
+                                          : "the page polling with its client");
+        RecordProperty(page == placed.get() ? "placedPictures" : "pollingPictures", page->Fetched());
+        EXPECT_EQ(page->Others(), 0) << "another sheet's background: first a picture of "
+                                     << page->FirstOther().width() << " x " << page->FirstOther().height()
+                                     << " for a layout of " << page->FirstOtherLaidOut().width() << " x "
+                                     << page->FirstOtherLaidOut().height();
     }
 }
 
