@@ -16,9 +16,11 @@ std::vector<THandlerEntry> HandlerList;
 
 namespace {
 
-// Client numbers fit a script's number: at most 16 digits.
+// Client and picture numbers fit a script's number: at most 16 digits.
 constexpr std::size_t MaxClientDigits = 16;
 constexpr std::size_t MaxIndexDigits = 5;
+// The numbers of a page's place fit 64 bits.
+constexpr std::size_t MaxPlaceDigits = 19;
 
 // A decimal number of at most maxDigits digits, without sign and without leading zeros.
 std::optional<std::uint64_t> StrictNumber(std::string_view text, std::size_t maxDigits) {
@@ -32,10 +34,34 @@ std::optional<std::uint64_t> StrictNumber(std::string_view text, std::size_t max
     return value;
 }
 
-// A request's URI as the handlers read it: the path and the client number of its query.
+// A page's place as its layout names it: era, looks and time, joined by "-".
+std::string PlaceText(const TPagePlace& place) {
+    return std::to_string(place.Era) + "-" + std::to_string(place.Looks) + "-" +
+           std::to_string(place.LaidOutMs);
+}
+
+std::optional<TPagePlace> ParsePlace(std::string_view text) {
+    std::uint64_t parts[3] = {};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t dash = k < 2 ? text.find('-') : text.size();
+        if (dash == std::string_view::npos) return std::nullopt;
+        const std::optional<std::uint64_t> part = StrictNumber(text.substr(0, dash), MaxPlaceDigits);
+        if (!part) return std::nullopt;
+        parts[k] = *part;
+        text = k < 2 ? text.substr(dash + 1) : std::string_view();
+    }
+    return TPagePlace{parts[0], parts[1], parts[2]};
+}
+
+// A request's URI as the handlers read it: the path, the client number of its query, and the
+// page's place (p) and the number up to which it has its pictures (w), when it tells them; Told
+// when it gave a place, well formed or not.
 struct TTarget {
     std::string_view Path;
     std::uint64_t Client = 0;
+    bool Told = false;
+    std::optional<TPagePlace> Place;
+    std::optional<std::uint64_t> Had;
 };
 
 TTarget Target(std::string_view uri) {
@@ -48,6 +74,11 @@ TTarget Target(std::string_view uri) {
         const std::size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);
         if (pair.starts_with("c=")) target.Client = StrictNumber(pair.substr(2), MaxClientDigits).value_or(0);
+        if (pair.starts_with("p=")) {
+            target.Told = true;
+            target.Place = ParsePlace(pair.substr(2));
+        }
+        if (pair.starts_with("w=")) target.Had = StrictNumber(pair.substr(2), MaxClientDigits);
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     }
     return target;
@@ -89,8 +120,8 @@ void LayoutHandler(const std::string& method, const std::string& uri, std::vecto
     headers.clear();
     if (target.Path != "/layout" || !IsGet(method, headers, status)) return;
     const TPageLayout layout = client->Store.OpenClient(target.Client);
-    std::string json = "{\"c\":" + std::to_string(layout.Client) +
-                       ",\"s\":" + std::to_string(layout.StartTime) +
+    std::string json = "{\"c\":" + std::to_string(layout.Client) + ",\"p\":\"" + PlaceText(layout.Place) +
+                       "\",\"s\":" + std::to_string(layout.StartTime) +
                        ",\"r\":" + std::to_string(layout.Refresh) +
                        ",\"t\":" + std::to_string(layout.AjaxTimeout) + ",\"e\":[";
     for (std::size_t i = 0; i < layout.Items.size(); ++i) {
@@ -107,13 +138,24 @@ void PollHandler(const std::string& method, const std::string& uri, std::vector<
     const TTarget target = Target(uri);
     headers.clear();
     if (target.Path != "/poll" || !IsGet(method, headers, status)) return;
-    const TPollAnswer answer = client->Store.Poll(target.Client);
+    // A page that tells its place is answered from it, whatever became of its client.
+    const bool placed = target.Told && target.Place && target.Had;
+    if (target.Told && !placed) return Json(headers, status, body, "{\"k\":0}");
+    const TPollAnswer answer = placed ? client->Store.Poll(target.Client, *target.Place, *target.Had)
+                                      : client->Store.Poll(target.Client);
     if (!answer.Known) return Json(headers, status, body, "{\"k\":0}");
     std::string json = "{\"k\":1,\"s\":" + std::to_string(RequestTiming.StartTime()) +
                        ",\"x\":" + (answer.Reset ? "1" : "0") + ",\"d\":[";
     for (std::size_t i = 0; i < answer.Dirty.size(); ++i)
         json += (i > 0 ? "," : "") + std::to_string(answer.Dirty[i]);
-    Json(headers, status, body, json + "]}");
+    json += "]";
+    if (placed) {
+        json += ",\"v\":[";
+        for (std::size_t i = 0; i < answer.Numbers.size(); ++i)
+            json += (i > 0 ? "," : "") + std::to_string(answer.Numbers[i]);
+        json += "],\"q\":" + std::to_string(answer.Upto);
+    }
+    Json(headers, status, body, json + "}");
 }
 
 void ImageHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
@@ -123,8 +165,9 @@ void ImageHandler(const std::string& method, const std::string& uri, std::vector
     constexpr std::string_view prefix = "/img/";
     const std::optional<std::uint64_t> index =
         StrictNumber(target.Path.substr(prefix.size()), MaxIndexDigits);
-    if (!index || !IsGet(method, headers, status)) return;
-    const std::shared_ptr<const QByteArray> png = client->Store.ElementPng(int(*index), target.Client);
+    if (!index || !IsGet(method, headers, status) || (target.Told && !target.Place)) return;
+    const std::shared_ptr<const QByteArray> png =
+        client->Store.ElementPng(int(*index), target.Client, target.Place ? &*target.Place : nullptr);
     if (!png) return;
     Answer(headers, status, 200, {"Content-type: image/png", "Cache-Control: no-store"});
     // Sent from the store's picture itself, which any number of answers share and the store keeps

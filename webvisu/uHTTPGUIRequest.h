@@ -25,9 +25,14 @@ void DispatchRequest(const std::string& method, const std::string& uri, std::vec
 // Start-up: the page, its answers and its pictures. The handlers read only from the element
 // store of the connection's client record and from the pictures; they answer GET only.
 //   /              the page
-//   /layout?c=n    the page's client number, refresh settings and the shown elements (JSON)
-//   /poll?c=n      whether the client is known, must start anew, and its dirty elements (JSON)
-//   /img/i?c=n     element i's picture (PNG); clears the client's dirty flag of i
+//   /layout?c=n    the page's client number and place, refresh settings and the shown elements
+//                  (JSON)
+//   /poll?c=n      whether the client is known, must start anew, and its dirty elements (JSON);
+//                  with &p=place&w=m, answered from the page's place and the number up to which
+//                  it has the pictures it was offered: the elements to fetch with their pictures'
+//                  numbers, and the number it then has every picture up to
+//   /img/i?c=n     element i's picture (PNG); clears the client's dirty flag of i; with &p=place,
+//                  only a picture that may be offered at that place
 //   /paused.png    the paused sign, /favicon.ico the page's icon (PNG)
 void InstallGUIRequestHandlers();
 

@@ -115,7 +115,7 @@ bool TGUIServer::FollowShownSheet() {
     if (controls.empty() || controls[0] == shown) return false;
     controls[0] = shown;
     if (shown) ElementStore.SetElementSize(0, shown->size());
-    ElementStore.NewLook(0);
+    ElementStore.NewSubject(0);
     for (std::size_t k = 1; k < controls.size(); ++k) {
         const auto* element = dynamic_cast<const TOVElement*>(controls[k].data());
         ElementStore.SetElementVisible(int(k), element && SheetHooks().OnCurrentSheet(element));

@@ -140,7 +140,7 @@ void TElementStore::EncodeAndStore(int index, std::uint64_t look, const QImage& 
         {
             std::lock_guard guard(imageLock);
             if (stopping || !Inside(index) || look <= registered ||
-                elements[std::size_t(index)].PngLook >= look)
+                elements[std::size_t(index)].PngLook >= look || look < elements[std::size_t(index)].Since)
                 return;
             room = OthersRoom(index) + Spare(index);
         }
@@ -354,6 +354,8 @@ void TElementStore::ClearBands() {
 void TElementStore::ServerStopped() {
     std::lock_guard guard(imageLock);
     clients.clear();
+    ++era;
+    lastSeen.reset();
     for (int index = 0; index < int(elements.size()); ++index) {
         DropWork(index);
         TElementData& element = elements[std::size_t(index)];
@@ -408,8 +410,11 @@ bool TElementStore::MakeRoom(int index, qint64 extra) {
 }
 
 bool TElementStore::Store(int index, std::uint64_t look, std::shared_ptr<const QByteArray> png, int grain) {
-    // Drawn before the elements were registered anew, or older than the PNG: not shown.
-    if (!Inside(index) || look <= registered || look <= elements[std::size_t(index)].PngLook) return true;
+    // Drawn before the elements were registered anew, older than the PNG, or of what the element
+    // showed before: not shown.
+    if (!Inside(index) || look <= registered || look <= elements[std::size_t(index)].PngLook ||
+        look < elements[std::size_t(index)].Since)
+        return true;
     if (!MakeRoom(index, png->size())) return false;
     TElementData& element = elements[std::size_t(index)];
     DropPng(element);
@@ -418,6 +423,7 @@ bool TElementStore::Store(int index, std::uint64_t look, std::shared_ptr<const Q
     element.PngLook = look;
     element.Grain = grain;
     element.Whole = Clock::now();
+    element.Number = ++numbers;
     for (TWebClient& client : clients)
         client.Dirty[std::size_t(index)] = true;
     return true;
@@ -435,6 +441,8 @@ void TElementStore::SetElementDataCount(int n) {
         DropPicture(picture);
     elements.clear();
     clients.clear();
+    ++era;
+    lastSeen.reset();
     encodeQueue.clear();
     pendingBytes = 0;
     ClearBands();
@@ -484,6 +492,17 @@ void TElementStore::NewLook(int index) {
     // A picture waiting for its sheet would show an old look there: the new one is asked for when
     // the sheet is shown.
     if (!element.Visible) DropPictures(index, [](const TBandedPicture& p) { return !p.Drawn(); });
+}
+
+void TElementStore::NewSubject(int index) {
+    std::lock_guard guard(imageLock);
+    if (!Inside(index)) return;
+    TElementData& element = elements[std::size_t(index)];
+    element.Look = ++looks;
+    element.Since = element.Look;
+    element.Changed = true;
+    DropWork(index);
+    DropPng(element);
 }
 
 bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw& draw) {
@@ -564,6 +583,7 @@ std::vector<int> TElementStore::ChangedElements() const {
 
 void TElementStore::MarkAllClientsReset() {
     std::lock_guard guard(imageLock);
+    ++era;
     for (TWebClient& client : clients)
         client.ResetMark = true;
 }
@@ -612,8 +632,10 @@ TPageLayout TElementStore::OpenClient(std::uint64_t id) {
     client->ResetMark = false;
     client->LastSeen = Clock::now();
     client->LaidOut = client->LastSeen;
+    lastSeen = client->LastSeen;
     TPageLayout layout;
     layout.Client = client->Id;
+    layout.Place = {era, looks, StoreMs(client->LaidOut)};
     layout.StartTime = RequestTiming.StartTime();
     layout.Refresh = RequestTiming.RefreshInterval();
     layout.AjaxTimeout = RequestTiming.AjaxTimeout();
@@ -627,6 +649,14 @@ TPageLayout TElementStore::OpenClient(std::uint64_t id) {
     return layout;
 }
 
+void TElementStore::Polled(TWebClient& client, Clock::time_point now) {
+    client.LastSeen = now;
+    if (!client.FirstPolled)
+        client.FirstPolled = now;
+    else if (now - *client.FirstPolled >= PollsApart)
+        client.KeepsPolling = true;
+}
+
 TPollAnswer TElementStore::Poll(std::uint64_t id) {
     std::lock_guard guard(imageLock);
     TPollAnswer answer;
@@ -634,11 +664,8 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
     if (!client) return answer;
     answer.Known = true;
     answer.Reset = client->ResetMark;
-    client->LastSeen = Clock::now();
-    if (!client->FirstPolled)
-        client->FirstPolled = client->LastSeen;
-    else if (client->LastSeen - *client->FirstPolled >= PollsApart)
-        client->KeepsPolling = true;
+    Polled(*client, Clock::now());
+    lastSeen = client->LastSeen;
     if (answer.Reset) return answer;
     for (std::size_t i = 0; i < elements.size(); ++i)
         if (client->Dirty[i] && elements[i].Visible && ShownTo(*client, int(i)))
@@ -646,20 +673,72 @@ TPollAnswer TElementStore::Poll(std::uint64_t id) {
     return answer;
 }
 
-bool TElementStore::ShownTo(const TWebClient& client, int index) const {
-    const TElementData& element = elements[std::size_t(index)];
-    return element.Png &&
-           (std::size_t(index) >= client.Looks.size() ||
-            element.PngLook >= client.Looks[std::size_t(index)] || Clock::now() - client.LaidOut >= LateWait);
+TPollAnswer TElementStore::Poll(std::uint64_t id, const TPagePlace& place, std::uint64_t had) {
+    std::lock_guard guard(imageLock);
+    const Clock::time_point now = Clock::now();
+    TPollAnswer answer;
+    answer.Known = true;
+    TWebClient* client = FindClient(id);
+    if (client) Polled(*client, now);
+    lastSeen = now;
+    if (!Fits(place, now) || had > numbers) {
+        answer.Reset = true;
+        return answer;
+    }
+    // A picture the page may not be offered yet stays above what it has.
+    answer.Upto = numbers;
+    const Clock::time_point laidOut = PlaceTime(place);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const TElementData& element = elements[i];
+        if (!element.Visible || !element.Png || element.Number <= had) continue;
+        if (Offered(int(i), LayoutLook(int(i), client, place), laidOut, now)) {
+            answer.Dirty.push_back(std::int32_t(i));
+            answer.Numbers.push_back(element.Number);
+        } else {
+            answer.Upto = std::min(answer.Upto, element.Number - 1);
+        }
+    }
+    return answer;
 }
 
-std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint64_t id) {
+bool TElementStore::ShownTo(const TWebClient& client, int index) const {
+    const std::size_t i = std::size_t(index);
+    return Offered(index, i < client.Looks.size() ? client.Looks[i] : elements[i].Since, client.LaidOut,
+                   Clock::now());
+}
+
+bool TElementStore::Offered(int index, std::uint64_t layoutLook, Clock::time_point laidOut,
+                            Clock::time_point now) const {
+    const TElementData& element = elements[std::size_t(index)];
+    return element.Png && layoutLook >= element.Since && element.PngLook >= element.Since &&
+           (element.PngLook >= layoutLook || now - laidOut >= LateWait);
+}
+
+std::uint64_t TElementStore::LayoutLook(int index, const TWebClient* client, const TPagePlace& place) const {
+    const std::size_t i = std::size_t(index);
+    if (client && StoreMs(client->LaidOut) == place.LaidOutMs && i < client->Looks.size())
+        return client->Looks[i];
+    // Its look then was neither newer than its look now nor than the looks counted then.
+    return std::min(elements[i].Look, place.Looks);
+}
+
+bool TElementStore::Fits(const TPagePlace& place, Clock::time_point now) const {
+    return place.Era == era && place.Looks <= looks && place.LaidOutMs <= StoreMs(now);
+}
+
+std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint64_t id,
+                                                            const TPagePlace* place) {
     std::lock_guard guard(imageLock);
     if (!Inside(index)) return nullptr;
     TWebClient* client = FindClient(id);
-    if (!client) return elements[std::size_t(index)].Png;
-    if (!ShownTo(*client, index)) return nullptr;
-    client->Dirty[std::size_t(index)] = false;
+    if (place) {
+        const Clock::time_point now = Clock::now();
+        if (!Fits(*place, now) || !Offered(index, LayoutLook(index, client, *place), PlaceTime(*place), now))
+            return nullptr;
+    } else if (client && !ShownTo(*client, index)) {
+        return nullptr;
+    }
+    if (client) client->Dirty[std::size_t(index)] = false;
     return elements[std::size_t(index)].Png;
 }
 
@@ -697,8 +776,7 @@ bool TElementStore::WatchedNow(Clock::time_point now) const {
     const auto window = std::chrono::milliseconds(2 * std::int64_t(RequestTiming.RefreshInterval()) +
                                                   RequestTiming.AjaxTimeout()) +
                         WatchGrace;
-    return std::any_of(clients.begin(), clients.end(),
-                       [&](const TWebClient& c) { return now - c.LastSeen <= window; });
+    return lastSeen && now - *lastSeen <= window;
 }
 
 bool TElementStore::Settled() const {

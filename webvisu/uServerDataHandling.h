@@ -74,11 +74,16 @@ struct TElementData {
     // encoded.
     QImage Pending;
     std::uint64_t PendingLook = 0;
+    // The look from which on the element shows what it shows now (element 0: the sheet shown); no
+    // picture of an older look is stored any more.
+    std::uint64_t Since = 0;
     // The newest whole PNG and the look it shows (0: none); null when there is none, or when the
     // picture was emptied or left out. Its pixels stand in blocks of Grain x Grain (1: the
-    // picture as drawn). Whole is when it was stored.
+    // picture as drawn). Whole is when it was stored, Number its place among the PNGs of all
+    // elements in the order they were stored.
     std::shared_ptr<const QByteArray> Png;
     std::uint64_t PngLook = 0;
+    std::uint64_t Number = 0;
     int Grain = 1;
     std::chrono::steady_clock::time_point Whole;
     std::int32_t Left = 0;
@@ -87,25 +92,38 @@ struct TElementData {
     std::int32_t Height = 0;
 };
 
-// What a browser page lays out: its client number, the server's start and refresh settings,
-// and the shown elements, background first, each as index, left, top, width and height.
+// Where a page laid itself out, as its layout names it and its polls tell it back: the store's
+// era and count of looks then, and when it was (ms of the store's clock).
+struct TPagePlace {
+    std::uint64_t Era = 0;
+    std::uint64_t Looks = 0;
+    std::uint64_t LaidOutMs = 0;
+};
+
+// What a browser page lays out: its client number and place, the server's start and refresh
+// settings, and the shown elements, background first, each as index, left, top, width and height.
 struct TPageLayout {
     struct TItem {
         std::int32_t Index, Left, Top, Width, Height;
     };
     std::uint64_t Client = 0;
+    TPagePlace Place;
     std::int64_t StartTime = 0;
     std::int32_t Refresh = 0;
     std::int32_t AjaxTimeout = 0;
     std::vector<TItem> Items;
 };
 
-// What a page's poll learns: whether its client number is known, whether it must lay its page
-// out anew (the sheet shown changed), and which shown pictures are new for it.
+// What a page's poll learns: whether its client number (or place) is known, whether it must lay
+// its page out anew (the sheet shown changed), and which shown pictures are new for it. A page
+// that tells its place learns their numbers too, and up to which number it then has every picture
+// it may be offered (Upto).
 struct TPollAnswer {
     bool Known = false;
     bool Reset = false;
     std::vector<std::int32_t> Dirty;
+    std::vector<std::uint64_t> Numbers;
+    std::uint64_t Upto = 0;
 };
 
 // The pictures the web visualisation serves, one per element, and per browser page ("client")
@@ -113,12 +131,22 @@ struct TPollAnswer {
 // elements, and clears an element's flag by fetching its picture. Once a new picture is a PNG the
 // flag rises in every client. A page is offered a picture older than the element's look when it
 // laid itself out only when none of that look or a newer one is ready within LateWait: then the
-// newest there is, and the newer one once it is stored. Clients that stop polling are forgotten
+// newest there is, and the newer one once it is stored; never a picture of anything other than
+// what it laid itself out for (element 0: of another sheet). Clients that stop polling are forgotten
 // after a while, and at most MaxClients are kept: those whose pages keep polling first, then those
 // that polled, then those that never polled, so the memory held does not grow with the browsers
 // that come and go, nor can a flood of layouts, polling once or not at all, push out the pages that
 // watch. A store that no page has polled for a while is not watched: its pictures are then not
 // worth drawing.
+//
+// A page's client can still be pushed out by peers that act as pages do. So a page tells at each
+// poll what it shows: its place (the store's era and count of looks when it laid itself out, and
+// when that was) and the number up to which it has every picture it was offered (PNGs are numbered
+// in the order they are stored). Such a poll is answered from these alone, whether its client is
+// kept or not: the client only makes the first LateWait exact, where without it an element that
+// changed since the layout waits for a picture newer than the layout. Every page must lay itself
+// out anew (a new era) when another sheet is shown, the elements are registered anew, or the
+// server stops.
 //
 // Every picture shows one look of its element. Small pictures are drawn whole at once. Of a large
 // one the element's paint commands are recorded when it is asked for, and the recording is drawn
@@ -182,6 +210,9 @@ public:
     // The element looks different now, or is to be drawn anew: a picture of its new look is due.
     // A large picture of an element on another sheet under way is dropped.
     void NewLook(int index);
+    // The element shows something else now (element 0: another sheet): a new look, and its PNG
+    // and the pictures under way of what it showed before are dropped.
+    void NewSubject(int index);
     // The element's picture at its look, of the given size, as draw paints it: a small one drawn
     // whole now and handed to the encoder threads, a large one recorded now and drawn by DrawBands
     // once one begun of the element is drawn, in place of one not begun. An empty size empties the
@@ -202,13 +233,21 @@ public:
 
     // Connection threads. A client number that is 0 or not known opens a new client; a known
     // one is reset. Either way every shown element with a PNG is dirty for it, and the elements'
-    // looks now are the oldest it is shown until LateWait has passed.
+    // looks now are the oldest it is shown until LateWait has passed; the layout names its place.
     TPageLayout OpenClient(std::uint64_t client);
     // Names the dirty shown elements whose PNG is shown to the client (ShownTo).
     TPollAnswer Poll(std::uint64_t client);
+    // The poll of a page at its place that has every picture it was offered up to the number had:
+    // names the shown elements whose PNG is newer than that and may be offered to it, and Upto
+    // stays below those that may not be offered yet. Known whatever becomes of its client; Reset
+    // when the place is not of this era, or names looks, a time or a number the store has not
+    // reached.
+    TPollAnswer Poll(std::uint64_t client, const TPagePlace& place, std::uint64_t had);
     // The element's newest PNG, null when there is none or, for a client, when it is not shown to
-    // it; clears the client's dirty flag when there is one.
-    std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client);
+    // it, or for a place, when it may not be offered there; clears the client's dirty flag when
+    // there is one.
+    std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client,
+                                                 const TPagePlace* place = nullptr);
     // The answer carrying the PNG did not reach the client's page whole: the element is dirty for
     // it again, unless a newer picture has made it so anyway.
     void OfferAgain(int index, std::uint64_t client, const std::shared_ptr<const QByteArray>& png);
@@ -260,6 +299,23 @@ private:
     // The element has a PNG that shows its look at the client's layout or a newer one, or the
     // client laid itself out LateWait ago or longer.
     bool ShownTo(const TWebClient& client, int index) const;
+    // The element's PNG may be offered to a page that laid itself out at the time given, when the
+    // element showed the look given or a newer one: a PNG of what it showed then, of that look or
+    // a newer one, or the newest there is once LateWait has passed.
+    bool Offered(int index, std::uint64_t layoutLook, Clock::time_point laidOut, Clock::time_point now) const;
+    // The look of the element at the place's layout: the client's when it laid itself out there,
+    // else one no older.
+    std::uint64_t LayoutLook(int index, const TWebClient* client, const TPagePlace& place) const;
+    // The place is of this era and names nothing the store has not reached.
+    bool Fits(const TPagePlace& place, Clock::time_point now) const;
+    Clock::time_point PlaceTime(const TPagePlace& place) const {
+        return created + std::chrono::milliseconds(place.LaidOutMs);
+    }
+    std::uint64_t StoreMs(Clock::time_point at) const {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(at - created).count());
+    }
+    // The client was seen polling now.
+    void Polled(TWebClient& client, Clock::time_point now);
     TWebClient& NewClient();
     // Forgets the clients not seen for longer than a page's poll could take.
     void ForgetStaleClients();
@@ -323,6 +379,13 @@ private:
     bool stopping = false;
     std::vector<TElementData> elements;
     std::vector<TWebClient> clients;
+    // Grows whenever every page must lay itself out anew.
+    std::uint64_t era = 1;
+    // The PNGs stored so far.
+    std::uint64_t numbers = 0;
+    // The store's clock starts; a page was last seen.
+    const Clock::time_point created = Clock::now();
+    std::optional<Clock::time_point> lastSeen;
     std::uint64_t looks = 0;
     // The last look counted before the elements were registered: older pictures are left out.
     std::uint64_t registered = 0;

@@ -1,11 +1,13 @@
 #include "webvisu/uWebVisuPage.h"
 
-// The page lays itself out from /layout (its client number, the refresh settings and the shown
+// The page lays itself out from /layout (its client number and place, the refresh settings and the shown
 // elements, background first; each picture takes its own size), then polls /poll at the refresh interval,
-// each request given up after the AJAX time-out. Every picture the poll names is fetched from /img/<index>,
-// decoded aside and then put in place of the old one, so nothing flickers. A page told to start anew (another
-// sheet shown, a server started again, its client forgotten) lays itself out again. While the server does not
-// answer, the paused sign shows.
+// each request given up after the AJAX time-out. Each poll tells its place and the number up to which it
+// has every picture it was offered: the pictures of the last poll, but below each one it still wants, so
+// that one that failed or is still loading is named again. Every picture the poll names and the page does
+// not have yet is fetched from /img/<index>, decoded aside and then put in place of the old one, so nothing
+// flickers. A page told to start anew (another sheet shown, a server started again) lays itself out again.
+// While the server does not answer, the paused sign shows.
 const char* const WebVisuPage = R"html(<!DOCTYPE html>
 <html>
 <head>
@@ -27,8 +29,10 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
 (function () {
   var sheet = document.getElementById("sheet");
   var paused = document.getElementById("paused");
-  var client = 0, start = -1, refresh = 500, timeout = 4000;
+  var client = 0, place = "", upto = 0, start = -1, refresh = 500, timeout = 4000;
   var shown = {}, loading = {}, serial = 0;
+  // By element: the number of the picture shown, and of the newest one named that it still wants.
+  var have = {}, want = {};
 
   function request(url, done) {
     var abort = new AbortController();
@@ -56,6 +60,10 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
 
   function layout(answer) {
     client = answer.c;
+    place = answer.p;
+    upto = 0;
+    have = {};
+    want = {};
     start = answer.s;
     refresh = answer.r;
     timeout = answer.t;
@@ -79,12 +87,21 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
     poll();
   }
 
-  function load(index) {
+  function had() {
+    var n = upto;
+    for (var index in want) n = Math.min(n, want[index] - 1);
+    return n;
+  }
+
+  function load(index, number) {
     var old = shown[index];
-    if (!old || loading[index]) return;
+    if (!old || number <= (have[index] || 0)) return;
+    want[index] = Math.max(want[index] || 0, number);
+    if (loading[index]) return;
     loading[index] = true;
+    var asked = want[index];
     var picture = new Image();
-    picture.src = "/img/" + index + "?c=" + client + "&n=" + (++serial);
+    picture.src = "/img/" + index + "?c=" + client + "&p=" + place + "&n=" + (++serial);
     picture.decode().then(function () {
       if (shown[index] !== old) return;
       picture.alt = "";
@@ -92,6 +109,8 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
       picture.style.cssText = old.style.cssText;
       sheet.replaceChild(picture, old);
       shown[index] = picture;
+      have[index] = asked;
+      if (want[index] <= asked) delete want[index];
     }).catch(function () {}).then(function () {
       if (shown[index] === old || shown[index] === picture) loading[index] = false;
     });
@@ -99,12 +118,13 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
 
   function poll() {
     var begun = Date.now();
-    request("/poll?c=" + client, function (answer) {
+    request("/poll?c=" + client + "&p=" + place + "&w=" + had(), function (answer) {
       if (!answer.k || answer.x || answer.s !== start) {
         request("/layout?c=" + client, layout);
         return;
       }
-      answer.d.forEach(load);
+      upto = answer.q;
+      answer.d.forEach(function (index, k) { load(index, answer.v[k]); });
       setTimeout(poll, Math.max(0, refresh - (Date.now() - begun)));
     });
   }

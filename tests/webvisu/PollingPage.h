@@ -18,9 +18,10 @@
 
 namespace webtest {
 
-// A browser page on a thread of its own, as the page's script does it: lays itself out, polls
-// every 100 ms and fetches every picture the poll names. Keeps every PNG fetched of each element
-// with the time it came, and the times it laid itself out.
+// A browser page on a thread of its own, as the page's script did before pages told their place:
+// lays itself out, polls every 100 ms with its client number alone and fetches every picture the
+// poll names. Keeps every PNG fetched of each element with the time it came, and the times it laid
+// itself out.
 class PollingPage {
 public:
     using Clock = std::chrono::steady_clock;

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace webtest {
@@ -58,6 +60,18 @@ int WatchingPage::Fetched(int index) const {
 void WatchingPage::Run(int port, int watched) {
     loopback::TPeer peer;
     std::string client;
+    std::string place;
+    // Up to which number the last poll had every picture, and by element the number of the picture
+    // shown and of the newest one named that is still wanted.
+    std::uint64_t upto = 0;
+    std::map<int, std::uint64_t> have;
+    std::map<int, std::uint64_t> want;
+    const auto had = [&] {
+        std::uint64_t n = upto;
+        for (const auto& [index, number] : want)
+            n = std::min(n, number - 1);
+        return n;
+    };
     int refreshMs = 500;
     int timeoutMs = 4000;
     long serial = 0;
@@ -92,12 +106,17 @@ void WatchingPage::Run(int port, int watched) {
             laidOut = true;
             const QJsonObject layout = json(reply);
             client = std::to_string(qint64(layout["c"].toDouble()));
+            place = layout["p"].toString().toStdString();
+            upto = 0;
+            have.clear();
+            want.clear();
             refreshMs = layout["r"].toInt(refreshMs);
             // A limit on the program's speed: longer in slower builds.
             timeoutMs = testsupport::ScaledMs(layout["t"].toInt(timeoutMs));
             ++layouts;
         }
-        const httpclient::HttpReply reply = request("/poll?c=" + client);
+        const httpclient::HttpReply reply =
+            request("/poll?c=" + client + "&p=" + place + "&w=" + std::to_string(had()));
         if (!reply.complete) {
             failedNow();
             continue;
@@ -107,14 +126,27 @@ void WatchingPage::Run(int port, int watched) {
             laidOut = false;
             continue;
         }
-        for (const QJsonValue& value : poll["d"].toArray()) {
-            const int index = value.toInt();
-            const httpclient::HttpReply picture = request(
-                "/img/" + std::to_string(index) + "?c=" + client + "&n=" + std::to_string(++serial), true);
+        upto = std::uint64_t(poll["q"].toDouble());
+        const QJsonArray named = poll["d"].toArray();
+        // A server that does not number its pictures names only those new for the page.
+        const bool numbered = poll.contains("v");
+        const QJsonArray numbers = poll["v"].toArray();
+        for (qsizetype k = 0; k < named.size(); ++k) {
+            const int index = named[k].toInt();
+            const auto number = std::uint64_t(numbers[k].toDouble());
+            if (numbered && number <= have[index]) continue;
+            want[index] = std::max(want[index], number);
+            const httpclient::HttpReply picture =
+                request("/img/" + std::to_string(index) + "?c=" + client + "&p=" + place +
+                            "&n=" + std::to_string(++serial),
+                        true);
             if (!picture.complete) {
                 ++failed;
                 continue;
             }
+            if (picture.Status() != 200) continue;
+            have[index] = number;
+            want.erase(index);
             const Clock::time_point now = Clock::now();
             std::lock_guard guard(lock);
             ++fetched[index];

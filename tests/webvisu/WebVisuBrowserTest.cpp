@@ -1,6 +1,7 @@
 #include "HeadlessChromium.h"
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
+#include "PagelikeRecords.h"
 #include "ResettingClients.h"
 #include "SilentClients.h"
 #include "SlowHeaderClients.h"
@@ -8,6 +9,7 @@
 #include "WebVisuFixture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
+#include "webvisu/uHTTPGUIRequest.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,10 +44,28 @@ bool ShowsBar(const QImage& picture, QPoint origin) {
     return picture.rect().contains(end) && Near(picture.pixelColor(end), ToQColor(BarColor));
 }
 
+// The layouts that pages have asked for anew, with their client number.
+std::atomic<int> relayouts{0};
+
+// The layout handler with the count of layouts asked for anew around it.
+struct TCountingLayouts {
+    void operator()(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
+                    TClientThreadData* client, const std::string& requestBody, THttpReplyBody& replyBody,
+                    int& status) const {
+        if (uri.find("c=") != std::string::npos) ++relayouts;
+        handler(method, uri, headers, client, requestBody, replyBody, status);
+    }
+    THttpRequestHandler handler;
+};
+
 class WebVisuBrowserTest : public webtest::WebVisuTest {
 protected:
     void SetUp() override {
         WebVisuTest::SetUp();
+        // While no server runs, so that no request reads the handlers meanwhile.
+        for (THandlerEntry& entry : HandlerList)
+            if (entry.Path == "/layout" && !entry.Handler.target<TCountingLayouts>())
+                entry.Handler = TCountingLayouts{entry.Handler};
         webtest::AllowManyConnections();
         if (HeadlessChromium::Executable().empty())
             GTEST_SKIP() << "chromium is not installed; scripts/install-deps.sh installs it";
@@ -164,12 +184,13 @@ int ShownBar(const QImage& page) {
 }
 
 // A real browser on the page while every attack on the server goes on at once: 32 non-readers of
-// the large picture, 1,300 resets a second after a request for it, 1,500 layouts a second, and 490
-// silent peers at the connection limit beside 28 more browsers polling. The browser shows every
-// change that the station makes every half second within 2 s of the station's frame.
+// the large picture, 1,300 resets a second after a request for it, 1,500 layouts a second, as many
+// more each polling once, 300 clients polling as pages do, and 490 silent peers at the connection
+// limit beside 28 more browsers polling. For 20 s the browser shows every change that the station
+// makes every half second within 2 s of the station's frame, and no page is laid out again.
 TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChangeWithinTwoSeconds) {
-    constexpr int Changes = 10;
-    constexpr int Step = 10;
+    constexpr int Changes = 40;
+    constexpr int Step = 5;
     ASSERT_NO_FATAL_FAILURE(StartProgram(true));
     const int port = WebPort();
     const std::string large = "/img/" + std::to_string(noise->WebIndex);
@@ -191,12 +212,16 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
     webtest::NonReadingClients nonReaders(port, 32, 2000, large, 4096);
     webtest::ResettingClients resetting(port, 1300, large);
     webtest::LayoutFlood layouts(port, 2, 1500);
+    webtest::LayoutFlood layoutsPollingOnce(port, 2, 1500, true);
+    webtest::PagelikeRecords pagelike(port, 300);
     webtest::SilentClients silent(port, 490);
+    const int relayoutsBefore = relayouts.load();
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
             return nonReaders.Connections() >= 32 && resetting.Connections() >= 1300 &&
-                   layouts.Layouts() >= 1500 && silent.Connections() >= 490;
+                   layouts.Layouts() >= 1500 && layoutsPollingOnce.Layouts() >= 1500 &&
+                   pagelike.Polls() >= 600 && silent.Connections() >= 490;
         },
         testsupport::ScaledMs(10000)))
         << "the attack did not get under way";
@@ -217,7 +242,7 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
     // When the browser first showed each length: the end of the screenshot that showed it.
     std::map<int, Clock::time_point> shown;
     const Clock::time_point start = Clock::now();
-    while (!(changed && shown.count(Step * Changes)) && Clock::now() - start < std::chrono::seconds(30)) {
+    while (!(changed && shown.count(Step * Changes)) && Clock::now() - start < std::chrono::seconds(45)) {
         const int length = ShownBar(browser.Screenshot());
         shown.emplace(length, Clock::now());
     }
@@ -237,6 +262,7 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
         latest = std::max(latest, after);
     }
     RecordProperty("latestMs", int(latest));
+    EXPECT_EQ(relayouts.load() - relayoutsBefore, 0) << "pages laid out again";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
 #include "PollingPage.h"
+#include "PagelikeRecords.h"
 #include "ResettingClients.h"
 #include "SilentClients.h"
 #include "WatchingPage.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,7 +226,8 @@ struct TMix {
     bool resetting;
     // About 1,500 GET /layout a second from two loops.
     bool layouts;
-    // About 1,500 GET /layout a second from two loops, each new client polling once right after.
+    // About 1,500 GET /layout a second from two loops, each new client polling once right after;
+    // a fifth page comes 2 s into it.
     bool layoutsPollingOnce;
     // 490 peers that connect, send nothing and connect again when closed, beside 28 more browsers
     // polling on keep-alive connections (32 with the pages); meanwhile a client that sends its
@@ -236,6 +239,9 @@ struct TMix {
     // 600 peers that each send one request, read its answer and stay idle on their kept-alive
     // connection, and connect and ask again when closed.
     bool idleKeepAlive = false;
+    // A loop that keeps its newest 300 clients polling as pages do, from the pages' address,
+    // laying out a new one at each round.
+    bool pagelike = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const TMix& mix) {
@@ -245,8 +251,10 @@ std::ostream& operator<<(std::ostream& out, const TMix& mix) {
 class WebVisuUnderAttack : public WebVisuLimits, public testing::WithParamInterface<TMix> {};
 
 // Four pages watch a display that a station changes every half second while peers attack the
-// server as each mix says: every page shows every change within 2 s of the station's frame, and no
-// page's request fails; at the connection limit the late client is served at least 18 of 20 times.
+// server as each mix says: every page shows every change within 2 s of the station's frame, is laid
+// out only once, and no page's request fails; a page that comes 2 s into a flood of layouts polling
+// once does the same from when it has shown the sheet; such floods, and records polling as pages do,
+// go on for 20 s. At the connection limit the late client is served at least 18 of 20 times.
 TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     const TMix mix = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartProgram(HttpClientTimeoutMs, mix.nonReadersOfSix ? 6 : 0));
@@ -262,12 +270,14 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
         browsers.push_back(std::make_unique<WatchingPage>(port, display->WebIndex));
     std::vector<const webtest::NoiseDisplay*> pictures = {large};
     pictures.insert(pictures.end(), moreLargePictures.begin(), moreLargePictures.end());
+    const auto ShowsTheSheet = [&](const WatchingPage& page) {
+        return page.ShownAtLeast(0) &&
+               std::all_of(pictures.begin(), pictures.end(),
+                           [&](const auto* picture) { return page.Fetched(picture->WebIndex) >= 1; });
+    };
     const auto ShowTheSheet = [&](const std::vector<std::unique_ptr<WatchingPage>>& watching) {
-        return std::all_of(watching.begin(), watching.end(), [&](const auto& page) {
-            return page->ShownAtLeast(0) &&
-                   std::all_of(pictures.begin(), pictures.end(),
-                               [&](const auto* picture) { return page->Fetched(picture->WebIndex) >= 1; });
-        });
+        return std::all_of(watching.begin(), watching.end(),
+                           [&](const auto& page) { return ShowsTheSheet(*page); });
     };
     ASSERT_TRUE(WaitFor([&] { return ShowTheSheet(pages) && ShowTheSheet(browsers); }, ScaledMs(60000)))
         << "the pages did not show the sheet";
@@ -279,6 +289,8 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
     std::unique_ptr<webtest::IdleKeepAliveClients> idle;
+    std::unique_ptr<webtest::PagelikeRecords> pagelike;
+    const Clock::time_point attacked = Clock::now();
     if (mix.nonReaders)
         nonReaders = std::make_unique<webtest::NonReadingClients>(port, 32, 2000, LargeUri(), 4096);
     for (std::size_t i = 0; mix.nonReadersOfSix && i < moreLargePictures.size(); ++i)
@@ -290,6 +302,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
         layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
     if (mix.atLimit) silent = std::make_unique<webtest::SilentClients>(port, 490);
     if (mix.idleKeepAlive) idle = std::make_unique<webtest::IdleKeepAliveClients>(port, 600, "/poll");
+    if (mix.pagelike) pagelike = std::make_unique<webtest::PagelikeRecords>(port, 300);
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -301,7 +314,8 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
                    (!resetting || resetting->Connections() >= 1300) &&
                    (!layouts || layouts->Layouts() >= 1500) &&
                    (!layoutsPollingOnce || layoutsPollingOnce->Layouts() >= 1500) &&
-                   (!silent || silent->Connections() >= 490) && (!idle || idle->Connections() >= 600);
+                   (!silent || silent->Connections() >= 490) && (!idle || idle->Connections() >= 600) &&
+                   (!pagelike || pagelike->Polls() >= 600);
         },
         ScaledMs(10000)))
         << "the attack did not get under way";
@@ -326,7 +340,13 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
             lateDone = true;
         });
 
-    const int changes = mix.atLimit ? 24 : 10;
+    std::unique_ptr<WatchingPage> latePage;
+    if (mix.layoutsPollingOnce) {
+        WaitFor([&] { return Clock::now() - attacked >= std::chrono::seconds(2); }, 3000);
+        latePage = std::make_unique<WatchingPage>(port, display->WebIndex);
+    }
+
+    const int changes = mix.layoutsPollingOnce || mix.pagelike ? 40 : mix.atLimit ? 24 : 10;
     std::vector<Clock::time_point> sentAt(std::size_t(changes) + 1);
     std::atomic<bool> changed{false};
     std::thread changer([&] {
@@ -337,9 +357,20 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
         }
         changed = true;
     });
-    WaitFor([&] { return changed && lateDone; }, ScaledMs(60000));
+    // The late page sees the changes sent once it has shown the sheet with every picture on it.
+    std::optional<Clock::time_point> lateShown;
+    WaitFor(
+        [&] {
+            if (latePage && !lateShown && ShowsTheSheet(*latePage)) lateShown = Clock::now();
+            return changed && lateDone;
+        },
+        ScaledMs(60000));
     changer.join();
     if (late.joinable()) late.join();
+    if (latePage) {
+        pages.push_back(std::move(latePage));
+        RecordProperty("latePageShownAfterMs", lateShown ? int(Ms(*lateShown - attacked)) : -1);
+    }
     // The last change has its time to arrive.
     WaitFor(
         [&] {
@@ -348,19 +379,22 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
         },
         ScaledMs(SeenWithinMs));
 
-    for (int i = 0; i < Pages; ++i) {
-        SCOPED_TRACE("page " + std::to_string(i));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const bool late = i == Pages;
+        SCOPED_TRACE(late ? "the late page" : "page " + std::to_string(i));
+        if (late) ASSERT_TRUE(lateShown) << "the late page did not show the sheet";
         long long latest = 0;
         int missed = 0;
         for (int k = 1; k <= changes; ++k) {
-            const auto shown = pages[std::size_t(i)]->ShownAtLeast(BarStep * k);
+            if (late && sentAt[std::size_t(k)] < *lateShown) continue;
+            const auto shown = pages[i]->ShownAtLeast(BarStep * k);
             const long long after = shown ? Ms(*shown - sentAt[std::size_t(k)]) : 1000000;
             latest = std::max(latest, after);
             if (after > ScaledMs(SeenWithinMs)) ++missed;
         }
         EXPECT_EQ(missed, 0) << "changes not shown within 2 s; the latest after " << latest << " ms";
-        EXPECT_EQ(pages[std::size_t(i)]->Failed(), 0) << "requests failed";
-        EXPECT_EQ(pages[std::size_t(i)]->Layouts(), 1) << "laid out again";
+        EXPECT_EQ(pages[i]->Failed(), 0) << "requests failed";
+        EXPECT_EQ(pages[i]->Layouts(), 1) << "laid out again";
         RecordProperty("latestMsPage" + std::to_string(i), int(latest));
     }
     if (mix.atLimit) {
@@ -607,9 +641,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TMix{"LayoutFlood", false, false, true, false, false},
                     TMix{"LayoutFloodPollingOnce", false, false, false, true, false},
                     TMix{"AtTheConnectionLimit", false, false, false, false, true},
-                    TMix{"AllTogether", true, true, true, true, true, false, true},
+                    TMix{"RecordsPollingLikePages", false, false, false, false, false, false, false, true},
+                    TMix{"AllTogether", true, true, true, true, true, false, true, true},
                     TMix{"NonReadersOfSixLargePictures", false, false, false, false, false, true},
-                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true, true},
+                    TMix{"AllTogetherWithSixLargePictures", true, true, true, true, true, true, true, true},
                     TMix{"AtTheConnectionLimitBesideIdleKeepAlive", false, false, false, false, true, false,
                          true}),
     [](const testing::TestParamInfo<TMix>& info) { return std::string(info.param.name); });

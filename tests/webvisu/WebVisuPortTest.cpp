@@ -185,6 +185,71 @@ TEST_F(WebVisuPortTest, ShowingAnotherSheetMakesEveryPageLayItselfOutAnew) {
     sheets->current = 0;
 }
 
+// A page that tells its place and up to which number it has its pictures is answered from these,
+// whatever client number it gives: it is named each picture newer than that with its number, and
+// told up to which number it then has every one. A place or a number the store never gave, in
+// whatever form, is refused, and so is the place of an era gone by another sheet shown.
+TEST_F(WebVisuPortTest, APageTellingItsPlaceIsAnsweredWithoutItsClient) {
+    const int stationPort = loopback::FreePort();
+    testsupport::LoopbackServer(stationPort);
+    AddWebPort();
+    AddDisplay(0, "#1", 30, 40);
+    AddDisplay(1, "#2");
+    ASSERT_TRUE(Connect());
+    const std::string place = Json(Get(WebPort(), "/layout"))["p"].toString().toStdString();
+    const auto Poll = [&](const std::string& client, const std::string& had, const std::string& at) {
+        return Json(Get(WebPort(), "/poll?c=" + client + "&p=" + at + "&w=" + had));
+    };
+    const auto Number = [](const QJsonValue& value) { return std::to_string(qint64(value.toDouble())); };
+    QJsonObject poll;
+    ASSERT_TRUE(WaitFor([&] {
+        poll = Poll("0", "0", place);
+        return Dirty(poll) == std::set<int>{0, 1};
+    }));
+    EXPECT_EQ(poll["k"].toInt(), 1);
+    EXPECT_EQ(poll["x"].toInt(), 0);
+    const std::string upto = Number(poll["q"]);
+    for (const QJsonValue& number : poll["v"].toArray())
+        EXPECT_LE(number.toDouble(), poll["q"].toDouble());
+    EXPECT_EQ(Picture(Get(WebPort(), "/img/1?c=0&p=" + place)).size(), QSize(200, 40));
+    EXPECT_EQ(Dirty(Poll("12345", upto, place)), std::set<int>{});
+
+    TPeer station;
+    ASSERT_TRUE(station.Connect(stationPort));
+    station.Send("#1F150;");
+    ASSERT_TRUE(WaitFor([&] {
+        poll = Poll("0", upto, place);
+        return Dirty(poll) == std::set<int>{1};
+    }));
+    EXPECT_GT(poll["v"].toArray()[0].toDouble(), std::stod(upto));
+    EXPECT_TRUE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=0&p=" + place)), 150));
+
+    // Malformed: not known.
+    for (const std::string& bad : {"", "1", "1-2", "1-2-3-4", "a-b-c", "01-0-0", "1--0", "-1-0-0", "1-0-0x",
+                                   "99999999999999999999-0-0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Poll("0", "0", bad)["k"].toInt(), 0);
+        EXPECT_EQ(Get(WebPort(), "/img/1?p=" + bad).Status(), 404);
+    }
+    for (const std::string& bad : {"", "x", "-1", "01", "12345678901234567"})
+        EXPECT_EQ(Poll("0", bad, place)["k"].toInt(), 0) << bad;
+    // Never given: laid out anew.
+    const std::size_t dash = place.find('-');
+    const std::string era = place.substr(0, dash), rest = place.substr(dash);
+    for (const std::string& never :
+         {std::to_string(std::stoull(era) + 1) + rest, era + "-999999999999-0", era + "-0-999999999999"}) {
+        SCOPED_TRACE(never);
+        EXPECT_EQ(Poll("0", "0", never)["x"].toInt(), 1);
+        EXPECT_EQ(Get(WebPort(), "/img/1?p=" + never).Status(), 404);
+    }
+    EXPECT_EQ(Poll("0", "999999999", place)["x"].toInt(), 1) << "a number not stored";
+
+    sheets->current = 1;
+    EXPECT_TRUE(WaitFor([&] { return Poll("0", upto, place)["x"].toInt() == 1; }));
+    EXPECT_EQ(Get(WebPort(), "/img/0?p=" + place).Status(), 404);
+    sheets->current = 0;
+}
+
 TEST_F(WebVisuPortTest, RequestsOutsideTheAnswersGet404Or405AndNothingOfThemComesBack) {
     AddWebPort();
     AddDisplay(0, "#1");

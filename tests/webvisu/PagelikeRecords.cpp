@@ -1,0 +1,55 @@
+#include "PagelikeRecords.h"
+
+#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackPeer.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+namespace webtest {
+
+PagelikeRecords::PagelikeRecords(int port, int records) : thread([=, this] { Run(port, records); }) {}
+
+PagelikeRecords::~PagelikeRecords() {
+    stop = true;
+    thread.join();
+}
+
+void PagelikeRecords::Run(int port, int records) {
+    loopback::TPeer peer;
+    const auto request = [&](const std::string& uri) {
+        httpclient::HttpReply reply;
+        if (!peer.IsOpen() && !peer.Connect(port)) return reply;
+        reply = httpclient::Request(peer, "GET", uri);
+        if (!reply.complete) peer.Close();
+        return reply;
+    };
+    const auto poll = [&](const std::string& client) {
+        if (request("/poll?c=" + client).complete) ++polls;
+    };
+    std::deque<std::string> kept;
+    while (!stop) {
+        const httpclient::HttpReply layout = request("/layout");
+        if (!layout.complete) continue;
+        ++layouts;
+        const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object();
+        const std::string client = std::to_string(qint64(answer["c"].toDouble()));
+        poll(client);
+        const auto first = std::chrono::steady_clock::now();
+        for (const std::string& other : kept) {
+            if (stop) return;
+            poll(other);
+        }
+        std::this_thread::sleep_until(first + std::chrono::milliseconds(60));
+        poll(client);
+        kept.push_back(client);
+        if (int(kept.size()) > records) kept.pop_front();
+    }
+}
+
+} // namespace webtest
