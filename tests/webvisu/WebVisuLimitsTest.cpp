@@ -382,7 +382,9 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const bool late = i == Pages;
         SCOPED_TRACE(late ? "the late page" : "page " + std::to_string(i));
-        if (late) ASSERT_TRUE(lateShown) << "the late page did not show the sheet";
+        if (late) {
+            ASSERT_TRUE(lateShown) << "the late page did not show the sheet";
+        }
         long long latest = 0;
         int missed = 0;
         for (int k = 1; k <= changes; ++k) {

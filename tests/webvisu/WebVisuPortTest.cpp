@@ -225,13 +225,13 @@ TEST_F(WebVisuPortTest, APageTellingItsPlaceIsAnsweredWithoutItsClient) {
     EXPECT_TRUE(ShowsBar(Picture(Get(WebPort(), "/img/1?c=0&p=" + place)), 150));
 
     // Malformed: not known.
-    for (const std::string& bad : {"", "1", "1-2", "1-2-3-4", "a-b-c", "01-0-0", "1--0", "-1-0-0", "1-0-0x",
+    for (const std::string bad : {"", "1", "1-2", "1-2-3-4", "a-b-c", "01-0-0", "1--0", "-1-0-0", "1-0-0x",
                                    "99999999999999999999-0-0"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Poll("0", "0", bad)["k"].toInt(), 0);
         EXPECT_EQ(Get(WebPort(), "/img/1?p=" + bad).Status(), 404);
     }
-    for (const std::string& bad : {"", "x", "-1", "01", "12345678901234567"})
+    for (const std::string bad : {"", "x", "-1", "01", "12345678901234567"})
         EXPECT_EQ(Poll("0", bad, place)["k"].toInt(), 0) << bad;
     // Never given: laid out anew.
     const std::size_t dash = place.find('-');
