@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -122,7 +123,10 @@ void Client(int port, int seconds, const std::atomic<bool>& stop, Load& load) {
     pictureMs.reserve(std::size_t(seconds) * 20 * Displays);
     long bytes = 0, errors = 0, relayouts = 0;
     loopback::TPeer peer;
-    std::string client;
+    // The client number, the place the page was laid out at, and the number up to which it has
+    // every picture it was offered, told at each poll as the page does.
+    std::string client, place;
+    std::uint64_t upto = 0;
     while (!stop) {
         const Clock::time_point begun = Clock::now();
         if (!peer.IsOpen() && !peer.Connect(port)) {
@@ -140,10 +144,13 @@ void Client(int port, int seconds, const std::atomic<bool>& stop, Load& load) {
                 continue;
             }
             client = std::to_string(qint64(answer["c"].toDouble()));
+            place = answer["p"].toString().toStdString();
+            upto = 0;
             ++relayouts;
         }
         const Clock::time_point asked = Clock::now();
-        const httpclient::HttpReply poll = httpclient::Request(peer, "GET", "/poll?c=" + client);
+        const httpclient::HttpReply poll = httpclient::Request(
+            peer, "GET", "/poll?c=" + client + "&p=" + place + "&w=" + std::to_string(upto));
         pollMs.push_back(Ms(Clock::now() - asked));
         const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(poll.body)).object();
         if (!poll.complete || answer.isEmpty()) {
@@ -152,14 +159,20 @@ void Client(int port, int seconds, const std::atomic<bool>& stop, Load& load) {
             continue;
         }
         if (answer["k"].toInt() == 0 || answer["x"].toInt() == 1) client.clear();
+        bool whole = true;
         for (const QJsonValue& index : answer["d"].toArray()) {
             const Clock::time_point fetched = Clock::now();
-            const httpclient::HttpReply picture =
-                httpclient::Request(peer, "GET", "/img/" + std::to_string(index.toInt()) + "?c=" + client);
+            const httpclient::HttpReply picture = httpclient::Request(
+                peer, "GET", "/img/" + std::to_string(index.toInt()) + "?c=" + client + "&p=" + place);
             pictureMs.push_back(Ms(Clock::now() - fetched));
-            if (!picture.complete || picture.Status() != 200) ++errors;
+            if (!picture.complete || picture.Status() != 200) {
+                ++errors;
+                whole = false;
+            }
             bytes += long(picture.body.size());
         }
+        // A picture that did not come is named again at the next poll.
+        if (whole && !client.empty()) upto = std::uint64_t(answer["q"].toDouble());
         std::this_thread::sleep_until(begun + PollPeriod);
     }
     std::lock_guard guard(load.lock);
