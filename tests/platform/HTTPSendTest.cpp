@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -38,11 +39,7 @@ public:
         do
             port = loopback::FreePort();
         while (!listener.Listen(port));
-        thread = std::thread([this] { Run(); });
-    }
-    ~TRawStation() {
-        stop = true;
-        thread.join();
+        thread = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
 
     void Queue(TReply reply) {
@@ -58,26 +55,26 @@ public:
     }
 
 private:
-    void Run() {
-        while (!stop) {
+    void Run(std::stop_token stop) {
+        while (!stop.stop_requested()) {
             loopback::TPeer peer = listener.Accept(50);
             if (!peer.IsOpen()) continue;
             ++connections;
-            while (!stop && Serve(peer)) {
+            while (!stop.stop_requested() && Serve(stop, peer)) {
             }
         }
     }
 
     // False once the connection is over.
-    bool Serve(loopback::TPeer& peer) {
+    bool Serve(std::stop_token stop, loopback::TPeer& peer) {
         std::size_t headEnd;
         while ((headEnd = peer.received.find("\r\n\r\n")) == std::string::npos)
-            if (stop || !peer.ReadMore(50)) return false;
+            if (stop.stop_requested() || !peer.ReadMore(50)) return false;
         std::size_t length = 0;
         const std::size_t field = peer.received.find("Content-Length: ");
         if (field < headEnd) length = std::stoul(peer.received.substr(field + 16));
         while (peer.received.size() < headEnd + 4 + length)
-            if (stop || !peer.ReadMore(50)) return false;
+            if (stop.stop_requested() || !peer.ReadMore(50)) return false;
         TReply reply{"", true};
         {
             std::lock_guard guard(lock);
@@ -95,13 +92,12 @@ private:
 
     loopback::TListener listener;
     int port = 0;
-    std::atomic<bool> stop{false};
     std::atomic<int> connections{0};
     std::atomic<int> requests{0};
     std::mutex lock;
     std::deque<TReply> replies;
     std::string lastRequest;
-    std::thread thread;
+    std::jthread thread;
 };
 
 std::string Headers(int count) {

@@ -57,12 +57,7 @@ THTTPStation::THTTPStation(TAnswer answer) : answer(std::move(answer)) {
     do
         port = FreePort();
     while (!listener.Listen(port));
-    thread = std::thread([this] { Run(); });
-}
-
-THTTPStation::~THTTPStation() {
-    stop = true;
-    thread.join();
+    thread = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
 
 std::string THTTPStation::Url(std::string_view path) const {
@@ -79,25 +74,25 @@ std::size_t THTTPStation::RequestCount() {
     return requests.size();
 }
 
-void THTTPStation::Run() {
-    while (!stop) {
+void THTTPStation::Run(std::stop_token stop) {
+    while (!stop.stop_requested()) {
         TPeer peer = listener.Accept(PollMs);
-        if (peer.IsOpen()) Serve(peer);
+        if (peer.IsOpen()) Serve(stop, peer);
     }
 }
 
-void THTTPStation::Serve(TPeer& peer) {
-    while (!stop) {
+void THTTPStation::Serve(std::stop_token stop, TPeer& peer) {
+    while (!stop.stop_requested()) {
         std::size_t headEnd;
         while ((headEnd = peer.received.find("\r\n\r\n")) == std::string::npos)
-            if (stop || !peer.ReadMore(PollMs)) return;
+            if (stop.stop_requested() || !peer.ReadMore(PollMs)) return;
         THTTPRequest request = ParseHead(std::string_view(peer.received).substr(0, headEnd));
         const std::string length = request.Header("Content-Length");
         std::size_t bodySize = 0;
         std::from_chars(length.data(), length.data() + length.size(), bodySize);
         const std::size_t end = headEnd + 4 + bodySize;
         while (peer.received.size() < end)
-            if (stop || !peer.ReadMore(PollMs)) return;
+            if (stop.stop_requested() || !peer.ReadMore(PollMs)) return;
         request.Body = peer.received.substr(headEnd + 4, bodySize);
         peer.received.erase(0, end);
 
@@ -107,7 +102,7 @@ void THTTPStation::Serve(TPeer& peer) {
             requests.push_back(std::move(request));
         }
         if (reply.Stall) {
-            while (!stop && peer.ReadMore(PollMs)) {
+            while (!stop.stop_requested() && peer.ReadMore(PollMs)) {
             }
             return;
         }

@@ -2,9 +2,9 @@
 
 #include "tests/support/LoopbackPeer.h"
 
-#include <atomic>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,7 +40,6 @@ public:
 
     // answer runs on the station's thread; without one every request gets an empty 200.
     explicit THTTPStation(TAnswer answer = {});
-    ~THTTPStation();
 
     int Port() const { return port; }
     // http://127.0.0.1:port + path
@@ -49,16 +48,15 @@ public:
     std::size_t RequestCount();
 
 private:
-    void Run();
-    void Serve(TPeer& peer);
+    void Run(std::stop_token stop);
+    void Serve(std::stop_token stop, TPeer& peer);
 
     TAnswer answer;
     TListener listener;
     int port = 0;
-    std::atomic<bool> stop{false};
     std::mutex lock;
     std::vector<THTTPRequest> requests;
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace loopback

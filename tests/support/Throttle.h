@@ -2,9 +2,9 @@
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <stop_token>
 #include <thread>
 
 namespace testsupport {
@@ -15,9 +15,9 @@ namespace testsupport {
 class TThrottle {
 public:
     TThrottle(pid_t pid, int runMs, int periodMs)
-        : thread([this, pid, runMs, periodMs] {
+        : thread([pid, runMs, periodMs](std::stop_token stop) {
               auto at = std::chrono::steady_clock::now();
-              while (!stop) {
+              while (!stop.stop_requested()) {
                   ::kill(pid, SIGCONT);
                   std::this_thread::sleep_until(at += std::chrono::milliseconds(runMs));
                   ::kill(pid, SIGSTOP);
@@ -25,16 +25,9 @@ public:
               }
               ::kill(pid, SIGCONT);
           }) {}
-    ~TThrottle() {
-        stop = true;
-        thread.join();
-    }
-    TThrottle(const TThrottle&) = delete;
-    TThrottle& operator=(const TThrottle&) = delete;
 
 private:
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace testsupport

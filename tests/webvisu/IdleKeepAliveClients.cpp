@@ -17,20 +17,13 @@ constexpr int WaitMs = 10;
 } // namespace
 
 IdleKeepAliveClients::IdleKeepAliveClients(int port, int count, std::string uri)
-    : port(port), count(count), uri(std::move(uri)) {
-    thread = std::thread([this] { Run(); });
-}
+    : port(port), count(count), uri(std::move(uri)), thread([this](std::stop_token stop) { Run(stop); }) {}
 
-IdleKeepAliveClients::~IdleKeepAliveClients() {
-    stop = true;
-    thread.join();
-}
-
-void IdleKeepAliveClients::Run() {
+void IdleKeepAliveClients::Run(std::stop_token stop) {
     const std::string request = "GET " + uri + " HTTP/1.1\r\nHost: x\r\n\r\n";
     std::vector<loopback::TPeer> clients(static_cast<std::size_t>(count));
     std::vector<pollfd> waits(clients.size());
-    while (!stop) {
+    while (!stop.stop_requested()) {
         for (std::size_t i = 0; i < clients.size(); ++i) {
             loopback::TPeer& c = clients[i];
             // The answer is read and dropped; the end the server makes is seen after it.

@@ -14,19 +14,14 @@ namespace webtest {
 
 LayoutFlood::LayoutFlood(int port, int loops, int perSecond, bool pollOnce) : port(port), pollOnce(pollOnce) {
     for (int i = 0; i < loops; ++i)
-        threads.emplace_back([this, loops, perSecond] { Run(perSecond / loops); });
+        threads.emplace_back(
+            [this, loops, perSecond](std::stop_token stop) { Run(stop, perSecond / loops); });
 }
 
-LayoutFlood::~LayoutFlood() {
-    stop = true;
-    for (std::thread& t : threads)
-        t.join();
-}
-
-void LayoutFlood::Run(int perSecond) {
+void LayoutFlood::Run(std::stop_token stop, int perSecond) {
     loopback::TPeer peer;
     const auto start = std::chrono::steady_clock::now();
-    for (long n = 0; !stop; ++n) {
+    for (long n = 0; !stop.stop_requested(); ++n) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(n * 1000000 / perSecond));
         if (!peer.IsOpen() && !peer.Connect(port)) continue;
         const httpclient::HttpReply layout = httpclient::Request(peer, "GET", "/layout");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -14,21 +15,17 @@ namespace webtest {
 class LayoutFlood {
 public:
     LayoutFlood(int port, int loops, int perSecond, bool pollOnce = false);
-    ~LayoutFlood();
-    LayoutFlood(const LayoutFlood&) = delete;
-    LayoutFlood& operator=(const LayoutFlood&) = delete;
 
     // The layouts answered so far.
     int Layouts() const { return layouts.load(); }
 
 private:
-    void Run(int perSecond);
+    void Run(std::stop_token stop, int perSecond);
 
     const int port;
     const bool pollOnce;
     std::atomic<int> layouts{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
 };
 
 } // namespace webtest

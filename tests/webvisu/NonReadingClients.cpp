@@ -23,21 +23,15 @@ bool Ended(const loopback::TPeer& peer) {
 } // namespace
 
 NonReadingClients::NonReadingClients(int port, int count, int pipelined, std::string uri, int receiveBuffer)
-    : port(port), count(count), pipelined(pipelined), uri(std::move(uri)), receiveBuffer(receiveBuffer) {
-    thread = std::thread([this] { Run(); });
-}
+    : port(port), count(count), pipelined(pipelined), uri(std::move(uri)), receiveBuffer(receiveBuffer),
+      thread([this](std::stop_token stop) { Run(stop); }) {}
 
-NonReadingClients::~NonReadingClients() {
-    stop = true;
-    thread.join();
-}
-
-void NonReadingClients::Run() {
+void NonReadingClients::Run(std::stop_token stop) {
     std::string requests;
     for (int i = 0; i < pipelined; ++i)
         requests += "GET " + uri + " HTTP/1.1\r\nHost: x\r\n\r\n";
     std::vector<loopback::TPeer> clients(static_cast<std::size_t>(count));
-    while (!stop) {
+    while (!stop.stop_requested()) {
         for (loopback::TPeer& c : clients) {
             if (c.IsOpen() && !Ended(c)) continue;
             if (!c.Connect(port, receiveBuffer)) continue;

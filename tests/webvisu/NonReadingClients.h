@@ -3,6 +3,7 @@
 #include "tests/support/LoopbackPeer.h"
 
 #include <atomic>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -16,15 +17,12 @@ class NonReadingClients {
 public:
     NonReadingClients(int port, int count, int pipelined = 2000, std::string uri = "/",
                       int receiveBuffer = 2048);
-    ~NonReadingClients();
-    NonReadingClients(const NonReadingClients&) = delete;
-    NonReadingClients& operator=(const NonReadingClients&) = delete;
 
     // The connections made so far.
     int Connections() const { return connections.load(); }
 
 private:
-    void Run();
+    void Run(std::stop_token stop);
 
     const int port;
     const int count;
@@ -32,8 +30,7 @@ private:
     const std::string uri;
     const int receiveBuffer;
     std::atomic<int> connections{0};
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace webtest

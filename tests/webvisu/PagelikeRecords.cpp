@@ -13,14 +13,10 @@
 
 namespace webtest {
 
-PagelikeRecords::PagelikeRecords(int port, int records) : thread([=, this] { Run(port, records); }) {}
+PagelikeRecords::PagelikeRecords(int port, int records)
+    : thread([=, this](std::stop_token stop) { Run(stop, port, records); }) {}
 
-PagelikeRecords::~PagelikeRecords() {
-    stop = true;
-    thread.join();
-}
-
-void PagelikeRecords::Run(int port, int records) {
+void PagelikeRecords::Run(std::stop_token stop, int port, int records) {
     loopback::TPeer peer;
     const auto request = [&](const std::string& uri) {
         httpclient::HttpReply reply;
@@ -33,7 +29,7 @@ void PagelikeRecords::Run(int port, int records) {
         if (request("/poll?c=" + client).complete) ++polls;
     };
     std::deque<std::string> kept;
-    while (!stop) {
+    while (!stop.stop_requested()) {
         const httpclient::HttpReply layout = request("/layout");
         if (!layout.complete) continue;
         ++layouts;
@@ -42,7 +38,7 @@ void PagelikeRecords::Run(int port, int records) {
         poll(client);
         const auto first = std::chrono::steady_clock::now();
         for (const std::string& other : kept) {
-            if (stop) return;
+            if (stop.stop_requested()) return;
             poll(other);
         }
         std::this_thread::sleep_until(first + std::chrono::milliseconds(60));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 #include <thread>
 
 namespace webtest {
@@ -13,21 +14,17 @@ namespace webtest {
 class PagelikeRecords {
 public:
     PagelikeRecords(int port, int records);
-    ~PagelikeRecords();
-    PagelikeRecords(const PagelikeRecords&) = delete;
-    PagelikeRecords& operator=(const PagelikeRecords&) = delete;
 
     // The clients laid out so far, and the polls answered.
     int Layouts() const { return layouts.load(); }
     int Polls() const { return polls.load(); }
 
 private:
-    void Run(int port, int records);
+    void Run(std::stop_token stop, int port, int records);
 
     std::atomic<int> layouts{0};
     std::atomic<int> polls{0};
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace webtest

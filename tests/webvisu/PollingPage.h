@@ -8,10 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +30,7 @@ public:
         std::string png;
     };
 
-    explicit PollingPage(int port) : thread([this, port] { Run(port); }) {}
-    ~PollingPage() {
-        stop = true;
-        thread.join();
-    }
+    explicit PollingPage(int port) : thread([this, port](std::stop_token stop) { Run(stop, port); }) {}
 
     std::vector<Fetched> Pictures(int index) {
         std::lock_guard guard(lock);
@@ -54,9 +50,9 @@ private:
         return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
     }
 
-    void Run(int port) {
+    void Run(std::stop_token stop, int port) {
         std::string client;
-        while (!stop) {
+        while (!stop.stop_requested()) {
             const Clock::time_point begun = Clock::now();
             if (client.empty()) {
                 client = std::to_string(qint64(Json(httpclient::Get(port, "/layout"))["c"].toDouble()));
@@ -79,11 +75,10 @@ private:
         }
     }
 
-    std::atomic<bool> stop{false};
     std::mutex lock;
     std::map<int, std::vector<Fetched>> fetched;
     std::vector<Clock::time_point> layouts;
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace webtest

@@ -8,19 +8,13 @@
 namespace webtest {
 
 ResettingClients::ResettingClients(int port, int perSecond, std::string uri)
-    : port(port), perSecond(perSecond), uri(std::move(uri)) {
-    thread = std::thread([this] { Run(); });
-}
+    : port(port), perSecond(perSecond), uri(std::move(uri)),
+      thread([this](std::stop_token stop) { Run(stop); }) {}
 
-ResettingClients::~ResettingClients() {
-    stop = true;
-    thread.join();
-}
-
-void ResettingClients::Run() {
+void ResettingClients::Run(std::stop_token stop) {
     const std::string request = "GET " + uri + " HTTP/1.1\r\nHost: x\r\n\r\n";
     const auto start = std::chrono::steady_clock::now();
-    for (long n = 0; !stop; ++n) {
+    for (long n = 0; !stop.stop_requested(); ++n) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(n * 1000000 / perSecond));
         loopback::TPeer peer;
         if (!peer.Connect(port)) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -12,22 +13,18 @@ namespace webtest {
 class ResettingClients {
 public:
     ResettingClients(int port, int perSecond, std::string uri);
-    ~ResettingClients();
-    ResettingClients(const ResettingClients&) = delete;
-    ResettingClients& operator=(const ResettingClients&) = delete;
 
     // The connections made so far.
     int Connections() const { return connections.load(); }
 
 private:
-    void Run();
+    void Run(std::stop_token stop);
 
     const int port;
     const int perSecond;
     const std::string uri;
     std::atomic<int> connections{0};
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace webtest

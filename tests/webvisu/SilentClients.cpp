@@ -14,19 +14,13 @@ constexpr int WaitMs = 10;
 
 } // namespace
 
-SilentClients::SilentClients(int port, int count) : port(port), count(count) {
-    thread = std::thread([this] { Run(); });
-}
+SilentClients::SilentClients(int port, int count)
+    : port(port), count(count), thread([this](std::stop_token stop) { Run(stop); }) {}
 
-SilentClients::~SilentClients() {
-    stop = true;
-    thread.join();
-}
-
-void SilentClients::Run() {
+void SilentClients::Run(std::stop_token stop) {
     std::vector<loopback::TPeer> clients(static_cast<std::size_t>(count));
     std::vector<pollfd> waits(clients.size());
-    while (!stop) {
+    while (!stop.stop_requested()) {
         for (std::size_t i = 0; i < clients.size(); ++i) {
             if (clients[i].IsOpen() && (waits[i].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLIN)) == 0)
                 continue;

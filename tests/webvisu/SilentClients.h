@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 #include <thread>
 
 namespace webtest {
@@ -10,21 +11,17 @@ namespace webtest {
 class SilentClients {
 public:
     SilentClients(int port, int count);
-    ~SilentClients();
-    SilentClients(const SilentClients&) = delete;
-    SilentClients& operator=(const SilentClients&) = delete;
 
     // The connections made so far.
     int Connections() const { return connections.load(); }
 
 private:
-    void Run();
+    void Run(std::stop_token stop);
 
     const int port;
     const int count;
     std::atomic<int> connections{0};
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace webtest

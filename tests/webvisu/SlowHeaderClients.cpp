@@ -14,22 +14,16 @@ constexpr auto LoopPause = std::chrono::milliseconds(10);
 
 } // namespace
 
-SlowHeaderClients::SlowHeaderClients(int port, int count) : port(port), count(count) {
-    thread = std::thread([this] { Run(); });
-}
+SlowHeaderClients::SlowHeaderClients(int port, int count)
+    : port(port), count(count), thread([this](std::stop_token stop) { Run(stop); }) {}
 
-SlowHeaderClients::~SlowHeaderClients() {
-    stop = true;
-    thread.join();
-}
-
-void SlowHeaderClients::Run() {
+void SlowHeaderClients::Run(std::stop_token stop) {
     struct Client {
         loopback::TPeer peer;
         Clock::time_point nextByte;
     };
     std::vector<Client> clients(static_cast<std::size_t>(count));
-    while (!stop) {
+    while (!stop.stop_requested()) {
         for (Client& c : clients) {
             // Whatever the server says, a refusal included, is dropped; only its close counts.
             if (c.peer.IsOpen() && c.peer.ReadMore(0)) {

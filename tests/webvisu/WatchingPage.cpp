@@ -33,12 +33,8 @@ int BarLength(const QImage& picture) {
 
 } // namespace
 
-WatchingPage::WatchingPage(int port, int watched) : thread([this, port, watched] { Run(port, watched); }) {}
-
-WatchingPage::~WatchingPage() {
-    stop = true;
-    thread.join();
-}
+WatchingPage::WatchingPage(int port, int watched)
+    : thread([this, port, watched](std::stop_token stop) { Run(stop, port, watched); }) {}
 
 std::optional<WatchingPage::Clock::time_point> WatchingPage::ShownAtLeast(int length) const {
     std::lock_guard guard(lock);
@@ -57,7 +53,7 @@ int WatchingPage::Fetched(int index) const {
     return it == fetched.end() ? 0 : it->second;
 }
 
-void WatchingPage::Run(int port, int watched) {
+void WatchingPage::Run(std::stop_token stop, int port, int watched) {
     loopback::TPeer peer;
     std::string client;
     std::string place;
@@ -82,7 +78,8 @@ void WatchingPage::Run(int port, int watched) {
         httpclient::HttpReply reply;
         if (!peer.IsOpen() && !peer.Connect(port)) return reply;
         peer.received.clear();
-        reply = picture ? httpclient::LoadPicture(peer, uri, PictureIdleMs, [this] { return stop.load(); })
+        reply = picture ? httpclient::LoadPicture(peer, uri, PictureIdleMs,
+                                                  [&stop] { return stop.stop_requested(); })
                         : httpclient::Request(peer, "GET", uri, timeoutMs);
         if (!reply.complete) peer.Close();
         return reply;
@@ -91,7 +88,7 @@ void WatchingPage::Run(int port, int watched) {
         return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
     };
     bool laidOut = false;
-    while (!stop) {
+    while (!stop.stop_requested()) {
         const Clock::time_point begun = Clock::now();
         const auto failedNow = [&] {
             ++failed;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace webtest {
@@ -24,9 +25,6 @@ public:
     using Clock = std::chrono::steady_clock;
 
     WatchingPage(int port, int watched);
-    ~WatchingPage();
-    WatchingPage(const WatchingPage&) = delete;
-    WatchingPage& operator=(const WatchingPage&) = delete;
 
     // When the page first showed a bar at least this long (0: the element at all).
     std::optional<Clock::time_point> ShownAtLeast(int length) const;
@@ -37,15 +35,14 @@ public:
     int Layouts() const { return layouts.load(); }
 
 private:
-    void Run(int port, int watched);
+    void Run(std::stop_token stop, int port, int watched);
 
-    std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
     std::atomic<int> layouts{0};
     mutable std::mutex lock;
     std::map<int, Clock::time_point> shown;
     std::map<int, int> fetched;
-    std::thread thread;
+    std::jthread thread;
 };
 
 } // namespace webtest

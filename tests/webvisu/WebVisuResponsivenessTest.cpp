@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,11 +76,7 @@ private:
 // element and keeps the last PNG of the element given.
 class Page {
 public:
-    Page(int port, int kept) : thread([this, port, kept] { Run(port, kept); }) {}
-    ~Page() {
-        stop = true;
-        thread.join();
-    }
+    Page(int port, int kept) : thread([this, port, kept](std::stop_token stop) { Run(stop, port, kept); }) {}
 
     QImage LastPicture() {
         std::lock_guard guard(lock);
@@ -93,9 +90,9 @@ public:
     int QuietPolls() const { return quiet; }
 
 private:
-    void Run(int port, int kept) {
+    void Run(std::stop_token stop, int port, int kept) {
         std::string client;
-        while (!stop) {
+        while (!stop.stop_requested()) {
             const Clock::time_point begun = Clock::now();
             if (client.empty()) client = std::to_string(qint64(Json(Get(port, "/layout"))["c"].toDouble()));
             const QJsonObject poll = Json(Get(port, "/poll?c=" + client));
@@ -117,12 +114,11 @@ private:
         }
     }
 
-    std::atomic<bool> stop{false};
     std::atomic<int> quiet{0};
     std::mutex lock;
     std::map<int, int> fetched;
     std::string png;
-    std::thread thread;
+    std::jthread thread;
 };
 
 using WebVisuResponsivenessTest = WebVisuTest;

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,11 +78,8 @@ QSize Unpacked(std::uint64_t size) {
 // layout gave the background.
 class BackgroundPage {
 public:
-    BackgroundPage(int port, bool tellsPlace) : thread([this, port, tellsPlace] { Run(port, tellsPlace); }) {}
-    ~BackgroundPage() {
-        stop = true;
-        thread.join();
-    }
+    BackgroundPage(int port, bool tellsPlace)
+        : thread([this, port, tellsPlace](std::stop_token stop) { Run(stop, port, tellsPlace); }) {}
 
     // The background's size at the last layout; the size of the background picture shown since
     // (empty while none).
@@ -94,7 +92,7 @@ public:
     QSize FirstOtherLaidOut() const { return Unpacked(firstOtherLaidOut); }
 
 private:
-    void Run(int port, bool tellsPlace) {
+    void Run(std::stop_token stop, int port, bool tellsPlace) {
         // A program slowed down takes long for a large picture.
         const auto get = [&](const std::string& uri) {
             loopback::TPeer peer;
@@ -105,7 +103,7 @@ private:
         bool placed = false;
         std::uint64_t upto = 0;
         std::map<int, std::uint64_t> have, want;
-        while (!stop) {
+        while (!stop.stop_requested()) {
             const Clock::time_point begun = Clock::now();
             if (!placed) {
                 const httpclient::HttpReply reply = get(client.empty() ? "/layout" : "/layout?c=" + client);
@@ -163,14 +161,13 @@ private:
         }
     }
 
-    std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> laidOut{0};
     std::atomic<std::uint64_t> shown{0};
     std::atomic<int> fetched{0};
     std::atomic<int> others{0};
     std::atomic<std::uint64_t> firstOther{0};
     std::atomic<std::uint64_t> firstOtherLaidOut{0};
-    std::thread thread;
+    std::jthread thread;
 };
 
 // The program run as a user runs it with two sheets: the first with a background of noise 7500
