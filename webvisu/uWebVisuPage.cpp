@@ -2,12 +2,13 @@
 
 // The page lays itself out from /layout (its client number and place, the refresh settings and the shown
 // elements, background first; each picture takes its own size), then polls /poll at the refresh interval,
-// each request given up after the AJAX time-out. Each poll tells its place and the number up to which it
-// has every picture it was offered: the pictures of the last poll, but below each one it still wants, so
-// that one that failed or is still loading is named again. Every picture the poll names and the page does
-// not have yet is fetched from /img/<index>, decoded aside and then put in place of the old one, so nothing
-// flickers. A page told to start anew (another sheet shown, a server started again) lays itself out again.
-// While the server does not answer, the paused sign shows.
+// a layout or a poll given up after the AJAX time-out. Each poll tells its place and the number up to which
+// it has every picture it was offered: the pictures of the last poll, but below each one it still wants, so
+// that one that failed is named again. Every picture the poll names and the page does not have yet is
+// fetched from /img/<index>, given up once none of its bytes has come for the AJAX time-out, decoded aside
+// and then put in place of the old one, so nothing flickers. The page makes one request at a time, so its
+// browser keeps it on one connection. A page told to start anew (another sheet shown, a server started
+// again) lays itself out again. While the server does not answer, the paused sign shows.
 const char* const WebVisuPage = R"html(<!DOCTYPE html>
 <html>
 <head>
@@ -30,7 +31,7 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
   var sheet = document.getElementById("sheet");
   var paused = document.getElementById("paused");
   var client = 0, place = "", upto = 0, start = -1, refresh = 500, timeout = 4000;
-  var shown = {}, loading = {}, serial = 0;
+  var shown = {}, serial = 0;
   // By element: the number of the picture shown, and of the newest one named that it still wants.
   var have = {}, want = {};
 
@@ -68,7 +69,6 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
     refresh = answer.r;
     timeout = answer.t;
     shown = {};
-    loading = {};
     sheet.textContent = "";
     answer.e.forEach(function (e, z) {
       var img = document.createElement("img");
@@ -93,26 +93,58 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
     return n;
   }
 
-  function load(index, number) {
-    var old = shown[index];
-    if (!old || number <= (have[index] || 0)) return;
-    want[index] = Math.max(want[index] || 0, number);
-    if (loading[index]) return;
-    loading[index] = true;
-    var asked = want[index];
-    var picture = new Image();
-    picture.src = "/img/" + index + "?c=" + client + "&p=" + place + "&n=" + (++serial);
-    picture.decode().then(function () {
-      if (shown[index] !== old) return;
-      picture.alt = "";
-      picture.id = old.id;
-      picture.style.cssText = old.style.cssText;
-      sheet.replaceChild(picture, old);
-      shown[index] = picture;
-      have[index] = asked;
-      if (want[index] <= asked) delete want[index];
-    }).catch(function () {}).then(function () {
-      if (shown[index] === old || shown[index] === picture) loading[index] = false;
+  // A picture's bytes, or null: given up only once none have come for the AJAX time-out, so that
+  // a large picture loads as long as it keeps coming.
+  function fetchPicture(url, done) {
+    var abort = new AbortController();
+    var timer = 0;
+    function waiting() {
+      clearTimeout(timer);
+      timer = setTimeout(function () { abort.abort(); }, timeout);
+    }
+    waiting();
+    fetch(url, { cache: "no-store", signal: abort.signal })
+      .then(function (reply) {
+        if (!reply.ok) throw new Error("status " + reply.status);
+        var reader = reply.body.getReader(), parts = [];
+        function more() {
+          return reader.read().then(function (part) {
+            if (part.done) return new Blob(parts, { type: "image/png" });
+            parts.push(part.value);
+            waiting();
+            return more();
+          });
+        }
+        return more();
+      })
+      .then(function (blob) { clearTimeout(timer); done(blob); },
+            function () { clearTimeout(timer); done(null); });
+  }
+
+  // The pictures named, fetched and shown one after another, then `then`. One request at a time
+  // keeps the page on its one kept-alive connection, which its polls keep busy: it needs no other
+  // while peers hold the rest of the server's connections. One that fails is still wanted, so the
+  // next poll names it again.
+  function loadAll(named, then) {
+    if (!named.length) { then(); return; }
+    var index = named.shift(), old = shown[index], asked = want[index];
+    fetchPicture("/img/" + index + "?c=" + client + "&p=" + place + "&n=" + (++serial), function (blob) {
+      if (!blob) { loadAll(named, then); return; }
+      var url = URL.createObjectURL(blob);
+      var picture = new Image();
+      picture.src = url;
+      picture.decode().then(function () {
+        picture.alt = "";
+        picture.id = old.id;
+        picture.style.cssText = old.style.cssText;
+        sheet.replaceChild(picture, old);
+        shown[index] = picture;
+        have[index] = asked;
+        if (want[index] <= asked) delete want[index];
+      }, function () {}).then(function () {
+        URL.revokeObjectURL(url);
+        loadAll(named, then);
+      });
     });
   }
 
@@ -124,8 +156,16 @@ html, body { margin: 0; padding: 0; background: #ffffff; }
         return;
       }
       upto = answer.q;
-      answer.d.forEach(function (index, k) { load(index, answer.v[k]); });
-      setTimeout(poll, Math.max(0, refresh - (Date.now() - begun)));
+      var named = [];
+      answer.d.forEach(function (index, k) {
+        var number = answer.v[k];
+        if (!shown[index] || number <= (have[index] || 0)) return;
+        want[index] = Math.max(want[index] || 0, number);
+        named.push(index);
+      });
+      loadAll(named, function () {
+        setTimeout(poll, Math.max(0, refresh - (Date.now() - begun)));
+      });
     });
   }
 

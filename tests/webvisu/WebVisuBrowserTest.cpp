@@ -2,14 +2,20 @@
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
 #include "PagelikeRecords.h"
+#include "PollingConnections.h"
 #include "ResettingClients.h"
 #include "SilentClients.h"
 #include "SlowHeaderClients.h"
 #include "WatchingPage.h"
 #include "WebVisuFixture.h"
+#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uHTTPGUIRequest.h"
+#include "webvisu/uHTTPServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +37,7 @@ using webtest::HeadlessChromium;
 constexpr int RefreshMs = 500;
 constexpr int Left = 30;
 constexpr int Top = 40;
+constexpr int SecondTop = 100;
 constexpr int BarLength = 150;
 
 bool Near(const QColor& a, const QColor& b) {
@@ -72,12 +79,14 @@ protected:
     }
 
     // The web port with a display of channel 1, connected, and a TCP station that sets channel 1;
-    // large: an instrument of noise beside it whose picture is a PNG of about 6.9 MB.
-    void StartProgram(bool large = false) {
+    // large: an instrument of noise beside it whose picture is a PNG of about 6.9 MB; second: a
+    // display of channel 2 under the first, at SecondTop.
+    void StartProgram(bool large = false, bool second = false) {
         const int stationPort = loopback::FreePort();
         testsupport::LoopbackServer(stationPort);
         AddWebPort(RefreshMs);
         display = AddDisplay(0, "#1", Left, Top);
+        if (second) AddDisplay(0, "#2", Left, SecondTop);
         if (large) noise = AddNoise(0, 1408, 0, 100);
         ASSERT_TRUE(Connect());
         ASSERT_TRUE(station.Connect(stationPort));
@@ -175,10 +184,10 @@ TEST_F(WebVisuBrowserTest, NonReadersAndSlowHeadsTogetherDoNotKeepABrowserFromTh
 }
 
 // The bar's length that the page shows: its blue pixels from the instrument's left edge.
-int ShownBar(const QImage& page) {
+int ShownBar(const QImage& page, int top = Top) {
     int length = 0;
-    while (page.rect().contains(Left + length, Top + 20) &&
-           Near(page.pixelColor(Left + length, Top + 20), ToQColor(BarColor)))
+    while (page.rect().contains(Left + length, top + 20) &&
+           Near(page.pixelColor(Left + length, top + 20), ToQColor(BarColor)))
         ++length;
     return length;
 }
@@ -263,6 +272,51 @@ TEST_F(WebVisuBrowserTest, EveryAttackTogetherLeavesTheBrowserShowingEveryChange
     }
     RecordProperty("latestMs", int(latest));
     EXPECT_EQ(relayouts.load() - relayoutsBefore, 0) << "pages laid out again";
+}
+
+// Six hundred peers that poll as pages do, at the same place as the browser and every half second,
+// each on a kept-alive connection of its own: more than the server holds, so that those beyond it
+// wait in its queue for good. The browser that was there first keeps its own connection and shows
+// every change of two instruments that the station changes together every 2 s within 2 s of the
+// station's frame: it never needs a connection of those the peers hold or wait for.
+TEST_F(WebVisuBrowserTest, PeersPollingAsPagesBeyondTheLimitLeaveTheBrowserShowingEveryChange) {
+    constexpr int Changes = 10;
+    constexpr int Step = 15;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(false, true));
+    HeadlessChromium browser;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(browser));
+    const QJsonObject layout =
+        QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(WebPort(), "/layout").body))
+            .object();
+    const std::string poll = "/poll?c=" + std::to_string(qint64(layout["c"].toDouble())) +
+                             "&p=" + layout["p"].toString().toStdString() + "&w=0";
+    webtest::PollingConnections pages(WebPort(), 600, poll, RefreshMs);
+    ASSERT_TRUE(
+        WaitFor([&] { return pages.Answers() >= 2 * HttpMaxConnections; }, testsupport::ScaledMs(10000)))
+        << "the peers did not get under way";
+
+    long long latest = 0;
+    for (int k = 1; k <= Changes; ++k) {
+        SCOPED_TRACE(k);
+        const Clock::time_point sent = Clock::now();
+        const int length = Step * k;
+        station.Send("#1F" + std::to_string(length) + ";#2F" + std::to_string(length) + ";");
+        Clock::time_point shown;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const QImage page = browser.Screenshot();
+                shown = Clock::now();
+                return ShownBar(page) >= length && ShownBar(page, SecondTop) >= length;
+            },
+            testsupport::ScaledMs(5000)))
+            << "not shown within 5 s";
+        const long long after = std::chrono::duration_cast<std::chrono::milliseconds>(shown - sent).count();
+        EXPECT_LE(after, testsupport::ScaledMs(2000));
+        latest = std::max(latest, after);
+        // The program goes on meanwhile.
+        WaitFor([&] { return Clock::now() >= sent + std::chrono::seconds(2); }, 3000);
+    }
+    RecordProperty("latestMs", int(latest));
 }
 
 } // namespace
