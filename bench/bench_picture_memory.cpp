@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -118,14 +117,11 @@ bool VisitAsBrowser(int port) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        const QJsonObject page = QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object();
+        const QJsonObject page = httpclient::Json(layout);
         const std::string client = std::to_string(qint64(page["c"].toDouble()));
         const qsizetype elements = page["e"].toArray().size();
         while (Clock::now() - start < std::chrono::seconds(120)) {
-            const QJsonObject poll =
-                QJsonDocument::fromJson(
-                    QByteArray::fromStdString(httpclient::Get(port, "/poll?c=" + client).body))
-                    .object();
+            const QJsonObject poll = httpclient::Json(httpclient::Get(port, "/poll?c=" + client));
             const QJsonArray dirty = poll["d"].toArray();
             if (dirty.size() == elements) {
                 for (const QJsonValue& index : dirty)

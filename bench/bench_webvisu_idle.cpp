@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -50,8 +49,7 @@ void Watch(int port, const std::atomic<bool>& stop, std::atomic<long>& pictures)
     std::string client;
     while (!stop) {
         const auto Json = [&](const std::string& uri) {
-            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body))
-                .object();
+            return httpclient::Json(httpclient::Get(port, uri));
         };
         if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
         const QJsonObject poll = Json("/poll?c=" + client);

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTimer>
@@ -136,8 +135,7 @@ void Client(int port, int seconds, const std::atomic<bool>& stop, Load& load) {
         }
         if (client.empty()) {
             const httpclient::HttpReply layout = httpclient::Request(peer, "GET", "/layout");
-            const QJsonObject answer =
-                QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object();
+            const QJsonObject answer = httpclient::Json(layout);
             if (!layout.complete || answer.isEmpty()) {
                 ++errors;
                 peer.Close();
@@ -152,7 +150,7 @@ void Client(int port, int seconds, const std::atomic<bool>& stop, Load& load) {
         const httpclient::HttpReply poll = httpclient::Request(
             peer, "GET", "/poll?c=" + client + "&p=" + place + "&w=" + std::to_string(upto));
         pollMs.push_back(Ms(Clock::now() - asked));
-        const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(poll.body)).object();
+        const QJsonObject answer = httpclient::Json(poll);
         if (!poll.complete || answer.isEmpty()) {
             ++errors;
             peer.Close();

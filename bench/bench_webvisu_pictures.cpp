@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -79,8 +78,7 @@ void Watch(int port, const std::atomic<bool>& stop, std::mutex& lock,
     while (!stop) {
         const Clock::time_point begun = Clock::now();
         const auto Json = [&](const std::string& uri) {
-            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(port, uri).body))
-                .object();
+            return httpclient::Json(httpclient::Get(port, uri));
         };
         if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
         const QJsonObject poll = Json("/poll?c=" + client);

@@ -6,7 +6,6 @@
 #include "tests/support/TestWait.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -327,10 +326,7 @@ TEST(ProgramRun, ASignalWhileFourHugeInstrumentsAreServedEndsTheProgramWithinTwo
     std::atomic<bool> stop{false};
     std::atomic<int> hugeFetched{0};
     std::thread page([&] {
-        const auto Json = [&](const std::string& uri) {
-            return QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(web, uri).body))
-                .object();
-        };
+        const auto Json = [&](const std::string& uri) { return httpclient::Json(httpclient::Get(web, uri)); };
         std::string client;
         while (!stop) {
             if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));

@@ -1,5 +1,8 @@
 #include "tests/support/HttpClient.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -120,6 +123,10 @@ bool ReadToEnd(loopback::TPeer& peer, int timeoutMs) {
         if (left.count() <= 0) return false;
         if (!peer.ReadMore(int(left.count()))) return true;
     }
+}
+
+QJsonObject Json(const HttpReply& reply) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
 }
 
 } // namespace httpclient

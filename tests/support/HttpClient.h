@@ -2,6 +2,8 @@
 
 #include "tests/support/LoopbackPeer.h"
 
+#include <QJsonObject>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,9 @@ struct HttpReply {
     // The value of the first header with this name (compared without regard to case), or "".
     std::string Header(const std::string& name) const;
 };
+
+// The answer's body as a JSON object; empty when it is none.
+QJsonObject Json(const HttpReply& reply);
 
 // Reads one answer from the peer and takes it out of what the peer received.
 HttpReply ReadReply(loopback::TPeer& peer, int timeoutMs = 3000);

@@ -3,8 +3,6 @@
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <chrono>
@@ -31,7 +29,7 @@ void LayoutFlood::Run(std::stop_token stop, int perSecond) {
         }
         ++layouts;
         if (!pollOnce) continue;
-        const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object();
+        const QJsonObject answer = httpclient::Json(layout);
         const std::string client = std::to_string(qint64(answer["c"].toDouble()));
         if (!httpclient::Request(peer, "GET", "/poll?c=" + client).complete) peer.Close();
     }

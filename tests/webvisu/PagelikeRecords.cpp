@@ -3,8 +3,6 @@
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <chrono>
@@ -33,7 +31,7 @@ void PagelikeRecords::Run(std::stop_token stop, int port, int records) {
         const httpclient::HttpReply layout = request("/layout");
         if (!layout.complete) continue;
         ++layouts;
-        const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object();
+        const QJsonObject answer = httpclient::Json(layout);
         const std::string client = std::to_string(qint64(answer["c"].toDouble()));
         poll(client);
         const auto first = std::chrono::steady_clock::now();

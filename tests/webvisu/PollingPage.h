@@ -2,10 +2,8 @@
 
 #include "tests/support/HttpClient.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <chrono>
@@ -46,20 +44,17 @@ public:
     }
 
 private:
-    static QJsonObject Json(const httpclient::HttpReply& reply) {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
-    }
-
     void Run(std::stop_token stop, int port) {
         std::string client;
         while (!stop.stop_requested()) {
             const Clock::time_point begun = Clock::now();
             if (client.empty()) {
-                client = std::to_string(qint64(Json(httpclient::Get(port, "/layout"))["c"].toDouble()));
+                client = std::to_string(
+                    qint64(httpclient::Json(httpclient::Get(port, "/layout"))["c"].toDouble()));
                 std::lock_guard guard(lock);
                 layouts.push_back(Clock::now());
             }
-            const QJsonObject poll = Json(httpclient::Get(port, "/poll?c=" + client));
+            const QJsonObject poll = httpclient::Json(httpclient::Get(port, "/poll?c=" + client));
             if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) {
                 client.clear();
                 continue;

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -84,9 +83,6 @@ void WatchingPage::Run(std::stop_token stop, int port, int watched) {
         if (!reply.complete) peer.Close();
         return reply;
     };
-    const auto json = [](const httpclient::HttpReply& reply) {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
-    };
     bool laidOut = false;
     while (!stop.stop_requested()) {
         const Clock::time_point begun = Clock::now();
@@ -101,7 +97,7 @@ void WatchingPage::Run(std::stop_token stop, int port, int watched) {
                 continue;
             }
             laidOut = true;
-            const QJsonObject layout = json(reply);
+            const QJsonObject layout = httpclient::Json(reply);
             client = std::to_string(qint64(layout["c"].toDouble()));
             place = layout["p"].toString().toStdString();
             upto = 0;
@@ -118,7 +114,7 @@ void WatchingPage::Run(std::stop_token stop, int port, int watched) {
             failedNow();
             continue;
         }
-        const QJsonObject poll = json(reply);
+        const QJsonObject poll = httpclient::Json(reply);
         if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) {
             laidOut = false;
             continue;

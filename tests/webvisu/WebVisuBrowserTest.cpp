@@ -1,8 +1,8 @@
 #include "HeadlessChromium.h"
+#include "KeptAliveClients.h"
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
 #include "PagelikeRecords.h"
-#include "PollingConnections.h"
 #include "ResettingClients.h"
 #include "SilentClients.h"
 #include "SlowHeaderClients.h"
@@ -14,7 +14,6 @@
 #include "webvisu/uHTTPGUIRequest.h"
 #include "webvisu/uHTTPServer.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -285,12 +284,10 @@ TEST_F(WebVisuBrowserTest, PeersPollingAsPagesBeyondTheLimitLeaveTheBrowserShowi
     ASSERT_NO_FATAL_FAILURE(StartProgram(false, true));
     HeadlessChromium browser;
     ASSERT_NO_FATAL_FAILURE(OpenPage(browser));
-    const QJsonObject layout =
-        QJsonDocument::fromJson(QByteArray::fromStdString(httpclient::Get(WebPort(), "/layout").body))
-            .object();
+    const QJsonObject layout = httpclient::Json(httpclient::Get(WebPort(), "/layout"));
     const std::string poll = "/poll?c=" + std::to_string(qint64(layout["c"].toDouble())) +
                              "&p=" + layout["p"].toString().toStdString() + "&w=0";
-    webtest::PollingConnections pages(WebPort(), 600, poll, RefreshMs);
+    webtest::KeptAliveClients pages(WebPort(), 600, poll, RefreshMs);
     ASSERT_TRUE(
         WaitFor([&] { return pages.Answers() >= 2 * HttpMaxConnections; }, testsupport::ScaledMs(10000)))
         << "the peers did not get under way";

@@ -34,7 +34,6 @@
 
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -122,8 +121,7 @@ protected:
         ASSERT_TRUE(testsupport::WaitFor([&] { return server->ClientCount() == 1; }));
         const HttpReply layout = Get(WebPort(), "/layout");
         ASSERT_EQ(layout.Status(), 200);
-        page = std::to_string(
-            qint64(QJsonDocument::fromJson(QByteArray::fromStdString(layout.body)).object()["c"].toDouble()));
+        page = std::to_string(qint64(httpclient::Json(layout)["c"].toDouble()));
     }
 
     // Each time the page's poll names the element, fetches its picture, until one satisfies
@@ -136,9 +134,7 @@ protected:
         const bool shown = testsupport::WaitFor(
             [&] {
                 if (again) again();
-                const QJsonObject poll =
-                    QJsonDocument::fromJson(QByteArray::fromStdString(Get(WebPort(), "/poll?c=" + page).body))
-                        .object();
+                const QJsonObject poll = httpclient::Json(Get(WebPort(), "/poll?c=" + page));
                 bool named = false;
                 for (const QJsonValue& v : poll["d"].toArray())
                     named |= v.toInt() == e.WebIndex;
@@ -443,10 +439,12 @@ TEST_F(WebVisuInstrumentLookTest, ALargeButtonsCaptionInACJKFontReachesThePageAs
     for (const auto& [what, button] : buttons) {
         SCOPED_TRACE(what);
         QImage served;
-        EXPECT_TRUE(PageShows(*button, [&](const QImage& p) {
-            served = p;
-            return p == Shown(*button);
-        })) << PixelsApart(served, Shown(*button)) << " pixels differ";
+        EXPECT_TRUE(PageShows(*button,
+                              [&](const QImage& p) {
+                                  served = p;
+                                  return p == Shown(*button);
+                              }))
+            << PixelsApart(served, Shown(*button)) << " pixels differ";
     }
 }
 

@@ -1,8 +1,8 @@
-#include "IdleKeepAliveClients.h"
+#include "KeptAliveClients.h"
 #include "LayoutFlood.h"
 #include "NonReadingClients.h"
-#include "PollingPage.h"
 #include "PagelikeRecords.h"
+#include "PollingPage.h"
 #include "ResettingClients.h"
 #include "SilentClients.h"
 #include "WatchingPage.h"
@@ -14,7 +14,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
@@ -27,8 +26,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +35,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using httpclient::Json;
 using loopback::TPeer;
 using testsupport::ScaledMs;
 using testsupport::WaitFor;
@@ -59,10 +59,6 @@ long long Ms(Clock::duration d) {
 
 long long MsSince(Clock::time_point start) {
     return Ms(Clock::now() - start);
-}
-
-QJsonObject Json(const httpclient::HttpReply& reply) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
 }
 
 // A square of noise that follows the number it shows: at each value other noise, whose PNG is as
@@ -288,7 +284,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     std::unique_ptr<webtest::LayoutFlood> layouts;
     std::unique_ptr<webtest::LayoutFlood> layoutsPollingOnce;
     std::unique_ptr<webtest::SilentClients> silent;
-    std::unique_ptr<webtest::IdleKeepAliveClients> idle;
+    std::unique_ptr<webtest::KeptAliveClients> idle;
     std::unique_ptr<webtest::PagelikeRecords> pagelike;
     const Clock::time_point attacked = Clock::now();
     if (mix.nonReaders)
@@ -301,7 +297,7 @@ TEST_P(WebVisuUnderAttack, FourPagesSeeEveryChangeWithinTwoSeconds) {
     if (mix.layoutsPollingOnce)
         layoutsPollingOnce = std::make_unique<webtest::LayoutFlood>(port, 2, 1500, true);
     if (mix.atLimit) silent = std::make_unique<webtest::SilentClients>(port, 490);
-    if (mix.idleKeepAlive) idle = std::make_unique<webtest::IdleKeepAliveClients>(port, 600, "/poll");
+    if (mix.idleKeepAlive) idle = std::make_unique<webtest::KeptAliveClients>(port, 600, "/poll");
     if (mix.pagelike) pagelike = std::make_unique<webtest::PagelikeRecords>(port, 300);
     // A server that chokes on the attack keeps it from getting under way: the pages' checks tell.
     EXPECT_TRUE(WaitFor(

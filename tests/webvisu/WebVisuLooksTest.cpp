@@ -10,7 +10,6 @@
 #include "workspace/uRunSheet.h"
 
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -27,13 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using httpclient::Get;
+using httpclient::Json;
 using testsupport::ScaledMs;
 using testsupport::WaitFor;
 using webtest::PollingPage;
-
-QJsonObject Json(const httpclient::HttpReply& reply) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
-}
 
 bool ShowsBar(const QImage& picture, int length) {
     return !picture.isNull() && FromQColor(picture.pixelColor(length - 1, 20)) == webtest::BarColor &&

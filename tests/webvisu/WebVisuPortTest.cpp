@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <chrono>
@@ -27,10 +26,11 @@ using testsupport::WaitFor;
 using webtest::BarDisplay;
 using webtest::WebVisuTest;
 
-QJsonObject Json(const HttpReply& reply) {
+// The answer's JSON, checked to come as such.
+QJsonObject CheckedJson(const HttpReply& reply) {
     EXPECT_EQ(reply.Status(), 200) << reply.statusLine;
     EXPECT_EQ(reply.Header("Content-type"), "application/json");
-    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+    return httpclient::Json(reply);
 }
 
 std::set<int> Dirty(const QJsonObject& poll) {
@@ -98,10 +98,10 @@ class WebVisuPortTest : public WebVisuTest {
 protected:
     // A page's first steps: its layout, then its poll.
     std::string OpenPage() {
-        const QJsonObject layout = Json(Get(WebPort(), "/layout"));
+        const QJsonObject layout = CheckedJson(Get(WebPort(), "/layout"));
         return std::to_string(qint64(layout["c"].toDouble()));
     }
-    QJsonObject Poll(const std::string& client) { return Json(Get(WebPort(), "/poll?c=" + client)); }
+    QJsonObject Poll(const std::string& client) { return CheckedJson(Get(WebPort(), "/poll?c=" + client)); }
 };
 
 TEST_F(WebVisuPortTest, ServedInstrumentsOfAllSheetsAreNumberedAfterTheSheetShown) {
@@ -135,7 +135,7 @@ TEST_F(WebVisuPortTest, FramesFromAStationReachThePagesPollAndPicture) {
     ASSERT_TRUE(Connect());
     ui.shown.clear();
 
-    const QJsonObject layout = Json(Get(WebPort(), "/layout"));
+    const QJsonObject layout = CheckedJson(Get(WebPort(), "/layout"));
     const QJsonArray items = layout["e"].toArray();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].toArray(), (QJsonArray{0, 0, 0, 400, 200}));
@@ -171,7 +171,7 @@ TEST_F(WebVisuPortTest, ShowingAnotherSheetMakesEveryPageLayItselfOutAnew) {
 
     sheets->current = 1;
     ASSERT_TRUE(WaitFor([&] { return Poll(client)["x"].toInt() == 1; }));
-    const QJsonObject layout = Json(Get(WebPort(), "/layout?c=" + client));
+    const QJsonObject layout = CheckedJson(Get(WebPort(), "/layout?c=" + client));
     EXPECT_EQ(std::to_string(qint64(layout["c"].toDouble())), client);
     const QJsonArray items = layout["e"].toArray();
     ASSERT_EQ(items.size(), 2);
@@ -196,9 +196,9 @@ TEST_F(WebVisuPortTest, APageTellingItsPlaceIsAnsweredWithoutItsClient) {
     AddDisplay(0, "#1", 30, 40);
     AddDisplay(1, "#2");
     ASSERT_TRUE(Connect());
-    const std::string place = Json(Get(WebPort(), "/layout"))["p"].toString().toStdString();
+    const std::string place = CheckedJson(Get(WebPort(), "/layout"))["p"].toString().toStdString();
     const auto Poll = [&](const std::string& client, const std::string& had, const std::string& at) {
-        return Json(Get(WebPort(), "/poll?c=" + client + "&p=" + at + "&w=" + had));
+        return CheckedJson(Get(WebPort(), "/poll?c=" + client + "&p=" + at + "&w=" + had));
     };
     const auto Number = [](const QJsonValue& value) { return std::to_string(qint64(value.toDouble())); };
     QJsonObject poll;
@@ -226,7 +226,7 @@ TEST_F(WebVisuPortTest, APageTellingItsPlaceIsAnsweredWithoutItsClient) {
 
     // Malformed: not known.
     for (const std::string bad : {"", "1", "1-2", "1-2-3-4", "a-b-c", "01-0-0", "1--0", "-1-0-0", "1-0-0x",
-                                   "99999999999999999999-0-0"}) {
+                                  "99999999999999999999-0-0"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Poll("0", "0", bad)["k"].toInt(), 0);
         EXPECT_EQ(Get(WebPort(), "/img/1?p=" + bad).Status(), 404);

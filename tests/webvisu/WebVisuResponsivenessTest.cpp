@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -24,14 +23,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using httpclient::Get;
+using httpclient::Json;
 using testsupport::ScaledMs;
 using testsupport::WaitFor;
 using webtest::BarDisplay;
 using webtest::WebVisuTest;
-
-QJsonObject Json(const httpclient::HttpReply& reply) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
-}
 
 bool ShowsBar(const QImage& picture, int length) {
     return !picture.isNull() && FromQColor(picture.pixelColor(length - 1, 20)) == webtest::BarColor;

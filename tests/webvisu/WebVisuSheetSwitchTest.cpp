@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSize>
 #include <QTemporaryDir>
@@ -29,6 +28,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using httpclient::Json;
 using testsupport::ScaledMs;
 using testsupport::WaitFor;
 
@@ -36,10 +36,6 @@ constexpr int RefreshMs = 500;
 // Noise at the top of the first sheet's background, whose PNG no compression makes much smaller.
 constexpr QSize NoiseSize(7500, 2400);
 constexpr int LedSide = 8000;
-
-QJsonObject Json(const httpclient::HttpReply& reply) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
-}
 
 // The size a PNG's header gives.
 QSize PngSize(const std::string& png) {
