@@ -268,14 +268,14 @@ int TTCPBlockSocket::SendString(std::string_view text, int timeoutMs, const std:
     return 0;
 }
 
-int TTCPBlockSocket::SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent) {
+int TTCPBlockSocket::SendSome(std::span<const std::string_view> parts, std::size_t& sent) {
     sent = 0;
     if (fd < 0) return SockNoSocket;
     std::size_t total = 0;
     for (std::string_view part : parts)
         total += part.size();
     while (sent < total) {
-        iovec vectors[4];
+        iovec vectors[16];
         std::size_t count = 0, skip = sent;
         for (std::string_view part : parts) {
             if (skip >= part.size()) {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,7 +95,7 @@ public:
     int SendString(std::string_view text, int timeoutMs, const std::function<bool()>& giveUp = {});
     // Sends what the connection takes now of the parts, one after another, without waiting, in one
     // call to the system where it takes them all; sent tells how much (0 included).
-    int SendSome(std::initializer_list<std::string_view> parts, std::size_t& sent);
+    int SendSome(std::span<const std::string_view> parts, std::size_t& sent);
     // The peer has closed or reset the connection, and nothing it sent waits to be read.
     bool PeerGone() const;
 

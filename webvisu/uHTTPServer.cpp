@@ -129,17 +129,25 @@ void THttpReplyBody::assign(const char* bytes, std::size_t size) {
 
 void THttpReplyBody::Share(std::shared_ptr<const void> owner, std::string_view bytes,
                            std::function<bool()> kept) {
-    text.clear();
-    this->owner = std::move(owner);
-    shared = bytes;
-    this->kept = std::move(kept);
+    clear();
+    AddShared(std::move(owner), bytes, std::move(kept));
+}
+
+void THttpReplyBody::AddShared(std::shared_ptr<const void> owner, std::string_view bytes,
+                               std::function<bool()> kept) {
+    shared.push_back({std::move(owner), bytes, std::move(kept)});
 }
 
 void THttpReplyBody::clear() {
     text.clear();
-    owner.reset();
-    shared = {};
-    kept = nullptr;
+    shared.clear();
+}
+
+std::size_t THttpReplyBody::size() const {
+    std::size_t total = text.size();
+    for (const TShared& part : shared)
+        total += part.Bytes.size();
+    return total;
 }
 
 int DefaultPage(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
@@ -561,11 +569,24 @@ bool THttpServerThread::MaySend(THttpConnection& c) {
 }
 
 bool THttpServerThread::SendMore(THttpConnection& c) {
-    const std::string_view head = c.head;
-    const std::string_view body = c.body.View();
-    const std::size_t fromHead = std::min(c.sent, head.size());
+    // The parts not yet sent whole, the first from where it stopped.
+    std::vector<std::string_view> parts;
+    parts.reserve(2 + c.body.Shared().size());
+    std::size_t skip = c.sent;
+    const auto add = [&](std::string_view part) {
+        if (skip >= part.size()) {
+            skip -= part.size();
+            return;
+        }
+        parts.push_back(part.substr(skip));
+        skip = 0;
+    };
+    add(c.head);
+    add(c.body.Own());
+    for (const THttpReplyBody::TShared& part : c.body.Shared())
+        add(part.Bytes);
     std::size_t sent = 0;
-    const int error = c.Socket.SendSome({head.substr(fromHead), body.substr(c.sent - fromHead)}, sent);
+    const int error = c.Socket.SendSome(parts, sent);
     c.sent += sent;
     c.taken += sent;
     SeeProgress(c, Clock::now());
@@ -717,23 +738,23 @@ bool THttpServerThread::Draining(const THttpConnection& c) {
 }
 
 std::size_t THttpServerThread::Adds(const THttpConnection& c) const {
-    const void* owner = c.body.Owner();
-    const std::size_t own = c.head.size() + (owner ? 0 : c.body.size());
-    if (!owner || sharedBodies.contains(owner) || KeptAnyway(c.body.Kept())) return own;
-    return own + c.body.size();
+    std::size_t adds = c.head.size() + c.body.Own().size();
+    for (const THttpReplyBody::TShared& part : c.body.Shared())
+        if (!sharedBodies.contains(part.Owner.get()) && !KeptAnyway(part.Kept)) adds += part.Bytes.size();
+    return adds;
 }
 
 void THttpServerThread::CountPending(THttpConnection& c, int sign) {
     if (sign > 0) {
-        const std::size_t own = c.head.size() + (c.body.Owner() ? 0 : c.body.size());
+        const std::size_t own = c.head.size() + c.body.Own().size();
         c.countedOwn = own - std::min(c.sent, own);
         pendingOwn += c.countedOwn;
-        c.countedShared = c.body.Owner();
-        if (c.countedShared) {
-            TSharedBody& shared = sharedBodies[c.countedShared];
+        for (const THttpReplyBody::TShared& part : c.body.Shared()) {
+            c.countedShared.push_back(part.Owner.get());
+            TSharedBody& shared = sharedBodies[part.Owner.get()];
             if (shared.answers++ == 0) {
-                shared.size = c.body.size();
-                shared.kept = c.body.Kept();
+                shared.size = part.Bytes.size();
+                shared.kept = part.Kept;
                 shared.counted = !KeptAnyway(shared.kept);
                 if (shared.counted) pendingShared += shared.size;
             }
@@ -742,13 +763,14 @@ void THttpServerThread::CountPending(THttpConnection& c, int sign) {
     }
     pendingOwn -= c.countedOwn;
     c.countedOwn = 0;
-    if (!c.countedShared) return;
-    const auto it = sharedBodies.find(c.countedShared);
-    if (--it->second.answers == 0) {
-        if (it->second.counted) pendingShared -= it->second.size;
-        sharedBodies.erase(it);
+    for (const void* owner : c.countedShared) {
+        const auto it = sharedBodies.find(owner);
+        if (--it->second.answers == 0) {
+            if (it->second.counted) pendingShared -= it->second.size;
+            sharedBodies.erase(it);
+        }
     }
-    c.countedShared = nullptr;
+    c.countedShared.clear();
 }
 
 void THttpServerThread::CountLetGo() {

@@ -54,27 +54,33 @@ constexpr int HttpFreshConnectionMs = 1000;
 // got yet.
 constexpr int HttpLingerQuietMs = 500;
 
-// The body of an answer: bytes of its own, or bytes shared with their owner (a stored picture),
+// The body of an answer: bytes of its own, then bytes shared with their owners (stored pictures),
 // which any number of answers send without a copy for as long as they need them.
 class THttpReplyBody {
 public:
-    // Bytes of its own; a body shared before is its own again.
+    // Bytes shared with their owner, which keeps them valid. Kept tells whether the owner keeps the
+    // bytes anyway, answers or not; once it does not, it never does again. Without it, only the
+    // answers keep them.
+    struct TShared {
+        std::shared_ptr<const void> Owner;
+        std::string_view Bytes;
+        std::function<bool()> Kept;
+    };
+
+    // Bytes of its own and nothing shared.
     THttpReplyBody& operator=(std::string text);
     void assign(const char* bytes, std::size_t size);
-    // Appends to the bytes of its own.
+    // Appends to the bytes of its own, which come before the shared ones.
     THttpReplyBody& operator+=(std::string_view text);
-    // The body is the bytes, kept valid by their owner, until it is assigned bytes of its own. kept
-    // tells whether the owner keeps the bytes anyway, answers or not; once it does not, it never
-    // does again. Without it, only the answers keep them.
+    // The body is the bytes, kept valid by their owner, and nothing else.
     void Share(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
+    // Appends shared bytes after those the body has.
+    void AddShared(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
     void clear();
 
-    std::string_view View() const { return owner ? shared : std::string_view(text); }
-    std::size_t size() const { return View().size(); }
-    // What the shared bytes belong to; null for a body of its own.
-    const void* Owner() const { return owner.get(); }
-    // Tells whether the owner keeps the shared bytes anyway; empty when only the answers keep them.
-    const std::function<bool()>& Kept() const { return kept; }
+    std::size_t size() const;
+    const std::string& Own() const { return text; }
+    const std::vector<TShared>& Shared() const { return shared; }
 
     // Run when the answer carrying the body does not reach its peer whole: it was given up, the
     // connection failed, or the peer reset it before it asked again.
@@ -82,9 +88,7 @@ public:
 
 private:
     std::string text;
-    std::shared_ptr<const void> owner;
-    std::string_view shared;
-    std::function<bool()> kept;
+    std::vector<TShared> shared;
 };
 
 // Answers one request on an answering thread. On entry the header list holds the request's
@@ -158,7 +162,7 @@ private:
     std::atomic<bool> arming{false};
     // Sending: what the budget counts of it.
     std::size_t countedOwn = 0;
-    const void* countedShared = nullptr;
+    std::vector<const void*> countedShared;
     // Reading and Held: when the connection began to wait for its request (its accept or the last
     // answer); when the request's first byte came.
     Clock::time_point since;
