@@ -26,11 +26,11 @@ void Render(QWidget* widget, QPainter& painter, QRegion region, QPoint from, boo
     d->extra->inRenderWithPainter = nested;
 }
 
-// Brings the widget's own subtree up to date for drawing.
-void Prepare(QWidget* widget) {
+// Brings the widget, and unless told otherwise its own subtree, up to date for drawing.
+void Prepare(QWidget* widget, bool subtree = true) {
     widget->ensurePolished();
     // Geometry set while hidden reaches the widgets only as pending events.
-    QWidgetPrivate::get(widget)->sendPendingMoveAndResizeEvents(true, true);
+    QWidgetPrivate::get(widget)->sendPendingMoveAndResizeEvents(subtree, true);
 }
 
 } // namespace
@@ -46,6 +46,24 @@ void PaintWidgetInto(QWidget* widget, QPainter& painter, bool children) {
     if (!widget) return;
     Prepare(widget);
     Render(widget, painter, QRegion(widget->rect()), QPoint(), children);
+}
+
+void PaintUnderWidget(QWidget* widget, QPainter& painter) {
+    QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent) return;
+    const QRect area = widget->geometry();
+    Prepare(parent, false);
+    Render(parent, painter, QRegion(area) & parent->rect(), area.topLeft(), false);
+    // The children in stacking order, the lowest first.
+    for (QObject* child : parent->children()) {
+        if (child == widget) return;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (!sibling || sibling->isWindow() || sibling->isHidden() || !sibling->geometry().intersects(area))
+            continue;
+        Prepare(sibling);
+        Render(sibling, painter, QRegion(area.translated(-sibling->pos())) & sibling->rect(),
+               area.topLeft() - sibling->pos(), true);
+    }
 }
 
 int BandRows(int width, qint64 bytes) {

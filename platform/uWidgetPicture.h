@@ -17,6 +17,10 @@ class QWidget;
 void PaintWidgetInto(QWidget* widget, QImage& image, QPoint from = {}, bool children = true);
 // The whole widget likewise, at the painter's origin.
 void PaintWidgetInto(QWidget* widget, QPainter& painter, bool children = true);
+// What the window shows under the widget, within its rectangle, with the widget's top-left corner
+// at the painter's origin: its parent's own drawing, then the parent's other children that lie
+// below it, as the window paints them before the widget.
+void PaintUnderWidget(QWidget* widget, QPainter& painter);
 
 // An area drawn band by band, so that a picture far larger than the memory one would spend on it
 // is drawn all the same: each band, a premultiplied ARGB picture of the area's width and at most

@@ -18,6 +18,25 @@ constexpr int MaxElementCount = 99999;
 constexpr auto RenderSlice = std::chrono::milliseconds(5);
 // How soon the bands are looked at again while the encoder has no room for more.
 constexpr int BandWaitMs = 5;
+
+// An instrument that does not fill its rectangle (a background of no colour) shows what lies under
+// it, and its picture is drawn over that as the window draws it: the window blends text onto the
+// pixels under it, for some fonts gamma-corrected, which no see-through picture that the browser
+// lays over the sheet can show.
+bool SeeThrough(const QWidget* control) {
+    return control && !control->testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+// The lower one lies under the upper one in the window: beside it on one sheet, overlapping it,
+// and before it in the stacking order.
+bool LiesUnder(const QWidget* lower, const QWidget* upper) {
+    const QWidget* sheet = upper->parentWidget();
+    if (!lower || lower == upper || lower->parentWidget() != sheet || !sheet ||
+        !lower->geometry().intersects(upper->geometry()))
+        return false;
+    const QObjectList& stack = sheet->children();
+    return stack.indexOf(lower) < stack.indexOf(upper);
+}
 } // namespace
 
 TGUIServer::TGUIServer() {
@@ -128,6 +147,7 @@ void TGUIServer::RenderChangedElements() {
     const bool switched = FollowShownSheet();
     if (ElementStore.Watched()) {
         std::vector<int> changed = ElementStore.ChangedElements();
+        AddThoseOverChanged(changed);
         std::rotate(changed.begin(), std::lower_bound(changed.begin(), changed.end(), renderNext),
                     changed.end());
         const auto end = std::chrono::steady_clock::now() + RenderSlice;
@@ -144,15 +164,39 @@ void TGUIServer::RenderChangedElements() {
     if (switched) ElementStore.MarkAllClientsReset();
 }
 
+void TGUIServer::AddThoseOverChanged(std::vector<int>& changed) {
+    if (changed.empty()) return;
+    std::vector<int> over;
+    for (std::size_t k = 1; k < controls.size(); ++k)
+        if (SeeThrough(controls[k]) && ElementStore.ElementVisible(int(k))) over.push_back(int(k));
+    // One drawn anew makes those over it drawn anew in turn.
+    for (bool added = !over.empty(); added;) {
+        added = false;
+        for (int upper : over) {
+            if (std::binary_search(changed.begin(), changed.end(), upper)) continue;
+            if (std::none_of(changed.begin(), changed.end(), [&](int lower) {
+                    return LiesUnder(controls[std::size_t(lower)], controls[std::size_t(upper)]);
+                }))
+                continue;
+            ElementStore.NewLook(upper);
+            changed.insert(std::upper_bound(changed.begin(), changed.end(), upper), upper);
+            added = true;
+        }
+    }
+}
+
 void TGUIServer::Render(int index) {
     QWidget* control = controls[std::size_t(index)];
     // The sheet shown (element 0) is drawn without its instruments, which the page lays over it.
     const bool sheet = index == 0;
     if (control) ElementStore.SetElementPosition(index, sheet ? 0 : control->x(), sheet ? 0 : control->y());
+    const bool over = !sheet && SeeThrough(control);
     // One gone has no picture.
-    ElementStore.SetElementPicture(
-        index, control ? control->size() : QSize(),
-        [control, sheet](QPainter& painter) { PaintWidgetInto(control, painter, !sheet); });
+    ElementStore.SetElementPicture(index, control ? control->size() : QSize(),
+                                   [control, sheet, over](QPainter& painter) {
+                                       if (over) PaintUnderWidget(control, painter);
+                                       PaintWidgetInto(control, painter, !sheet);
+                                   });
 }
 
 void TGUIServer::DrawBands() {

@@ -23,11 +23,13 @@
 // sheet shown to the store while a page watches; with none watching the changes wait. The pass
 // draws small pictures for a few milliseconds at a time and queues itself again for the rest;
 // of large ones it records the instrument's look, which a timer of their own draws a band at a
-// time between the other events, so that the instrument may change meanwhile. The
-// pass also follows a switch to another sheet: the elements' visible flags follow, the new
-// sheet's changed instruments are asked for, and every page lays itself out anew. Instruments of
-// other sheets keep their changes until their sheet is shown, and their pictures while the store
-// has room.
+// time between the other events, so that the instrument may change meanwhile. An instrument that
+// shows what lies under it (a background of no colour) is drawn over what the window shows there,
+// and anew when an instrument under it changes: the page shows its picture as the window shows the
+// instrument, over the sheet and the instruments under it. The pass also follows a switch to
+// another sheet: the elements' visible flags follow, the new sheet's changed instruments are asked
+// for, and every page lays itself out anew. Instruments of other sheets keep their changes until
+// their sheet is shown, and their pictures while the store has room.
 class TGUIServer : public QObject, public TWebVisuHooks, public TWebVisuServerHooks {
 public:
     TGUIServer();
@@ -68,7 +70,11 @@ private:
     void QueueRender();
     // Element 0 follows the sheet shown; true when another one is shown now.
     bool FollowShownSheet();
-    // Asks the store for the element's picture; its changed flag stays up when not taken now.
+    // The shown elements that show what lies under them (SeeThrough) and lie over one of the
+    // changed ones get a new look, and join them in index order.
+    void AddThoseOverChanged(std::vector<int>& changed);
+    // Asks the store for the element's picture; its changed flag stays up when not taken now. One
+    // that shows what lies under it is drawn over what the window shows there.
     void Render(int index);
     void DrawBands();
 

@@ -36,8 +36,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -46,6 +50,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -61,10 +66,10 @@ using webtest::WebVisuTest;
 
 constexpr TColor PressedFace = 0xFAB387; // a drawn switch that is down
 
+// The picture as its PNG holds it; null for any other answer.
 QImage Picture(const HttpReply& reply) {
     if (reply.Status() != 200) return {};
-    return QImage::fromData(QByteArray::fromStdString(reply.body), "PNG")
-        .convertToFormat(QImage::Format_RGB32);
+    return QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
 }
 
 // The instrument as the window shows it.
@@ -87,6 +92,29 @@ qint64 PixelsApart(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x)
             apart += a.pixel(x, y) != b.pixel(x, y);
     return apart;
+}
+
+// Gives the sheet a background picture: colours that change across it, light and dark, so that
+// text is blended onto pixels of every kind.
+void SetPictureBackground(QWidget& sheet) {
+    QImage picture(240, 160, QImage::Format_RGB32);
+    QPainter p(&picture);
+    QLinearGradient across(0, 0, picture.width(), picture.height());
+    across.setColorAt(0, QColor(0x20, 0x40, 0x90));
+    across.setColorAt(0.5, QColor(0xF0, 0xD0, 0x40));
+    across.setColorAt(1, QColor(0x30, 0x90, 0x50));
+    p.fillRect(picture.rect(), across);
+    QPalette palette = sheet.palette();
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    sheet.setPalette(palette);
+}
+
+// The window's pixels in the area, as last painted.
+QImage WindowShows(QWidget& window, const QRect& area) {
+    return window.screen()
+        ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The send animation's bar of the given colour somewhere along the top edge.
@@ -122,29 +150,70 @@ protected:
         const HttpReply layout = Get(WebPort(), "/layout");
         ASSERT_EQ(layout.Status(), 200);
         page = std::to_string(qint64(httpclient::Json(layout)["c"].toDouble()));
+        laid.clear();
     }
 
-    // Each time the page's poll names the element, fetches its picture, until one satisfies
-    // `shows` (true) or the time is up (false); `again` runs before each poll. The picture that
-    // satisfied goes to `served`.
-    bool PageShows(const TOVElement& e, const std::function<bool(const QImage&)>& shows,
-                   const std::function<void()>& again = {}, QImage* served = nullptr) {
-        const std::string index = std::to_string(e.WebIndex);
-        QImage last;
-        const bool shown = testsupport::WaitFor(
+    // Each time the page's poll names the element, fetches its picture (as its PNG holds it), until
+    // one satisfies `shows` (true) or the time is up (false); `again` runs before each poll.
+    bool PageServes(int element, const std::function<bool(const QImage&)>& shows,
+                    const std::function<void()>& again = {}) {
+        const std::string index = std::to_string(element);
+        return testsupport::WaitFor(
             [&] {
                 if (again) again();
                 const QJsonObject poll = httpclient::Json(Get(WebPort(), "/poll?c=" + page));
                 bool named = false;
                 for (const QJsonValue& v : poll["d"].toArray())
-                    named |= v.toInt() == e.WebIndex;
+                    named |= v.toInt() == element;
                 if (!named) return false;
-                last = Picture(Get(WebPort(), "/img/" + index + "?c=" + page));
-                return !last.isNull() && shows(last);
+                const QImage picture = Picture(Get(WebPort(), "/img/" + index + "?c=" + page));
+                return !picture.isNull() && shows(picture);
             },
             testsupport::ScaledMs(5000));
-        if (shown && served) *served = last;
-        return shown;
+    }
+    // Likewise, the pictures without their alpha; the picture that satisfied goes to `served`.
+    bool PageShows(const TOVElement& e, const std::function<bool(const QImage&)>& shows,
+                   const std::function<void()>& again = {}, QImage* served = nullptr) {
+        return PageServes(
+            e.WebIndex,
+            [&](const QImage& png) {
+                const QImage picture = png.convertToFormat(QImage::Format_RGB32);
+                if (!shows(picture)) return false;
+                if (served) *served = picture;
+                return true;
+            },
+            again);
+    }
+    // Until the page shows the area of sheet 0 as the window does: the latest picture of each
+    // element its polls named, laid over the sheet's (element 0) in the instruments' order, each
+    // blended by its alpha as a browser lays one picture over another. The pixels that still
+    // differ are counted in `apart`.
+    bool PageShowsAreaAsWindow(const std::vector<TOVElement*>& instruments, const QRect& area,
+                               qint64& apart) {
+        QWidget& sheet = *sheets->Widget(0);
+        QImage shown;
+        const bool same = testsupport::WaitFor(
+            [&] {
+                const QJsonObject poll = httpclient::Json(Get(WebPort(), "/poll?c=" + page));
+                for (const QJsonValue& v : poll["d"].toArray()) {
+                    const QImage picture =
+                        Picture(Get(WebPort(), "/img/" + std::to_string(v.toInt()) + "?c=" + page));
+                    if (!picture.isNull()) laid[v.toInt()] = picture;
+                }
+                if (!laid.contains(0)) return false;
+                QImage page = laid[0].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&page);
+                for (const TOVElement* e : instruments) {
+                    if (!laid.contains(e->WebIndex)) return false;
+                    painter.drawImage(e->pos(), laid[e->WebIndex]);
+                }
+                painter.end();
+                shown = page.copy(area).convertToFormat(QImage::Format_RGB32);
+                return shown == WindowShows(sheet, area);
+            },
+            testsupport::ScaledMs(5000));
+        apart = PixelsApart(shown, WindowShows(sheet, area));
+        return same;
     }
     // Until the page shows the element as the window does; that picture goes to `served`.
     bool PageShowsAsWindow(TOVElement& e, QImage& served) {
@@ -153,6 +222,8 @@ protected:
     }
 
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    // The latest picture the page fetched of each element.
+    std::map<int, QImage> laid;
     TRunSheet runSheet; // takes the messages of the receive threads
     int stationPort = 0;
     TTCPServer* server = nullptr;
@@ -446,6 +517,68 @@ TEST_F(WebVisuInstrumentLookTest, ALargeButtonsCaptionInACJKFontReachesThePageAs
                               }))
             << PixelsApart(served, Shown(*button)) << " pixels differ";
     }
+}
+
+// A remote label with Chinese text and a background of no colour, over a sheet with a picture: the
+// window blends the text onto the picture, gamma-corrected as it blends Noto Sans CJK SC (chosen, or
+// standing in for the characters the default font lacks). The page, laying the label's picture
+// over the sheet's, shows it as the window does, whether the picture is drawn whole or band by band.
+TEST_F(WebVisuInstrumentLookTest, ChineseTextOnABackgroundOfNoneReachesThePageAsTheWindowShowsIt) {
+    TFontData cjk;
+    cjk.Name = "Noto Sans CJK SC";
+    const struct {
+        const char* what;
+        QSize size;
+        TFontData font;
+    } cases[] = {
+        {"400 x 100, Noto Sans CJK SC", {400, 100}, cjk},
+        {"400 x 100, the default font", {400, 100}, TFontData()},
+        {"1600 x 1200, Noto Sans CJK SC", {1600, 1200}, cjk},
+        {"1600 x 1200, the default font", {1600, 1200}, TFontData()},
+    };
+    sheets->Widget(0)->resize(1700, 1300);
+    SetPictureBackground(*sheets->Widget(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TOVRemoteLabel* label = TOVRemoteLabel::ElemCreate();
+        ASSERT_NE(label, nullptr);
+        label->SetFont(c.font);
+        label->SetInitText("温度计");
+        label->SetBckGndColor(clNone);
+        label->setGeometry(QRect(QPoint(30, 20), c.size));
+        Start();
+        qint64 apart = 0;
+        EXPECT_TRUE(PageShowsAreaAsWindow({label}, label->geometry(), apart)) << apart << " pixels differ";
+
+        station.Close();
+        terminal->Disconnect();
+        delete label;
+    }
+}
+
+// A display under a remote label of no background colour that overlaps it: when the display's
+// bar grows under the label's Chinese text, the page shows it through the label as the window
+// does, the label's picture drawn anew over what now lies under it.
+TEST_F(WebVisuInstrumentLookTest, AChangeUnderAnInstrumentOfNoBackgroundShowsThroughItOnThePage) {
+    SetPictureBackground(*sheets->Widget(0));
+    webtest::BarDisplay* display = AddDisplay(0, "#1", 20, 20);
+    TOVRemoteLabel* label = TOVRemoteLabel::ElemCreate();
+    ASSERT_NE(label, nullptr);
+    TFontData cjk;
+    cjk.Name = "Noto Sans CJK SC";
+    label->SetFont(cjk);
+    label->SetInitText("温度计");
+    label->SetBckGndColor(clNone);
+    // Over the right part of the display, its text over where the bar grows.
+    label->setGeometry(100, 10, 200, 60);
+    Start();
+    const QRect area = display->geometry() | label->geometry();
+    qint64 apart = 0;
+    ASSERT_TRUE(PageShowsAreaAsWindow({display, label}, area, apart)) << apart << " pixels differ";
+
+    station.Send("#1F180;");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return display->shown == 180; }));
+    EXPECT_TRUE(PageShowsAreaAsWindow({display, label}, area, apart)) << apart << " pixels differ";
 }
 
 // The bar is told as it comes and as it goes, not at each of its steps: a page that saw it
