@@ -129,22 +129,21 @@ void TGUIServer::QueueRender() {
     });
 }
 
-bool TGUIServer::FollowShownSheet() {
+void TGUIServer::FollowShownSheet() {
     QWidget* shown = SheetHooks().CurrentSheetWidget();
-    if (controls.empty() || controls[0] == shown) return false;
+    if (controls.empty() || controls[0] == shown) return;
     controls[0] = shown;
-    if (shown) ElementStore.SetElementSize(0, shown->size());
-    ElementStore.NewSubject(0);
+    std::vector<bool> visible(controls.size());
     for (std::size_t k = 1; k < controls.size(); ++k) {
         const auto* element = dynamic_cast<const TOVElement*>(controls[k].data());
-        ElementStore.SetElementVisible(int(k), element && SheetHooks().OnCurrentSheet(element));
+        visible[k] = element && SheetHooks().OnCurrentSheet(element);
     }
-    return true;
+    ElementStore.ShowSheet(shown ? shown->size() : QSize(), visible);
 }
 
 void TGUIServer::RenderChangedElements() {
     if (!Running()) return;
-    const bool switched = FollowShownSheet();
+    FollowShownSheet();
     if (ElementStore.Watched()) {
         std::vector<int> changed = ElementStore.ChangedElements();
         AddThoseOverChanged(changed);
@@ -161,7 +160,6 @@ void TGUIServer::RenderChangedElements() {
         }
         if (!bandTimer.isActive()) bandTimer.start(0);
     }
-    if (switched) ElementStore.MarkAllClientsReset();
 }
 
 void TGUIServer::AddThoseOverChanged(std::vector<int>& changed) {

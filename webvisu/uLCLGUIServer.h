@@ -27,9 +27,9 @@
 // shows what lies under it (a background of no colour) is drawn over what the window shows there,
 // and anew when an instrument under it changes: the page shows its picture as the window shows the
 // instrument, over the sheet and the instruments under it. The pass also follows a switch to
-// another sheet: the elements' visible flags follow, the new sheet's changed instruments are asked
-// for, and every page lays itself out anew. Instruments of other sheets keep their changes until
-// their sheet is shown, and their pictures while the store has room.
+// another sheet: the elements' visible flags follow, and every page lays itself out anew, at once,
+// and the new sheet's changed instruments are asked for. Instruments of other sheets keep their
+// changes until their sheet is shown, and their pictures while the store has room.
 class TGUIServer : public QObject, public TWebVisuHooks, public TWebVisuServerHooks {
 public:
     TGUIServer();
@@ -68,8 +68,8 @@ public:
 
 private:
     void QueueRender();
-    // Element 0 follows the sheet shown; true when another one is shown now.
-    bool FollowShownSheet();
+    // Element 0 and the instruments' visible flags follow the sheet shown.
+    void FollowShownSheet();
     // The shown elements that show what lies under them (SeeThrough) and lie over one of the
     // changed ones get a new look, and join them in index order.
     void AddThoseOverChanged(std::vector<int>& changed);

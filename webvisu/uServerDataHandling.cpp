@@ -459,9 +459,13 @@ int TElementStore::ElementCount() const {
 
 void TElementStore::SetElementVisible(int index, bool visible) {
     std::lock_guard guard(imageLock);
-    if (!Inside(index) || elements[std::size_t(index)].Visible == visible) return;
-    elements[std::size_t(index)].Visible = visible;
-    elements[std::size_t(index)].Shown = Clock::now();
+    if (Inside(index)) Show(elements[std::size_t(index)], visible);
+}
+
+void TElementStore::Show(TElementData& element, bool visible) {
+    if (element.Visible == visible) return;
+    element.Visible = visible;
+    element.Shown = Clock::now();
 }
 
 bool TElementStore::ElementVisible(int index) const {
@@ -494,15 +498,22 @@ void TElementStore::NewLook(int index) {
     if (!element.Visible) DropPictures(index, [](const TBandedPicture& p) { return !p.Drawn(); });
 }
 
-void TElementStore::NewSubject(int index) {
+void TElementStore::ShowSheet(QSize size, const std::vector<bool>& visible) {
     std::lock_guard guard(imageLock);
-    if (!Inside(index)) return;
-    TElementData& element = elements[std::size_t(index)];
-    element.Look = ++looks;
-    element.Since = element.Look;
-    element.Changed = true;
-    DropWork(index);
-    DropPng(element);
+    if (elements.empty()) return;
+    TElementData& sheet = elements[0];
+    if (!size.isEmpty()) {
+        sheet.Width = size.width();
+        sheet.Height = size.height();
+    }
+    sheet.Look = ++looks;
+    sheet.Since = sheet.Look;
+    sheet.Changed = true;
+    DropWork(0);
+    DropPng(sheet);
+    for (std::size_t k = 1; k < elements.size(); ++k)
+        Show(elements[k], k < visible.size() && visible[k]);
+    ResetClients();
 }
 
 bool TElementStore::SetElementPicture(int index, QSize size, const TPictureDraw& draw) {
@@ -583,6 +594,10 @@ std::vector<int> TElementStore::ChangedElements() const {
 
 void TElementStore::MarkAllClientsReset() {
     std::lock_guard guard(imageLock);
+    ResetClients();
+}
+
+void TElementStore::ResetClients() {
     ++era;
     for (TWebClient& client : clients)
         client.ResetMark = true;

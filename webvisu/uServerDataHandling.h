@@ -210,9 +210,11 @@ public:
     // The element looks different now, or is to be drawn anew: a picture of its new look is due.
     // A large picture of an element on another sheet under way is dropped.
     void NewLook(int index);
-    // The element shows something else now (element 0: another sheet): a new look, and its PNG
-    // and the pictures under way of what it showed before are dropped.
-    void NewSubject(int index);
+    // Another sheet is shown, of the size given: element 0 shows it now (a new look, and its PNG
+    // and the pictures under way of the sheet before are dropped), the instruments' visible flags
+    // are as given, and every page lays itself out anew, all in one step, so that no request sees
+    // the sheets half switched.
+    void ShowSheet(QSize size, const std::vector<bool>& visible);
     // The element's picture at its look, of the given size, as draw paints it: a small one drawn
     // whole now and handed to the encoder threads, a large one recorded now and drawn by DrawBands
     // once one begun of the element is drawn, in place of one not begun. An empty size empties the
@@ -295,6 +297,9 @@ private:
     };
 
     bool Inside(int index) const { return index >= 0 && index < int(elements.size()); }
+    // SetElementVisible and MarkAllClientsReset, under the lock.
+    void Show(TElementData& element, bool visible);
+    void ResetClients();
     TWebClient* FindClient(std::uint64_t id);
     // The element has a PNG that shows its look at the client's layout or a newer one, or the
     // client laid itself out LateWait ago or longer.
