@@ -17,15 +17,17 @@
 //   switch, $w for the last number a poll had its pictures up to, and $n for the last element a
 //   poll named.
 
+#include "FuzzApplication.h"
 #include "FuzzCheck.h"
 
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVElementBasis.h"
 #include "platform/uColors.h"
+#include "tests/support/WidgetSheets.h"
 #include "webvisu/uHTTPGUIRequest.h"
 #include "webvisu/uLCLGUIServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,56 +84,29 @@ protected:
     }
 };
 
-// Three sheets, each of its own colour, with their instruments; one is shown.
-class TSheets : public TSheetHooks {
+// Three sheets, each of its own colour, with their instruments: small ones overlapping, one of
+// them see-through over another; one too large to be drawn whole, on a sheet larger than that.
+class TSheets : public testsupport::WidgetSheets {
 public:
     static constexpr QRgb Colors[] = {0xFFC04040, 0xFF40C040, 0xFF4040C0};
     static constexpr int Count = 3;
 
-    TSheets() {
-        for (int i = 0; i < Count; ++i) {
-            widgets.push_back(std::make_unique<QWidget>());
-            QPalette palette = widgets.back()->palette();
-            palette.setColor(QPalette::Window, QColor::fromRgb(Colors[i]));
-            widgets.back()->setPalette(palette);
-            widgets.back()->setAutoFillBackground(true);
-        }
-        lists.resize(Count);
-        InstallSheetHooks(this);
-        // Small ones overlapping, one of them see-through over another; one too large to be drawn
-        // whole, and a sheet larger than that.
-        widgets[0]->resize(300, 200);
+    TSheets() : WidgetSheets(Count) {
+        for (int i = 0; i < Count; ++i)
+            SetColor(i, QColor::fromRgb(Colors[i]));
         Add(0, {10, 10, 80, 40}, false);
         Add(0, {50, 30, 80, 40}, true);
         Add(0, {200, 100, 60, 60}, false);
-        widgets[1]->resize(1200, 1100);
+        Widget(1)->resize(1200, 1100);
         Add(1, {20, 20, 1100, 1000}, true);
         Add(1, {30, 30, 50, 30}, false);
-        widgets[2]->resize(300, 200);
         Add(2, {100, 50, 90, 50}, true);
     }
-
-    void AddElement(TOVElement* e) override { lists[std::size_t(current)].push_back(e); }
-    void RemoveElement(TOVElement* e) override {
-        for (auto& list : lists)
-            std::erase(list, e);
-    }
-    std::vector<TOVElement*> Elements() override {
-        std::vector<TOVElement*> all;
-        for (auto& list : lists)
-            all.insert(all.end(), list.begin(), list.end());
-        return all;
-    }
-    bool OnCurrentSheet(const TOVElement* e) override {
-        const auto& list = lists[std::size_t(current)];
-        return std::find(list.begin(), list.end(), e) != list.end();
-    }
-    QWidget* CurrentSheetWidget() override { return widgets[std::size_t(current)].get(); }
 
     // The sheet an instrument of the web index lies on; -1 for none.
     int SheetOf(int index) const {
         for (int sheet = 0; sheet < Count; ++sheet)
-            for (const TOVElement* e : lists[std::size_t(sheet)])
+            for (const TOVElement* e : List(sheet))
                 if (e->WebIndex == index) return sheet;
         return -1;
     }
@@ -142,17 +117,12 @@ public:
         return all;
     }
 
-    int current = 0;
-
 private:
     void Add(int sheet, QRect area, bool seeThrough) {
         current = sheet;
-        new TSwatch(widgets[std::size_t(sheet)].get(), area, seeThrough);
+        new TSwatch(Widget(sheet), area, seeThrough);
         current = 0;
     }
-
-    std::vector<std::unique_ptr<QWidget>> widgets;
-    std::vector<std::vector<TOVElement*>> lists;
 };
 
 // An answer as a browser reads it: status and body bytes.
@@ -228,11 +198,7 @@ std::optional<int> PictureIndex(const std::string& uri) {
 class TProgram {
 public:
     TProgram() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_dispatch";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv); // lives until the process ends, as the fuzzer's own state
+        fuzzcheck::StartApplication("fuzz_dispatch");
         sheets = std::make_unique<TSheets>();
         CreateGUIServer();
         RegisterSheetElements();

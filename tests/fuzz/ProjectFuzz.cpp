@@ -4,6 +4,7 @@
 // loading it equals the file written after loading that file. A file that is no project, or is
 // beyond the limits, is refused and leaves a project that saves. Nothing may crash or hang.
 
+#include "FuzzApplication.h"
 #include "FuzzCheck.h"
 
 #include "app/uInit.h"
@@ -13,8 +14,6 @@
 #include "persistence/uProgressSink.h"
 #include "persistence/uSettingLoader.h"
 #include "workspace/uMain.h"
-
-#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,11 +36,7 @@ public:
 
 struct TProgram {
     TProgram() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_project";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv); // lives until the process ends, as the fuzzer's own state
+        fuzzcheck::StartApplication("fuzz_project");
         // Saving syncs each file to its disk; in memory that costs nothing.
         const std::filesystem::path memory = "/dev/shm";
         const std::filesystem::path base =

@@ -8,6 +8,7 @@
 #include "tests/interfaces/PortFixture.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/ProgramCore.h"
+#include "tests/support/WidgetSheets.h"
 #include "webvisu/uLCLGUIServer.h"
 
 #include <QImage>
@@ -93,53 +94,7 @@ private:
     QImage noise;
 };
 
-// Sheets as plain widgets, each with its element list; one is shown.
-class Sheets : public TSheetHooks {
-public:
-    explicit Sheets(int count) {
-        for (int i = 0; i < count; ++i) {
-            widgets.push_back(std::make_unique<QWidget>());
-            widgets.back()->resize(400, 200);
-            QPalette palette = widgets.back()->palette();
-            palette.setColor(QPalette::Window, QColor(0xE0, 0xF0, 0xD0));
-            widgets.back()->setPalette(palette);
-            widgets.back()->setAutoFillBackground(true);
-        }
-        lists.resize(std::size_t(count));
-        InstallSheetHooks(this);
-    }
-    ~Sheets() override {
-        // The elements leave their lists while they go.
-        for (auto& w : widgets)
-            w.reset();
-        InstallSheetHooks(nullptr);
-    }
-
-    void AddElement(TOVElement* e) override { lists[std::size_t(current)].push_back(e); }
-    void RemoveElement(TOVElement* e) override {
-        for (auto& list : lists)
-            std::erase(list, e);
-    }
-    std::vector<TOVElement*> Elements() override {
-        std::vector<TOVElement*> all;
-        for (auto& list : lists)
-            all.insert(all.end(), list.begin(), list.end());
-        return all;
-    }
-    bool OnCurrentSheet(const TOVElement* e) override {
-        const auto& list = lists[std::size_t(current)];
-        return std::find(list.begin(), list.end(), e) != list.end();
-    }
-    QWidget* CurrentSheetWidget() override { return widgets[std::size_t(current)].get(); }
-
-    QWidget* Widget(int i) { return widgets[std::size_t(i)].get(); }
-
-    int current = 0;
-
-private:
-    std::vector<std::unique_ptr<QWidget>> widgets;
-    std::vector<std::vector<TOVElement*>> lists;
-};
+using Sheets = testsupport::WidgetSheets;
 
 // Answers the notice as told and keeps the addresses shown.
 class Ui : public TWebVisuUiHooks {

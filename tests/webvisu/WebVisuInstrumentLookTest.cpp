@@ -117,6 +117,24 @@ QImage WindowShows(QWidget& window, const QRect& area) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+TFontData NotoSansCJK() {
+    TFontData font;
+    font.Name = "Noto Sans CJK SC";
+    return font;
+}
+
+// A remote label on the sheet shown, in the font and area given, showing "温度计" on a background
+// of no colour.
+TOVRemoteLabel* ChineseLabelOfNoBackground(const TFontData& font, const QRect& area) {
+    TOVRemoteLabel* label = TOVRemoteLabel::ElemCreate();
+    if (!label) return nullptr;
+    label->SetFont(font);
+    label->SetInitText("温度计");
+    label->SetBckGndColor(clNone);
+    label->setGeometry(area);
+    return label;
+}
+
 // The send animation's bar of the given colour somewhere along the top edge.
 bool ShowsBar(const QImage& picture, TColor color) {
     if (picture.height() < TAnim::BarHeight) return false;
@@ -486,8 +504,7 @@ TEST_F(WebVisuInstrumentLookTest, ALargeInstrumentOfEveryKindReachesThePageAsThe
 // standing in for characters the default font lacks) reaches the page as the window shows it, in a
 // button drawn band by band from its recording.
 TEST_F(WebVisuInstrumentLookTest, ALargeButtonsCaptionInACJKFontReachesThePageAsTheWindowShowsIt) {
-    TFontData cjk;
-    cjk.Name = "Noto Sans CJK SC";
+    const TFontData cjk = NotoSansCJK();
     const struct {
         const char* what;
         TFontData font;
@@ -524,8 +541,7 @@ TEST_F(WebVisuInstrumentLookTest, ALargeButtonsCaptionInACJKFontReachesThePageAs
 // standing in for the characters the default font lacks). The page, laying the label's picture
 // over the sheet's, shows it as the window does, whether the picture is drawn whole or band by band.
 TEST_F(WebVisuInstrumentLookTest, ChineseTextOnABackgroundOfNoneReachesThePageAsTheWindowShowsIt) {
-    TFontData cjk;
-    cjk.Name = "Noto Sans CJK SC";
+    const TFontData cjk = NotoSansCJK();
     const struct {
         const char* what;
         QSize size;
@@ -540,12 +556,8 @@ TEST_F(WebVisuInstrumentLookTest, ChineseTextOnABackgroundOfNoneReachesThePageAs
     SetPictureBackground(*sheets->Widget(0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TOVRemoteLabel* label = TOVRemoteLabel::ElemCreate();
+        TOVRemoteLabel* label = ChineseLabelOfNoBackground(c.font, QRect(QPoint(30, 20), c.size));
         ASSERT_NE(label, nullptr);
-        label->SetFont(c.font);
-        label->SetInitText("温度计");
-        label->SetBckGndColor(clNone);
-        label->setGeometry(QRect(QPoint(30, 20), c.size));
         Start();
         qint64 apart = 0;
         EXPECT_TRUE(PageShowsAreaAsWindow({label}, label->geometry(), apart)) << apart << " pixels differ";
@@ -562,15 +574,9 @@ TEST_F(WebVisuInstrumentLookTest, ChineseTextOnABackgroundOfNoneReachesThePageAs
 TEST_F(WebVisuInstrumentLookTest, AChangeUnderAnInstrumentOfNoBackgroundShowsThroughItOnThePage) {
     SetPictureBackground(*sheets->Widget(0));
     webtest::BarDisplay* display = AddDisplay(0, "#1", 20, 20);
-    TOVRemoteLabel* label = TOVRemoteLabel::ElemCreate();
-    ASSERT_NE(label, nullptr);
-    TFontData cjk;
-    cjk.Name = "Noto Sans CJK SC";
-    label->SetFont(cjk);
-    label->SetInitText("温度计");
-    label->SetBckGndColor(clNone);
     // Over the right part of the display, its text over where the bar grows.
-    label->setGeometry(100, 10, 200, 60);
+    TOVRemoteLabel* label = ChineseLabelOfNoBackground(NotoSansCJK(), QRect(100, 10, 200, 60));
+    ASSERT_NE(label, nullptr);
     Start();
     const QRect area = display->geometry() | label->geometry();
     qint64 apart = 0;
