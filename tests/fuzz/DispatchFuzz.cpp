@@ -26,6 +26,7 @@
 #include "tests/support/WidgetSheets.h"
 #include "webvisu/uHTTPGUIRequest.h"
 #include "webvisu/uLCLGUIServer.h"
+#include "webvisu/uWebVisuPictures.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -35,7 +36,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -143,8 +143,11 @@ TAnswer Dispatch(const std::string& method, const std::string& uri) {
     return answer;
 }
 
-// A picture in the answer, whole or in any part of it, as bytes or in base64.
+// A picture of an element in the answer, whole or in any part of it, as bytes or in base64; the
+// server's own pictures are served whatever the place.
 bool CarriesPicture(const TAnswer& answer) {
+    if (answer.body == PausedPicture().toStdString() || answer.body == FaviconPicture().toStdString())
+        return false;
     return answer.body.find("\x89PNG") != std::string::npos ||
            answer.body.find("iVBORw0KGgo") != std::string::npos;
 }
