@@ -152,18 +152,22 @@ bool CarriesPicture(const TAnswer& answer) {
            answer.body.find("iVBORw0KGgo") != std::string::npos;
 }
 
-// The value of the query's key (after "?" or "&"); none when it has none.
+// The value of the query's key (after "?" or "&"); none when it has none, or more than one,
+// which a page never sends and a server may read either way.
 std::optional<std::string> QueryValue(const std::string& uri, std::string_view key) {
     const std::size_t question = uri.find('?');
     if (question == std::string::npos) return std::nullopt;
+    std::optional<std::string> value;
     for (std::size_t at = question + 1; at <= uri.size();) {
         const std::size_t amp = std::min(uri.find('&', at), uri.size());
         const std::string_view pair = std::string_view(uri).substr(at, amp - at);
-        if (pair.starts_with(key) && pair.size() > key.size() && pair[key.size()] == '=')
-            return std::string(pair.substr(key.size() + 1));
+        if (pair.starts_with(key) && pair.size() > key.size() && pair[key.size()] == '=') {
+            if (value) return std::nullopt;
+            value = std::string(pair.substr(key.size() + 1));
+        }
         at = amp + 1;
     }
-    return std::nullopt;
+    return value;
 }
 
 // The era a place names: the digits before its first "-".
@@ -233,7 +237,8 @@ public:
     }
 
 private:
-    // The next sheet is shown, and the server follows; with a storm, while pages ask meanwhile.
+    // The next sheet is shown, and the server follows; with a storm, while pages ask meanwhile
+    // until the new sheet's pictures are stored.
     void Switch(bool storm) {
         std::jthread asking;
         if (storm) {
@@ -247,7 +252,7 @@ private:
         }
         sheets->current = (sheets->current + 1) % TSheets::Count;
         GUIServer->RenderChangedElements();
-        Settle();
+        if (storm) Settle();
         asking = {};
         // Every era up to the one the layouts now have is of another sheet.
         const TAnswer probe = Dispatch("GET", "/layout");
