@@ -182,18 +182,23 @@ TNode NodeAt(const std::string& path) {
 }
 
 // A settings file that cannot be written shows no box: a failing save is silent to the user. It
-// is named once on standard error, a file set anew once more. A folder in its place, a pipe, or a
-// link to a pipe or to a device (as "mknod nul c 1 3" makes): each is named at start as a file
-// the settings cannot be saved in, and the save at the end leaves it as it is.
+// is named once on standard error with the reason, a file set anew once more. A folder in its
+// place, a pipe, or a link to a pipe or to a device (as "mknod nul c 1 3" makes): each is named at
+// start as a file the settings cannot be saved in, and the save at the end leaves it as it is.
 TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErrorOnly) {
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path("blocked.settings"))));
     ASSERT_EQ(::mkfifo(Path("pipe.settings").c_str(), 0666), 0);
     ASSERT_EQ(::symlink("pipe.settings", Path("pipe-link.settings").c_str()), 0);
-    std::vector<std::string> names{"blocked.settings", "pipe.settings", "pipe-link.settings"};
+    const std::string notRegular =
+        "Keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät; sie bleibt, "
+        "wie sie ist";
+    std::vector<std::pair<std::string, std::string>> names{{"blocked.settings", "Ist ein Verzeichnis"},
+                                                           {"pipe.settings", notRegular},
+                                                           {"pipe-link.settings", notRegular}};
     // Only root may make a device.
     if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
         ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.settings").c_str()), 0);
-        names.push_back("nul.settings");
+        names.emplace_back("nul.settings", notRegular);
     }
     const auto nodes = [this] {
         std::map<QString, TNode> found;
@@ -203,18 +208,19 @@ TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErro
         return found;
     };
     const auto before = nodes();
-    for (const std::string& name : names) {
+    for (const auto& [name, reason] : names) {
         SCOPED_TRACE(name);
         const std::string blocked = Path(name);
         const std::string text =
             "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben werden:\n" +
-            blocked + "\n";
+            blocked + "\n" + reason + "\n";
         for (const char* round : {"first", "set anew"}) {
             SCOPED_TRACE(round);
             TSettingLoad::SetFileName(blocked);
-            EXPECT_FALSE(TSettingLoad::CanWrite());
+            const int problem = TSettingLoad::WriteProblem();
+            EXPECT_NE(problem, 0);
             testing::internal::CaptureStderr();
-            TSettingLoad::ReportNotSaved();
+            TSettingLoad::ReportNotSaved(problem);
             EXPECT_FALSE(TSettingLoad::SaveSettings());
             ApplicationClose();
             EXPECT_EQ(testing::internal::GetCapturedStderr(), text);
@@ -224,7 +230,7 @@ TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErro
     EXPECT_TRUE(messages.shown.empty());
 
     TSettingLoad::SetFileName(Path("orvelan.settings"));
-    EXPECT_TRUE(TSettingLoad::CanWrite());
+    EXPECT_EQ(TSettingLoad::WriteProblem(), 0);
     EXPECT_TRUE(TSettingLoad::SaveSettings());
 }
 

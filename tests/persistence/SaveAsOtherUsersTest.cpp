@@ -290,7 +290,10 @@ TEST_F(SaveAsOtherUsersTest, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWou
         ASSERT_TRUE(save.ended);
         EXPECT_EQ(save.exitCode, c.saved ? 0 : 1) << save.errors;
         if (!c.saved) {
-            EXPECT_EQ(save.errors, "Keine Berechtigung\n");
+            EXPECT_EQ(
+                save.errors,
+                "Die Verknüpfung gehört einem anderen Benutzer eines gemeinsamen Ordners; ihr wird nicht "
+                "gefolgt\n");
         }
         EXPECT_EQ(TTempFiles::ReadAll(named), c.saved ? Saved : c.exists ? Old : "<unreadable>");
         EXPECT_EQ(Entries(own), c.saved || c.exists ? QStringList{"plant.visu"} : QStringList{});
