@@ -8,6 +8,7 @@
 #include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
+#include "tests/support/Prerequisite.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
@@ -199,6 +200,8 @@ TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErro
     if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
         ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.settings").c_str()), 0);
         names.emplace_back("nul.settings", notRegular);
+    } else {
+        EXPECT_FALSE(testsupport::AllPrerequisitesRequired()) << "only root may make a device";
     }
     const auto nodes = [this] {
         std::map<QString, TNode> found;

@@ -1,5 +1,6 @@
 #include "tests/support/Locales.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 
@@ -31,7 +32,7 @@ QStringList Started(const std::string& project, TProgramSetup setup) {
 TEST(ProgramLanguage, TheSystemsReasonsFollowTheProgramsLanguageWhateverLANGUAGESays) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
         if (!testsupport::HasLocale(name))
-            GTEST_SKIP() << "no locale " << name << " (scripts/install-deps.sh makes it)";
+            PREREQUISITE_MISSING() << "no locale " << name << " (scripts/install-deps.sh makes it)";
     const std::string device = "/nonexistent/ttyOrvelan";
     const std::string station = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
     const std::string project =
