@@ -545,13 +545,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TStoppedSave{"ShorterOnExt4", testsupport::SmallDisk::TKind::Ext4, true}),
     [](const testing::TestParamInfo<TStoppedSave>& info) { return std::string(info.param.name); });
 
-// A project that is a pipe, or a link to a pipe or to a device (as "mknod nul c 1 3" makes), is no
-// file a project is saved in: the save fails and says why, and each stays as it was, also where
-// root saves.
+// A project that is a pipe, or a link to a pipe, to a device (as "mknod nul c 1 3" makes) or to a
+// file of the kernel's interfaces (/proc, /sys), is no file a project is saved in: the save fails
+// and says why, not that the disk is full, and each stays as it was, also where root saves.
 TEST_F(ProjectCommandsTest, ASaveOverAPipeOrADeviceLeavesItAsItIsAndSaysWhy) {
     ASSERT_EQ(::mkfifo(Path("pipe.visu").c_str(), 0666), 0);
     ASSERT_EQ(::symlink("pipe.visu", Path("pipe-link.visu").c_str()), 0);
-    std::vector<std::string> names{"pipe.visu", "pipe-link.visu"};
+    ASSERT_EQ(::symlink("/proc/self/comm", Path("proc.visu").c_str()), 0);
+    ASSERT_EQ(::symlink("/sys/kernel/uevent_seqnum", Path("sys.visu").c_str()), 0);
+    std::vector<std::string> names{"pipe.visu", "pipe-link.visu", "proc.visu", "sys.visu"};
     // Only root may make a device.
     if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
         ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.visu").c_str()), 0);
@@ -618,6 +620,45 @@ TEST_F(ProjectCommandsTest, ASaveThatMeetsAnotherFileInTheProjectsPlaceWritesNot
               std::vector<std::string>{writeError + "\n" +
                                        "Die Datei wurde während des Speicherns durch eine andere ersetzt"});
     EXPECT_EQ(ReadAll(secret), "private\n");
+}
+
+// Between the start of a save and its write the project's file goes and a folder takes its name:
+// the save fails and says the file was replaced, not that the old file was left unchanged, for it
+// is gone; whether the file is replaced through a temporary file or written in place (it has a
+// second link, which keeps the old content).
+TEST_F(ProjectCommandsTest, AFolderSwappedInDuringASaveIsNotTakenForTheOldFile) {
+    const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
+    struct TSwapAtStart : TProgressSink {
+        std::string file;
+        void Start(const std::string&, int) override {
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+            ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+        }
+    } swapping;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "replaced");
+        const std::string folder = Path(linked ? "linked" : "single");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        swapping.file = folder + "/plant.visu";
+        WriteFile(swapping.file, old);
+        if (linked) {
+            ASSERT_EQ(::link(swapping.file.c_str(), (folder + "/other.visu").c_str()), 0);
+        }
+        messages.shown.clear();
+        InstallProgressSink(&swapping);
+        TFileLoad::ProjectFile = swapping.file;
+        TFileHandling::Save();
+        InstallProgressSink(&progress);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                      writeError + "\n" +
+                                      "Die Datei wurde während des Speicherns durch eine andere ersetzt"});
+        EXPECT_EQ(QDir(QString::fromStdString(folder))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (linked ? QStringList{"other.visu", "plant.visu"} : QStringList{"plant.visu"}));
+        if (linked) {
+            EXPECT_EQ(ReadAll(folder + "/other.visu"), old);
+        }
+    }
 }
 
 TEST_F(ProjectCommandsTest, WindowTitleNamesTheProject) {

@@ -1,6 +1,7 @@
 #include "persistence/uLineFile.h"
 #include "platform/uErrorText.h"
 #include "platform/uLangText.h"
+#include "tests/support/SystemSetting.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +40,9 @@
 //                      code 3 where the system cannot stop it
 //   open FILE          opens the file to read and write and prints what it holds; 0 when it could
 //   read FILE          the same, opened to read only
+//   setting NAME VALUE holds the system setting NAME at VALUE as a test does (SystemSetting.h):
+//                      prints "held" once it does, or "refused", and sets it back once its
+//                      standard input ends
 //   watch FOLDER       prints "ready" once it watches the folder, then tries to open every file
 //                      that appears in it (made or moved there) until its standard input ends,
 //                      and prints "seen N opened M"
@@ -168,6 +172,16 @@ int Open(const char* file, int flags) {
     return 0;
 }
 
+int HoldSetting(const char* name, const char* value) {
+    const testsupport::SystemSetting setting(name, value);
+    std::printf(setting.Changed() ? "held\n" : "refused\n");
+    std::fflush(stdout);
+    char input[256];
+    while (::read(STDIN_FILENO, input, sizeof input) > 0) {
+    }
+    return setting.Changed() ? 0 : 1;
+}
+
 struct TWatch {
     std::string folder;
     int seen = 0;
@@ -222,8 +236,11 @@ int main(int argc, char** argv) {
     if (command == "resave" && argc == 5) return Resave(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "open" && argc == 3) return Open(argv[2], O_RDWR);
     if (command == "read" && argc == 3) return Open(argv[2], O_RDONLY);
+    if (command == "setting" && argc == 4) return HoldSetting(argv[2], argv[3]);
     if (command == "watch" && argc == 3) return Watch(argv[2]);
-    std::fprintf(stderr,
-                 "usage: save|hold FILE LINE... | resave FROM FILE STEP | open|read FILE | watch FOLDER\n");
+    std::fprintf(
+        stderr,
+        "usage: save|hold FILE LINE... | resave FROM FILE STEP | open|read FILE | setting NAME VALUE | "
+        "watch FOLDER\n");
     return 2;
 }

@@ -117,6 +117,27 @@ TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
     }
 }
 
+// A file system that counts no blocks (a ramfs, which has no size) tells nothing of its room: a
+// file with a second link written in place there grows as the save needs, rather than the save
+// taking the disk for full.
+TEST(FileSaveTest, AFileSystemThatCountsNoBlocksIsNotTakenForFull) {
+    testsupport::SmallDisk disk(0, testsupport::SmallDisk::TKind::Ramfs);
+    if (!disk.Mounted()) PREREQUISITE_MISSING() << "mounting a ramfs needs root";
+    const std::string file = disk.Path().toStdString() + "/plant.visu";
+    const std::string other = disk.Path().toStdString() + "/other.visu";
+    {
+        TFileSave save;
+        ASSERT_TRUE(save.Open(file) && save.Commit(Content('o', 100 * KB)));
+    }
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const std::string content = Content('n', 300 * KB);
+    TFileSave save;
+    ASSERT_TRUE(save.Open(file));
+    EXPECT_TRUE(save.Commit(content)) << save.Error();
+    EXPECT_TRUE(TTempFiles::ReadAll(other) == content);
+    EXPECT_EQ(Entries(disk.Path().toStdString()), (QStringList{"other.visu", "plant.visu"}));
+}
+
 // Between the start of a save and its write another file takes the project's place, put there by
 // whoever owns the folder, and the temporary file's place is taken by a folder, so the rename
 // fails: the save does not write the file in place through a link, nor into the other file; it
