@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -180,6 +181,46 @@ TNode NodeAt(const std::string& path) {
     const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
     if (n > 0) node.link.assign(to, std::size_t(n));
     return node;
+}
+
+// The settings file with a second link is written in place, as a project is. A save of it killed
+// (SIGKILL) at each of its steps that change a file leaves settings that read as they were before
+// or as they were saved, never a mix, and without a word: a file left marked as cut is read from
+// its copy.
+TEST_F(GlobalSettingsTest, ASettingsSaveKilledAtAnyStepReadsAsBeforeOrAsSaved) {
+    const std::string file = SettingsFile();
+    const std::string other = Path("other.settings");
+    GlobalSettings()->SetDecimalMode(TGlobalSettings::dmPoint);
+    GlobalSettings()->StartInRunMode = true;
+    ASSERT_TRUE(TSettingLoad::SaveSettings());
+    const std::string old = ReadAll(file);
+    TSettingLoad::SetFileName(Path("new.settings"));
+    GlobalSettings()->SetDecimalMode(TGlobalSettings::dmKomma);
+    GlobalSettings()->StartInRunMode = false;
+    ASSERT_TRUE(TSettingLoad::SaveSettings());
+    TSettingLoad::SetFileName(file);
+    using TRead = std::pair<std::int32_t, bool>;
+    const TRead before{std::int32_t(TGlobalSettings::dmPoint), true};
+    const TRead saved{std::int32_t(TGlobalSettings::dmKomma), false};
+
+    std::set<TRead> found;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        for (const std::string& name : {other, file + ".before-save"})
+            ::unlink(name.c_str());
+        WriteFile(file, old);
+        ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+        const std::string said = KillSaveAtStep(Path("new.settings"), file, step);
+        if (said.starts_with("cannot hold")) PREREQUISITE_MISSING() << said;
+        if (said == "saved") break;
+        ASSERT_EQ(said, "stopped");
+        Restart();
+        const TRead read{GlobalSettings()->GetDecimalMode(), GlobalSettings()->StartInRunMode};
+        EXPECT_TRUE(read == before || read == saved) << read.first << " " << read.second;
+        found.insert(read);
+    }
+    EXPECT_EQ(found, (std::set<TRead>{before, saved}));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // A settings file that cannot be written shows no box: a failing save is silent to the user. It

@@ -9,7 +9,7 @@
 #include "persistence/uFileLoader.h"
 #include "persistence/uLineFile.h"
 #include "persistence/uProjectHooks.h"
-#include "tests/support/ChildProcess.h"
+#include "platform/uSaveCopy.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/SmallDisk.h"
@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -473,30 +472,15 @@ TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
         Empty(disk.Path());
         WriteFile(file, old);
         ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
-        QProcess saver;
-        testsupport::EndWithTest(saver);
-        saver.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan_other_user"),
-                    {"resave", QString::fromStdString(Path("new.visu")), QString::fromStdString(file),
-                     QString::number(step)});
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&saver] {
-                saver.waitForReadyRead(100);
-                return saver.canReadLine() || saver.state() == QProcess::NotRunning;
-            },
-            60000));
-        if (!saver.canReadLine() && saver.exitCode() == 3)
-            PREREQUISITE_MISSING() << saver.readAllStandardError().toStdString();
-        const QByteArray said = saver.readLine();
-        if (said == "saved\n") {
-            EXPECT_TRUE(saver.waitForFinished(60000));
+        const std::string said = KillSaveAtStep(Path("new.visu"), file, step);
+        if (said.starts_with("cannot hold")) PREREQUISITE_MISSING() << said;
+        if (said == "saved") {
             EXPECT_TRUE(ReadAll(file) == saved);
             EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
                       (QStringList{"other.visu", "plant.visu"}));
             break;
         }
-        ASSERT_EQ(said, "stopped\n") << saver.readAllStandardError().toStdString();
-        ASSERT_EQ(::kill(pid_t(saver.processId()), SIGKILL), 0);
-        ASSERT_TRUE(saver.waitForFinished(60000));
+        ASSERT_EQ(said, "stopped");
 
         bool wasCut = false;
         for (const std::string& name : {file, other}) {
@@ -544,6 +528,85 @@ INSTANTIATE_TEST_SUITE_P(
                     TStoppedSave{"LongerOnExt4", testsupport::SmallDisk::TKind::Ext4, false},
                     TStoppedSave{"ShorterOnExt4", testsupport::SmallDisk::TKind::Ext4, true}),
     [](const testing::TestParamInfo<TStoppedSave>& info) { return std::string(info.param.name); });
+
+// A file whose save in place was cut part way starts with a mark naming the copy of the project as
+// it was before. It opens from that copy only where the copy is one a save of this very file
+// keeps: a regular file of one link beside one of the file's names, or in the user's own data
+// folder under the file's identity. Any other file named so (another project, a link, a copy of
+// another file) is not read: the open fails and says that the save was cut and its copy is
+// missing, so that no mark makes the program take another file for the project.
+TEST_F(ProjectCommandsTest, AFileCutPartWayOpensOnlyFromTheCopyItsSaveKept) {
+    OpenPlant();
+    const std::string before = ReadAll(Path("plant.visu"));
+    TTestGauge::ElemCreate();
+    chooser.saveAnswer = Path("secret.visu");
+    TFileHandling::SaveAs();
+    const std::string secret = ReadAll(Path("secret.visu"));
+    const std::string copies = std::string(qgetenv("XDG_DATA_HOME")) + "/orvelan/before-save/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(copies)));
+    const struct {
+        const char* what;
+        std::string copy;
+        std::function<void(const std::string& copy)> make;
+        bool opens;
+    } cases[] = {
+        {"its copy beside it", Path("plant.visu.before-save"),
+         [&](const std::string& copy) { WriteFile(copy, before); }, true},
+        {"its copy beside another of its names", Path("other.visu.before-save"),
+         [&](const std::string& copy) {
+             ASSERT_EQ(::link(Path("plant.visu").c_str(), Path("other.visu").c_str()), 0);
+             WriteFile(copy, before);
+         },
+         true},
+        {"its copy in the data folder", "", [&](const std::string& copy) { WriteFile(copy, before); }, true},
+        {"no copy", Path("plant.visu.before-save"), [](const std::string&) {}, false},
+        {"another project", Path("secret.visu"), [](const std::string&) {}, false},
+        {"a link to another project", Path("plant.visu.before-save"),
+         [&](const std::string& copy) { ASSERT_EQ(::symlink(Path("secret.visu").c_str(), copy.c_str()), 0); },
+         false},
+        {"another project's second link", Path("plant.visu.before-save"),
+         [&](const std::string& copy) { ASSERT_EQ(::link(Path("secret.visu").c_str(), copy.c_str()), 0); },
+         false},
+        {"the copy of another file in the data folder", copies + "1-1.before-save",
+         [&](const std::string& copy) { WriteFile(copy, before); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Path("plant.visu");
+        WriteFile(file, "OVSHEET\r\nname \"Blatt 1\"\r\nOVTESTGAUGE\r\nOVTESTGAUGE\r\nOVTESTGAUGE\r\n");
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        const std::string copy = c.copy.empty() ? copies + std::to_string(info.st_dev) + "-" +
+                                                      std::to_string(info.st_ino) + ".before-save"
+                                                : c.copy;
+        c.make(copy);
+        // The mark over the file's start, as a save that was cut leaves it.
+        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << SaveCopyMark(copy);
+        messages.shown.clear();
+        chooser.openAnswer = file;
+        TFileHandling::Open();
+        if (c.opens) {
+            EXPECT_EQ(messages.shown,
+                      std::vector<std::string>{"Das Speichern von " + file +
+                                               " wurde unterbrochen. Geöffnet wurde das Projekt, "
+                                               "wie es vor diesem Speichern war, aus der Kopie " +
+                                               copy + "."});
+            EXPECT_EQ(Gauges(0).size(), 1u);
+            EXPECT_EQ(TFileLoad::ProjectFile, file);
+        } else {
+            EXPECT_EQ(messages.shown,
+                      std::vector<std::string>{openError + "\n" +
+                                               "Das Speichern der Datei wurde unterbrochen; sie "
+                                               "ist unvollständig. Die Kopie des Projekts von "
+                                               "davor, " +
+                                               copy + ", fehlt oder kann nicht gelesen werden."});
+            EXPECT_EQ(TSheet::ElementCount(), 0);
+        }
+        EXPECT_EQ(ReadAll(Path("secret.visu")), secret);
+        for (const std::string& name : {Path("other.visu"), Path("plant.visu.before-save"), copy})
+            if (name != Path("secret.visu")) ::unlink(name.c_str());
+    }
+}
 
 // A project that is a pipe, or a link to a pipe, to a device (as "mknod nul c 1 3" makes) or to a
 // file of the kernel's interfaces (/proc, /sys), is no file a project is saved in: the save fails
