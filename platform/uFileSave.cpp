@@ -556,15 +556,13 @@ bool TFileSave::WriteOver(std::string_view content) {
 }
 
 // The copies a stopped save of the old file may have left: the one its mark names, the one beside
-// its name and the one in the saver's data folder.
+// its name where a save of the saver's may have made it, and the one in the saver's data folder.
 void TFileSave::RemoveLeftoverCopies(const std::string& marked) const {
+    if (!marked.empty()) ::unlink(marked.c_str());
+    const std::string beside = SaveCopyBeside(target);
+    if (Replaceable(beside)) ::unlink(beside.c_str());
     const std::string own = existed ? SaveCopyFolder() : std::string();
-    for (const std::string& path :
-         {marked, SaveCopyBeside(target), own.empty() ? std::string() : SaveCopyInFolder(own, oldInfo)}) {
-        struct stat info {};
-        if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            ::unlink(path.c_str());
-    }
+    if (!own.empty()) ::unlink(SaveCopyInFolder(own, oldInfo).c_str());
 }
 
 bool TFileSave::FinishInPlace(std::string_view content) {

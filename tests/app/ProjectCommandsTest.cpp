@@ -7,6 +7,7 @@
 #include "interfaces/uTCPServerPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "persistence/uGlobalSettings.h"
 #include "persistence/uLineFile.h"
 #include "persistence/uProjectHooks.h"
 #include "platform/uSaveCopy.h"
@@ -15,6 +16,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestWait.h"
 #include "tests/support/WithoutFileOverride.h"
+#include "workspace/uCmdArgs.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
@@ -423,7 +425,14 @@ struct TStoppedSave {
     const char* name;
     testsupport::SmallDisk::TKind kind;
     bool shorter; // the new content than the old
+    // Another user's file at the copy's name beside it, in a sticky folder everyone may write: the
+    // copy goes into the saver's data folder.
+    bool planted = false;
 };
+
+void PrintTo(const TStoppedSave& save, std::ostream* out) {
+    *out << save.name;
+}
 
 class InPlaceSaveStopped : public ProjectCommandsTest, public testing::WithParamInterface<TStoppedSave> {
 protected:
@@ -441,7 +450,8 @@ protected:
 // on ext2, ext3 and ext4: under either name the project opens as it was before or as it was saved,
 // whole; or the program says that the save was cut and opens the project as it was before from the
 // copy the save kept, under the file's own name, so that the next save writes the file whole again
-// and the copy goes. The save runs in a process of its own, which the program's line writer saves
+// and the copy goes; also where another user's file at the copy's name sends the copy into the
+// user's data folder. The save runs in a process of its own, which the program's line writer saves
 // through.
 TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
     const TStoppedSave& c = GetParam();
@@ -464,7 +474,12 @@ TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
     const std::string old = saveAs(oldUnit, "old.visu");
     const std::string saved = saveAs(newUnit, "new.visu");
     ASSERT_TRUE(messages.shown.empty());
-    const std::string copy = file + ".before-save";
+    const std::string beside = file + ".before-save";
+    QStringList names{"other.visu", "plant.visu"};
+    if (c.planted) {
+        ASSERT_EQ(::chmod(disk.Path().toStdString().c_str(), 01777), 0);
+        names << "plant.visu.before-save";
+    }
 
     int cut = 0;
     for (int step = 1;; ++step) {
@@ -472,12 +487,21 @@ TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
         Empty(disk.Path());
         WriteFile(file, old);
         ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+        std::string copy = beside;
+        if (c.planted) {
+            WriteFile(beside, "another user's\n");
+            ASSERT_EQ(::chown(beside.c_str(), 65533, 65533), 0);
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0);
+            copy = std::string(qgetenv("XDG_DATA_HOME")) + "/orvelan/before-save/" +
+                   std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + ".before-save";
+        }
         const std::string said = KillSaveAtStep(Path("new.visu"), file, step);
         if (said.starts_with("cannot hold")) PREREQUISITE_MISSING() << said;
         if (said == "saved") {
             EXPECT_TRUE(ReadAll(file) == saved);
-            EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
-                      (QStringList{"other.visu", "plant.visu"}));
+            EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), names);
+            EXPECT_FALSE(Exists(copy));
             break;
         }
         ASSERT_EQ(said, "stopped");
@@ -515,8 +539,12 @@ TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
         EXPECT_EQ(messages.shown, std::vector<std::string>{});
         EXPECT_TRUE(ReadAll(other) == old);
         EXPECT_FALSE(Exists(copy));
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), names);
     }
     EXPECT_GT(cut, 0) << "no kill fell among the new bytes";
+    if (c.planted) {
+        EXPECT_EQ(ReadAll(beside), "another user's\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -526,7 +554,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TStoppedSave{"LongerOnExt3", testsupport::SmallDisk::TKind::Ext3, false},
                     TStoppedSave{"ShorterOnExt3", testsupport::SmallDisk::TKind::Ext3, true},
                     TStoppedSave{"LongerOnExt4", testsupport::SmallDisk::TKind::Ext4, false},
-                    TStoppedSave{"ShorterOnExt4", testsupport::SmallDisk::TKind::Ext4, true}),
+                    TStoppedSave{"ShorterOnExt4", testsupport::SmallDisk::TKind::Ext4, true},
+                    TStoppedSave{"LongerBesideAnotherUsersFileAtTheCopysNameOnExt4",
+                                 testsupport::SmallDisk::TKind::Ext4, false, true}),
     [](const testing::TestParamInfo<TStoppedSave>& info) { return std::string(info.param.name); });
 
 // A file whose save in place was cut part way starts with a mark naming the copy of the project as
@@ -605,6 +635,45 @@ TEST_F(ProjectCommandsTest, AFileCutPartWayOpensOnlyFromTheCopyItsSaveKept) {
         EXPECT_EQ(ReadAll(Path("secret.visu")), secret);
         for (const std::string& name : {Path("other.visu"), Path("plant.visu.before-save"), copy})
             if (name != Path("secret.visu")) ::unlink(name.c_str());
+    }
+}
+
+// However a file cut part way is opened (the open dialog, the command line, the last project at
+// start), the project opens from its copy, named as the file, and the program says so.
+TEST_F(ProjectCommandsTest, AFileCutPartWayOpensFromItsCopyWhicheverWayItIsOpened) {
+    OpenPlant();
+    const std::string file = Path("plant.visu");
+    const std::string copy = file + ".before-save";
+    WriteFile(copy, ReadAll(file));
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"open dialog",
+         [&] {
+             chooser.openAnswer = file;
+             TFileHandling::Open();
+         }},
+        {"command line", [&] { TCmdArgs::Proceed({file}); }},
+        {"last project at start",
+         [&] {
+             GlobalSettings()->AutoLoadProject = true;
+             TFileLoad::ProjectFile = file;
+             GlobalSettings()->ApplyStartOptions();
+         }},
+    };
+    for (const auto& [how, open] : opens) {
+        SCOPED_TRACE(how);
+        WriteFile(file, SaveCopyMark(copy) + "OVTESTGAUGE\r\nOVTESTGAUGE\r\n");
+        TFileHandling::New();
+        messages.shown.clear();
+        open();
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{"Das Speichern von " + file +
+                                           " wurde unterbrochen. Geöffnet wurde das Projekt, wie "
+                                           "es vor diesem Speichern war, aus der Kopie " +
+                                           copy + "."});
+        ASSERT_EQ(Gauges(0).size(), 1u);
+        EXPECT_EQ(Gauges(0)[0]->GetName(), "Tank");
+        EXPECT_EQ(TFileLoad::ProjectFile, file);
+        EXPECT_EQ(TFileHandling::Caption(), "plant - Orvelan");
     }
 }
 
