@@ -153,6 +153,30 @@ int WriteAll(int fd, std::string_view content, off_t offset) {
     return 0;
 }
 
+// The bytes where a mark stands, as many as the file has of them.
+std::string ReadHead(int fd) {
+    char head[MaxSaveCopyMark];
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0 ? std::string(head, std::size_t(n)) : std::string();
+}
+
+// The whole of one file into another, a part at a time, however large it is; 0, or why not.
+int CopyAll(int from, int to) {
+    std::vector<char> part(std::size_t(1) << 20);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(from, part.data(), part.size(), at);
+        if (n == 0) return 0;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (const int failed = WriteAll(to, std::string_view(part.data(), std::size_t(n)), at); failed != 0)
+            return failed;
+        at += n;
+    }
+}
+
 // A new name in the folder is on disk.
 int SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -457,34 +481,20 @@ std::string TFileSave::MarkedCopy(std::string_view head) const {
     return marked;
 }
 
-// The old content, for its copy.
-bool TFileSave::ReadOld() {
+// The first bytes of the old file, where the mark of a stopped save stands.
+bool TFileSave::ReadOldHead() {
     const int old = OpenExamined(O_RDONLY);
     if (old < 0) return false;
-    oldContent.assign(oldSize, '\0');
-    std::size_t got = 0;
-    while (got < oldContent.size()) {
-        const ssize_t n = ::pread(old, oldContent.data() + got, oldContent.size() - got, off_t(got));
-        if (n > 0) {
-            got += std::size_t(n);
-        } else if (n == 0) {
-            // Cut meanwhile: the copy holds what the file holds.
-            oldContent.resize(got);
-            oldSize = got;
-        } else if (errno != EINTR) {
-            error = errno;
-            break;
-        }
-    }
+    oldHead = ReadHead(old);
     ::close(old);
-    return error == 0;
+    return true;
 }
 
 // The copy of the old content, on disk before the file is touched: beside the file, else in the
 // saver's data folder. A file a stopped save left marked keeps that save's copy: it holds the last
 // whole content, which the file no longer does.
 bool TFileSave::KeepCopy() {
-    copy = MarkedCopy(oldContent);
+    copy = MarkedCopy(oldHead);
     copyMade = false;
     if (!copy.empty()) {
         mark = SaveCopyMark(copy);
@@ -513,7 +523,9 @@ bool TFileSave::MakeCopy(const std::string& path, int& failed) {
         failed = errno;
         return false;
     }
-    failed = WriteAll(made, oldContent, 0);
+    const int old = OpenExamined(O_RDONLY);
+    failed = old < 0 ? error : CopyAll(old, made);
+    if (old >= 0) ::close(old);
     if (failed == 0 && ::fsync(made) != 0) failed = errno;
     if (failed == 0) {
         // The old file's group where the saver may give it, and so its group's permissions.
@@ -571,7 +583,7 @@ bool TFileSave::FinishInPlace(std::string_view content) {
     if (!ExaminedAtName()) {
         error = FileSaveReplaced;
         oldKept = false;
-    } else if (ReadOld()) {
+    } else if (ReadOldHead()) {
         // The room first: the file's own is what the save cannot do without, while its copy may go
         // elsewhere.
         if (!MakeRoom(std::max(content.size(), MaxSaveCopyMark)) || !KeepCopy()) {
@@ -582,7 +594,6 @@ bool TFileSave::FinishInPlace(std::string_view content) {
         // A copy of this save's own goes unless the file was touched: then it holds the old content.
         if (error != 0 && oldKept && copyMade) ::unlink(copy.c_str());
     }
-    std::string().swap(oldContent);
     CloseFile();
     route = TRoute::None;
     return error == 0;
@@ -614,9 +625,7 @@ bool TFileSave::CommitFile(std::string_view content) {
     }
     std::string marked;
     if (const int old = OpenPinned(O_RDONLY); old >= 0) {
-        char head[MaxSaveCopyMark];
-        const ssize_t n = ::pread(old, head, sizeof head, 0);
-        if (n > 0) marked = MarkedCopy(std::string_view(head, std::size_t(n)));
+        marked = MarkedCopy(ReadHead(old));
         ::close(old);
     }
     if (::rename(temporary.c_str(), target.c_str()) == 0) {

@@ -95,7 +95,7 @@ private:
     // The copy a stopped save of the examined file left, named by the mark at its start; empty
     // when it has none or none that may be trusted.
     std::string MarkedCopy(std::string_view head) const;
-    bool ReadOld();
+    bool ReadOldHead();
     bool KeepCopy();
     bool MakeCopy(const std::string& path, int& failed);
     bool WriteOver(std::string_view content);
@@ -114,7 +114,7 @@ private:
     std::size_t oldSize = 0;
     // The holes of the old file before room was reserved, which the reservation filled.
     std::vector<std::pair<off_t, off_t>> holes;
-    std::string oldContent;
+    std::string oldHead;
     std::string copy;
     std::string mark;
     bool copyMade = false;
