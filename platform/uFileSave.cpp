@@ -189,8 +189,8 @@ int SyncFolder(const std::string& folder) {
 // A copy a stopped save left that a new one may put its own in place of: a regular file the
 // saver may remove, in a sticky folder only its own.
 bool Replaceable(const std::string& path) {
-    struct stat info {
-    }, holder{};
+    struct stat info {};
+    struct stat holder {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
            ::stat(FolderOf(path).c_str(), &holder) == 0 &&
            ((holder.st_mode & S_ISVTX) == 0 || info.st_uid == Saver());
