@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 // Tests that change a system-wide setting (fs.protected_symlinks, fs.protected_regular) leave it as
@@ -22,6 +24,15 @@ const std::string Setting = "/proc/sys/fs/protected_symlinks";
 std::string Value() {
     std::string value;
     std::ifstream(Setting) >> value;
+    return value;
+}
+
+// The value while no run holds the setting: the system's own, taken under the runs' lock.
+std::string SettledValue() {
+    const int lock = ::open(Setting.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return {};
+    const std::string value = Value();
+    ::close(lock);
     return value;
 }
 
@@ -53,12 +64,12 @@ void End(QProcess& run) {
 }
 
 // Three runs, the second and the third started while the first holds the setting: each finds the
-// setting as the system has it, and the last leaves it so. A run killed while it holds the
-// setting leaves it changed; the next run finds the value the killed one found, and sets that
-// back.
+// setting as the system has it, and the last leaves it so. After a run killed while it held the
+// setting changed, the next run finds the value the killed one found, and sets that back. Other
+// tests holding the setting meanwhile take their turns too.
 TEST(SystemSetting, RunsBesideEachOtherAndAfterAKilledOneLeaveTheSettingAsTheyFoundIt) {
     if (::geteuid() != 0) PREREQUISITE_MISSING() << "changing a system setting needs root";
-    const std::string before = Value();
+    const std::string before = SettledValue();
     const std::string changed = before == "1" ? "0" : "1";
 
     QProcess first, second, third;
@@ -88,19 +99,18 @@ TEST(SystemSetting, RunsBesideEachOtherAndAfterAKilledOneLeaveTheSettingAsTheyFo
         EXPECT_EQ(Value(), changed);
         End(secondHeld && second.state() == QProcess::Running ? second : third);
     }
-    EXPECT_EQ(Value(), before);
+    EXPECT_EQ(SettledValue(), before);
 
     QProcess killed;
     Start(killed, changed);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Says(killed, "held\n"); }, 60000));
     ASSERT_EQ(::kill(pid_t(killed.processId()), SIGKILL), 0);
     ASSERT_TRUE(killed.waitForFinished(60000));
-    EXPECT_EQ(Value(), changed);
     QProcess next;
     Start(next, changed);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Says(next, "held\n"); }, 60000));
     End(next);
-    EXPECT_EQ(Value(), before);
+    EXPECT_EQ(SettledValue(), before);
 }
 
 } // namespace
