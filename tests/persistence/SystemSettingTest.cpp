@@ -1,3 +1,4 @@
+#include "tests/support/SystemSetting.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestWait.h"
@@ -6,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
-#include <sys/file.h>
 #include <unistd.h>
 
 // Tests that change a system-wide setting (fs.protected_symlinks, fs.protected_regular) leave it as
@@ -24,15 +23,6 @@ const std::string Setting = "/proc/sys/fs/protected_symlinks";
 std::string Value() {
     std::string value;
     std::ifstream(Setting) >> value;
-    return value;
-}
-
-// The value while no run holds the setting: the system's own, taken under the runs' lock.
-std::string SettledValue() {
-    const int lock = ::open(Setting.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return {};
-    const std::string value = Value();
-    ::close(lock);
     return value;
 }
 
@@ -69,7 +59,7 @@ void End(QProcess& run) {
 // tests holding the setting meanwhile take their turns too.
 TEST(SystemSetting, RunsBesideEachOtherAndAfterAKilledOneLeaveTheSettingAsTheyFoundIt) {
     if (::geteuid() != 0) PREREQUISITE_MISSING() << "changing a system setting needs root";
-    const std::string before = SettledValue();
+    const std::string before = testsupport::SystemSetting::Settled("fs.protected_symlinks");
     const std::string changed = before == "1" ? "0" : "1";
 
     QProcess first, second, third;
@@ -99,7 +89,7 @@ TEST(SystemSetting, RunsBesideEachOtherAndAfterAKilledOneLeaveTheSettingAsTheyFo
         EXPECT_EQ(Value(), changed);
         End(secondHeld && second.state() == QProcess::Running ? second : third);
     }
-    EXPECT_EQ(SettledValue(), before);
+    EXPECT_EQ(testsupport::SystemSetting::Settled("fs.protected_symlinks"), before);
 
     QProcess killed;
     Start(killed, changed);
@@ -110,7 +100,7 @@ TEST(SystemSetting, RunsBesideEachOtherAndAfterAKilledOneLeaveTheSettingAsTheyFo
     Start(next, changed);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Says(next, "held\n"); }, 60000));
     End(next);
-    EXPECT_EQ(SettledValue(), before);
+    EXPECT_EQ(testsupport::SystemSetting::Settled("fs.protected_symlinks"), before);
 }
 
 } // namespace

@@ -16,16 +16,38 @@ std::string ReadValue(const std::string& path) {
     return value;
 }
 
-} // namespace
-
-SystemSetting::SystemSetting(const std::string& name, const std::string& value) {
+std::string PathOf(const std::string& name) {
     std::string file = name;
     std::replace(file.begin(), file.end(), '.', '/');
-    path = "/proc/sys/" + file;
-    kept = "/run/orvelan-test-" + name;
-    // The setting's own file is the lock: nothing is left behind for it.
-    lock = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return;
+    return "/proc/sys/" + file;
+}
+
+std::string KeptOf(const std::string& name) {
+    return "/run/orvelan-test-" + name;
+}
+
+// The setting's own file is the lock: nothing is left behind for it. -1 where it cannot be had.
+int Lock(const std::string& path) {
+    const int lock = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0 && ::flock(lock, LOCK_EX) == 0) return lock;
+    if (lock >= 0) ::close(lock);
+    return -1;
+}
+
+} // namespace
+
+std::string SystemSetting::Settled(const std::string& name) {
+    const int lock = Lock(PathOf(name));
+    if (lock < 0) return {};
+    std::string value = ReadValue(KeptOf(name));
+    if (value.empty()) value = ReadValue(PathOf(name));
+    ::close(lock);
+    return value;
+}
+
+SystemSetting::SystemSetting(const std::string& name, const std::string& value)
+    : path(PathOf(name)), kept(KeptOf(name)), lock(Lock(path)) {
+    if (lock < 0) return;
     // A run killed while it held the setting left the value it found.
     found = ReadValue(kept);
     if (found.empty()) {

@@ -17,6 +17,10 @@ public:
     SystemSetting(const SystemSetting&) = delete;
     SystemSetting& operator=(const SystemSetting&) = delete;
 
+    // The value the system has of its own, while no test holds the setting: taken under the lock,
+    // the one a run killed while it held the setting found, else the current one.
+    static std::string Settled(const std::string& name);
+
     bool Changed() const { return changed; }
     // Another value while it lives; false when the system refused it.
     bool Set(const std::string& value) const;
