@@ -44,6 +44,13 @@ const std::string saveError = "Fehler beim Speichern: Datei kann nicht geöffnet
 const std::string writeError = "Fehler beim Speichern: Datei kann nicht geschrieben werden.";
 const std::string oldKept = "Die bisherige Datei blieb unverändert.";
 
+// What an open says of a file whose save was cut part way, opened from the copy it kept.
+std::string OpenedFromCopy(const std::string& file, const std::string& copy) {
+    return "Das Speichern von " + file +
+           " wurde unterbrochen. Geöffnet wurde das Projekt, wie es vor diesem " +
+           "Speichern war, aus der Kopie " + copy + ".";
+}
+
 class ProjectCommandsTest : public ProjectTest {
 protected:
     // A saved project plant.visu in the test folder with a gauge "Tank" on the first of two
@@ -525,11 +532,7 @@ TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
             if (messages.shown.empty()) continue;
             wasCut = true;
             EXPECT_TRUE(wholeOld);
-            EXPECT_EQ(messages.shown,
-                      std::vector<std::string>{"Das Speichern von " + name +
-                                               " wurde unterbrochen. Geöffnet wurde das Projekt, "
-                                               "wie es vor diesem Speichern war, aus der Kopie " +
-                                               copy + "."});
+            EXPECT_EQ(messages.shown, std::vector<std::string>{OpenedFromCopy(name, copy)});
         }
         if (!wasCut) continue;
         ++cut;
@@ -616,11 +619,7 @@ TEST_F(ProjectCommandsTest, AFileCutPartWayOpensOnlyFromTheCopyItsSaveKept) {
         chooser.openAnswer = file;
         TFileHandling::Open();
         if (c.opens) {
-            EXPECT_EQ(messages.shown,
-                      std::vector<std::string>{"Das Speichern von " + file +
-                                               " wurde unterbrochen. Geöffnet wurde das Projekt, "
-                                               "wie es vor diesem Speichern war, aus der Kopie " +
-                                               copy + "."});
+            EXPECT_EQ(messages.shown, std::vector<std::string>{OpenedFromCopy(file, copy)});
             EXPECT_EQ(Gauges(0).size(), 1u);
             EXPECT_EQ(TFileLoad::ProjectFile, file);
         } else {
@@ -665,11 +664,7 @@ TEST_F(ProjectCommandsTest, AFileCutPartWayOpensFromItsCopyWhicheverWayItIsOpene
         TFileHandling::New();
         messages.shown.clear();
         open();
-        EXPECT_EQ(messages.shown,
-                  std::vector<std::string>{"Das Speichern von " + file +
-                                           " wurde unterbrochen. Geöffnet wurde das Projekt, wie "
-                                           "es vor diesem Speichern war, aus der Kopie " +
-                                           copy + "."});
+        EXPECT_EQ(messages.shown, std::vector<std::string>{OpenedFromCopy(file, copy)});
         ASSERT_EQ(Gauges(0).size(), 1u);
         EXPECT_EQ(Gauges(0)[0]->GetName(), "Tank");
         EXPECT_EQ(TFileLoad::ProjectFile, file);
