@@ -183,9 +183,10 @@ void TGlobal::SecondInit() {
     FocusCurrentSheet();
     FormAbout->FillVersionTexts();
     TSettingLoad::LoadSettings();
-    if (!TSettingLoad::CanWrite()) TSettingLoad::ReportNotSaved();
     GlobalSettings()->ApplyStartOptions();
     TCmdArgs::Proceed();
+    // In the language the command line chose.
+    if (const int problem = TSettingLoad::WriteProblem(); problem != 0) TSettingLoad::ReportNotSaved(problem);
     // The stacking on screen follows the sheet's element list; the edit panel stays on top.
     if (CurrentSheet) {
         for (TOVElement* element : CurrentSheet->Elements().Items)
@@ -200,7 +201,7 @@ int TGlobal::SecondInitRuns() {
 
 void ApplicationClose() {
     if (Terminal) Terminal->Disconnect();
-    if (!TSettingLoad::SaveSettings()) TSettingLoad::ReportNotSaved();
+    if (!TSettingLoad::SaveSettings()) TSettingLoad::ReportNotSaved(TSettingLoad::SaveError());
 }
 
 int RunOrvelan(int argc, char** argv) {

@@ -62,6 +62,7 @@ void BM_SaveProject(benchmark::State& state) {
         TFileLoad::SaveProject(ok);
         if (!ok) state.SkipWithError("not saved");
     }
+    state.SetLabel(linked ? "written in place" : "through a temporary file");
     state.counters["file_kB"] = double(QFile(QString::fromStdString(saved)).size()) / 1024;
     ::unlink(link.c_str());
 }

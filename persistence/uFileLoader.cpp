@@ -143,6 +143,10 @@ void TFileLoad::ReadFile(bool& ok) {
     ok = !IsBlank(ProjectFile) && ProjectReader().ReadFile(ProjectFile);
 }
 
+std::string TFileLoad::StoppedSaveCopy() {
+    return ProjectReader().StoppedSaveCopy();
+}
+
 void TFileLoad::ReadLine(std::string& text, bool& got) {
     got = ProjectReader().ReadLine(text);
 }

@@ -108,6 +108,9 @@ public:
     // MaxPorts interfaces or MaxInstruments instruments; reading stops at the first beyond the limit,
     // and the caller resets the workspace again. Reading also stops, with ok false, once the
     // program closes. Otherwise a file loads what it can with ok true.
+    // A file whose save in place stopped part way loads the project as it was before that save,
+    // from its copy, and says so in a message; the project keeps the file's name, so that the next
+    // save writes it there. Without its copy it is refused, and LoadProblem says why.
     static void LoadProject(bool& ok);
     // Why the last LoadProject failed, for the user after the open-error message; empty when
     // the file could not be read at all, or the load succeeded.
@@ -128,8 +131,11 @@ public:
     static std::string WriteErrorFolder();
     static bool WriteKeptOldFile();
     // Reads the whole project file into the line list; false when the name is blank or the
-    // file is missing, not a regular file, unreadable or larger than 64 MiB.
+    // file is missing, not a regular file, unreadable or larger than 64 MiB. A file whose save in
+    // place stopped part way is read from the copy of its old content (TLineReader).
     static void ReadFile(bool& ok);
+    // The copy the file last read named because its save stopped part way; empty when none.
+    static std::string StoppedSaveCopy();
     static void ReadLine(std::string& text, bool& got);
     static void PushBackLine();
     static void ClearLines();

@@ -1,9 +1,14 @@
 #include "persistence/uLineFile.h"
 
-#include <QFile>
+#include "platform/uSaveCopy.h"
+
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,6 +16,23 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 QString ToQString(const std::string& fileName) {
     return QString::fromStdString(fileName);
+}
+
+// The whole of an open regular file of at most MaxLineFileSize.
+bool ReadWhole(int fd, std::string& content) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxLineFileSize) return false;
+    content.clear();
+    content.reserve(std::size_t(info.st_size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (std::int64_t(content.size()) + n > MaxLineFileSize) return false;
+        content.append(chunk, std::size_t(n));
+    }
 }
 
 } // namespace
@@ -48,18 +70,19 @@ bool TLineReader::CanRead(const std::string& fileName) {
 bool TLineReader::ReadFile(const std::string& fileName) {
     Clear();
     if (!CanRead(fileName)) return false;
-    const QFileInfo info(ToQString(fileName));
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
     std::string content;
-    content.reserve(std::size_t(info.size()));
-    char chunk[64 * 1024];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof(chunk));
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (std::int64_t(content.size()) + n > MaxLineFileSize) return false;
-        content.append(chunk, std::size_t(n));
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0 && ReadWhole(fd, content);
+    ::close(fd);
+    if (!read) return false;
+    stoppedSaveCopy = MarkedSaveCopy(content);
+    if (!stoppedSaveCopy.empty()) {
+        const int copy = OpenSaveCopy(stoppedSaveCopy, info);
+        read = copy >= 0 && ReadWhole(copy, content);
+        if (copy >= 0) ::close(copy);
+        if (!read) return false;
     }
     data = std::move(content);
     first = std::string_view(data).starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
@@ -96,6 +119,7 @@ void TLineReader::PushBackLine() {
 
 void TLineReader::Clear() {
     std::string().swap(data);
+    stoppedSaveCopy.clear();
     first = pos = 0;
     index = count = 0;
 }

@@ -43,8 +43,13 @@ class TLineReader {
 public:
     // Whether ReadFile can take the file: a regular, readable file of at most MaxLineFileSize.
     static bool CanRead(const std::string& fileName);
-    // False when the file is missing, not a regular file, unreadable or too large.
+    // False when the file is missing, not a regular file, unreadable or too large. A file a save
+    // in place left marked as cut is read from the copy that holds its old content; false when
+    // that copy is not there, not one its save made, or cannot be read.
     bool ReadFile(const std::string& fileName);
+    // The copy the last file read named as its content's because a save of it stopped part way;
+    // empty when it named none.
+    const std::string& StoppedSaveCopy() const { return stoppedSaveCopy; }
     // The next line without its line end; false (and an empty text) at the end.
     bool ReadLine(std::string& text);
     // Steps back one line (not before the first), so the next ReadLine returns it again.
@@ -56,6 +61,7 @@ public:
 
 private:
     std::string data;
+    std::string stoppedSaveCopy;
     std::size_t first = 0; // where the first line starts (after a byte-order mark)
     std::size_t pos = 0;   // where the next line starts
     int index = 0;

@@ -21,6 +21,13 @@ const TResourceString sfltoomanyinstruments{"ufileloader.sfltoomanyinstruments",
                                             "Das Projekt enthält mehr als %1 Instrumente."};
 const TResourceString sfltoomanyports{"ufileloader.sfltoomanyports",
                                       "Das Projekt enthält mehr als %1 Schnittstellen."};
+const TResourceString sflsavestopped{
+    "ufileloader.sflsavestopped", "Das Speichern von %1 wurde unterbrochen. Geöffnet wurde das Projekt, wie "
+                                  "es vor diesem Speichern war, aus der Kopie %2."};
+const TResourceString sflsavestoppednocopy{
+    "ufileloader.sflsavestoppednocopy", "Das Speichern der Datei wurde unterbrochen; sie ist unvollständig. "
+                                        "Die Kopie des Projekts von davor, %1, fehlt oder kann nicht gelesen "
+                                        "werden."};
 
 // Sets the flag for the time of one save or load and always clears it again.
 class TBusyFlag {
@@ -143,6 +150,7 @@ void TFileLoad::MarkUnchanged() {
 void TFileLoad::LoadProject(bool& ok) {
     ok = false;
     LoadProblem.clear();
+    std::string stoppedCopy;
     if (Loading || Saving) return;
     {
         TBusyFlag busy(Loading);
@@ -153,6 +161,9 @@ void TFileLoad::LoadProject(bool& ok) {
 
         bool read = false;
         ReadFile(read);
+        stoppedCopy = StoppedSaveCopy();
+        if (!read && !stoppedCopy.empty())
+            LoadProblem = RS(sflsavestoppednocopy).arg(QString::fromStdString(stoppedCopy)).toStdString();
         if (read) {
             CallHook(ProjectHooks.BeginFormUpdate);
             // Checked before each section, so at most one object lies beyond a limit.
@@ -178,5 +189,11 @@ void TFileLoad::LoadProject(bool& ok) {
         }
         FinishProgress(ok);
     }
-    if (ok) MarkUnchanged();
+    if (!ok) return;
+    MarkUnchanged();
+    if (!stoppedCopy.empty())
+        MessageSink().ShowMessage(
+            RS(sflsavestopped)
+                .arg(QString::fromStdString(ProjectFile), QString::fromStdString(stoppedCopy))
+                .toStdString());
 }

@@ -1,13 +1,18 @@
 #include "persistence/uSettingLoader.h"
 
 #include "persistence/uLineFile.h"
+#include "platform/uErrorText.h"
+#include "platform/uLangText.h"
 #include "platform/uResourceStrings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,19 +133,30 @@ bool TSettingLoad::SaveSettings() {
     return Close();
 }
 
-bool TSettingLoad::CanWrite() {
-    const QFileInfo file(QString::fromStdString(FileName()));
+int TSettingLoad::WriteProblem() {
+    const std::string file = FileName();
+    struct stat info {};
     // A file that is there is written in place where its folder takes no other; a new one needs
     // a folder that takes it.
-    if (file.exists()) return file.isFile() && file.isWritable();
-    const QFileInfo folder(file.absolutePath());
-    return folder.isDir() && folder.isWritable();
+    if (::stat(file.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        if (!S_ISREG(info.st_mode)) return FileSaveNotRegular;
+        return ::access(file.c_str(), W_OK) == 0 ? 0 : errno;
+    }
+    if (errno != ENOENT) return errno;
+    const std::string folder = QFileInfo(QString::fromStdString(file)).absolutePath().toStdString();
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
-void TSettingLoad::ReportNotSaved() {
+int TSettingLoad::SaveError() {
+    return SettingsWriter().Error();
+}
+
+void TSettingLoad::ReportNotSaved(int reason) {
     if (notSavedReported) return;
     notSavedReported = true;
-    const std::string text = RSUtf8(ssettingsnotsaved) + "\n" + FileName();
+    const std::string text =
+        RSUtf8(ssettingsnotsaved) + "\n" + FileName() + "\n" + ErrorCodeText(reason).Utf8();
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 

@@ -35,12 +35,16 @@ public:
     // Writes every settings section; false when the file cannot be written (the old one then
     // stays as it was, unless it had to be written in place, see TFileSave).
     static bool SaveSettings();
-    // Whether SaveSettings can write the file: no folder in its place, and the right to write it,
-    // or, while there is none, its folder.
-    static bool CanWrite();
-    // Names, once for a settings file, on standard error that the settings are not saved. No box:
-    // a failing save is silent to the user, and an unattended start must not wait for a click.
-    static void ReportNotSaved();
+    // Why SaveSettings cannot write the file: a folder in its place, no regular file, no right to
+    // write it or, while there is none, its folder. The system's error number, or
+    // FileSaveNotRegular; 0 when it can.
+    static int WriteProblem();
+    // Why the last SaveSettings failed, as WriteProblem; 0 after a success.
+    static int SaveError();
+    // Names, once for a settings file, on standard error that the settings are not saved, and why,
+    // in the program's language. No box: a failing save is silent to the user, and an unattended
+    // start must not wait for a click.
+    static void ReportNotSaved(int reason);
     // Reads the file; a missing or unreadable file changes nothing.
     static void LoadSettings();
 

@@ -22,6 +22,13 @@ const TResourceString sfilereplaced{"uerrortext.sfilereplaced",
 const TResourceString sfilenotregular{"uerrortext.sfilenotregular",
                                       "Keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät; sie "
                                       "bleibt, wie sie ist"};
+const TResourceString sfileprotected{
+    "uerrortext.sfileprotected",
+    "Die Datei gehört einem anderen Benutzer eines gemeinsamen Ordners; sie wird "
+    "nicht überschrieben"};
+const TResourceString sfilelinkrefused{
+    "uerrortext.sfilelinkrefused", "Die Verknüpfung gehört einem anderen Benutzer eines gemeinsamen Ordners; "
+                                   "ihr wird nicht gefolgt"};
 } // namespace uerrortext
 
 namespace {
@@ -74,6 +81,10 @@ TLangText ErrorCodeText(int code) {
         return sfilereplaced;
     case FileSaveNotRegular:
         return sfilenotregular;
+    case FileSaveProtected:
+        return sfileprotected;
+    case FileSaveLinkRefused:
+        return sfilelinkrefused;
     default:
         return TLangText::SystemError(code);
     }

@@ -8,6 +8,7 @@
 #include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
+#include "tests/support/Prerequisite.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
@@ -16,6 +17,7 @@
 
 #include <climits>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -181,19 +183,66 @@ TNode NodeAt(const std::string& path) {
     return node;
 }
 
+// The settings file with a second link is written in place, as a project is. A save of it killed
+// (SIGKILL) at each of its steps that change a file leaves settings that read as they were before
+// or as they were saved, never a mix, and without a word: a file left marked as cut is read from
+// its copy.
+TEST_F(GlobalSettingsTest, ASettingsSaveKilledAtAnyStepReadsAsBeforeOrAsSaved) {
+    const std::string file = SettingsFile();
+    const std::string other = Path("other.settings");
+    GlobalSettings()->SetDecimalMode(TGlobalSettings::dmPoint);
+    GlobalSettings()->StartInRunMode = true;
+    ASSERT_TRUE(TSettingLoad::SaveSettings());
+    const std::string old = ReadAll(file);
+    TSettingLoad::SetFileName(Path("new.settings"));
+    GlobalSettings()->SetDecimalMode(TGlobalSettings::dmKomma);
+    GlobalSettings()->StartInRunMode = false;
+    ASSERT_TRUE(TSettingLoad::SaveSettings());
+    TSettingLoad::SetFileName(file);
+    using TRead = std::pair<std::int32_t, bool>;
+    const TRead before{std::int32_t(TGlobalSettings::dmPoint), true};
+    const TRead saved{std::int32_t(TGlobalSettings::dmKomma), false};
+
+    std::set<TRead> found;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        for (const std::string& name : {other, file + ".before-save"})
+            ::unlink(name.c_str());
+        WriteFile(file, old);
+        ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+        const std::string said = KillSaveAtStep(Path("new.settings"), file, step);
+        if (said.starts_with("cannot hold")) PREREQUISITE_MISSING() << said;
+        if (said == "saved") break;
+        ASSERT_EQ(said, "stopped");
+        Restart();
+        const TRead read{GlobalSettings()->GetDecimalMode(), GlobalSettings()->StartInRunMode};
+        EXPECT_TRUE(read == before || read == saved) << read.first << " " << read.second;
+        found.insert(read);
+    }
+    EXPECT_EQ(found, (std::set<TRead>{before, saved}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // A settings file that cannot be written shows no box: a failing save is silent to the user. It
-// is named once on standard error, a file set anew once more. A folder in its place, a pipe, or a
-// link to a pipe or to a device (as "mknod nul c 1 3" makes): each is named at start as a file
-// the settings cannot be saved in, and the save at the end leaves it as it is.
+// is named once on standard error with the reason, a file set anew once more. A folder in its
+// place, a pipe, or a link to a pipe or to a device (as "mknod nul c 1 3" makes): each is named at
+// start as a file the settings cannot be saved in, and the save at the end leaves it as it is.
 TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErrorOnly) {
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path("blocked.settings"))));
     ASSERT_EQ(::mkfifo(Path("pipe.settings").c_str(), 0666), 0);
     ASSERT_EQ(::symlink("pipe.settings", Path("pipe-link.settings").c_str()), 0);
-    std::vector<std::string> names{"blocked.settings", "pipe.settings", "pipe-link.settings"};
+    const std::string notRegular =
+        "Keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät; sie bleibt, "
+        "wie sie ist";
+    std::vector<std::pair<std::string, std::string>> names{{"blocked.settings", "Ist ein Verzeichnis"},
+                                                           {"pipe.settings", notRegular},
+                                                           {"pipe-link.settings", notRegular}};
     // Only root may make a device.
     if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
         ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.settings").c_str()), 0);
-        names.push_back("nul.settings");
+        names.emplace_back("nul.settings", notRegular);
+    } else {
+        EXPECT_FALSE(testsupport::AllPrerequisitesRequired()) << "only root may make a device";
     }
     const auto nodes = [this] {
         std::map<QString, TNode> found;
@@ -203,18 +252,19 @@ TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErro
         return found;
     };
     const auto before = nodes();
-    for (const std::string& name : names) {
+    for (const auto& [name, reason] : names) {
         SCOPED_TRACE(name);
         const std::string blocked = Path(name);
         const std::string text =
             "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben werden:\n" +
-            blocked + "\n";
+            blocked + "\n" + reason + "\n";
         for (const char* round : {"first", "set anew"}) {
             SCOPED_TRACE(round);
             TSettingLoad::SetFileName(blocked);
-            EXPECT_FALSE(TSettingLoad::CanWrite());
+            const int problem = TSettingLoad::WriteProblem();
+            EXPECT_NE(problem, 0);
             testing::internal::CaptureStderr();
-            TSettingLoad::ReportNotSaved();
+            TSettingLoad::ReportNotSaved(problem);
             EXPECT_FALSE(TSettingLoad::SaveSettings());
             ApplicationClose();
             EXPECT_EQ(testing::internal::GetCapturedStderr(), text);
@@ -224,7 +274,7 @@ TEST_F(GlobalSettingsTest, ASettingsFileThatCannotBeWrittenIsNamedOnStandardErro
     EXPECT_TRUE(messages.shown.empty());
 
     TSettingLoad::SetFileName(Path("orvelan.settings"));
-    EXPECT_TRUE(TSettingLoad::CanWrite());
+    EXPECT_EQ(TSettingLoad::WriteProblem(), 0);
     EXPECT_TRUE(TSettingLoad::SaveSettings());
 }
 

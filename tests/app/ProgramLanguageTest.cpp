@@ -1,8 +1,11 @@
 #include "tests/support/Locales.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -31,7 +34,7 @@ QStringList Started(const std::string& project, TProgramSetup setup) {
 TEST(ProgramLanguage, TheSystemsReasonsFollowTheProgramsLanguageWhateverLANGUAGESays) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
         if (!testsupport::HasLocale(name))
-            GTEST_SKIP() << "no locale " << name << " (scripts/install-deps.sh makes it)";
+            PREREQUISITE_MISSING() << "no locale " << name << " (scripts/install-deps.sh makes it)";
     const std::string device = "/nonexistent/ttyOrvelan";
     const std::string station = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/";
     const std::string project =
@@ -78,6 +81,42 @@ TEST(ProgramLanguage, TheUntitledProjectsFirstSheetTakesTheStartLanguage) {
         setup.options = {c.option};
         setup.withProject = false;
         EXPECT_EQ(Started("", setup).value(0), "sheet: " + c.sheet);
+    }
+}
+
+// A settings file that cannot be written (a folder in its place) is named at start on standard
+// error with the reason, in the language the command line chose.
+TEST(ProgramLanguage, TheSettingsWarningAtStartNamesItsReasonInTheStartLanguage) {
+    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
+        if (!testsupport::HasLocale(name))
+            PREREQUISITE_MISSING() << "no locale " << name << " (scripts/install-deps.sh makes it)";
+    const struct {
+        const char* option;
+        QString text;
+    } cases[] = {
+        {"-lang=en", "The settings cannot be saved; the file cannot be written:\n%1\nIs a directory\n"},
+        {"-lang=zh", "无法保存设置；无法写入文件：\n%1\n是一个目录\n"},
+        {"-lang=de", "Die Einstellungen können nicht gespeichert werden; die Datei kann nicht geschrieben "
+                     "werden:\n%1\nIst ein Verzeichnis\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        TProgramSetup setup;
+        setup.program = QStringLiteral("orvelan_probe");
+        setup.readOutput = true;
+        setup.options = {c.option};
+        setup.withProject = false;
+        setup.settingsWritable = false;
+        TProgram program("", setup);
+        EXPECT_TRUE(program.process.waitForFinished(testsupport::ScaledMs(20000))) << "the probe did not end";
+        QFile errors(QDir(program.home.path()).filePath("output"));
+        ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+        // Beside what Qt says of the platform.
+        const std::string said = errors.readAll().toStdString();
+        const std::string text =
+            c.text.arg(QDir(program.home.path()).filePath("orvelan.settings")).toStdString();
+        EXPECT_NE(said.find(text), std::string::npos) << said;
+        EXPECT_EQ(said.find(text, said.find(text) + 1), std::string::npos) << "named once";
     }
 }
 

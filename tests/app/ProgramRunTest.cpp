@@ -2,6 +2,7 @@
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/NameServer.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestWait.h"
 
@@ -275,12 +276,12 @@ TEST(ProgramRun, ANameServerThatNeverAnswersHoldsNoClose) {
     testsupport::EndWithTest(probe);
     probe.start("unshare", {"-m", "true"});
     if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "a private mount namespace needs root";
+        PREREQUISITE_MISSING() << "a private mount namespace needs root";
     std::mt19937 random(std::random_device{}());
     const std::string ip = "127." + std::to_string(1 + random() % 250) + "." +
                            std::to_string(random() % 250) + "." + std::to_string(1 + random() % 250);
     loopback::TNameServer names(ip, 53);
-    if (!names.Bound()) GTEST_SKIP() << "cannot listen on " << ip << ":53";
+    if (!names.Bound()) PREREQUISITE_MISSING() << "cannot listen on " << ip << ":53";
     QTemporaryDir folder;
     const QString resolver = folder.filePath("resolv.conf");
     std::ofstream(resolver.toStdString()) << "nameserver " << ip << "\n";

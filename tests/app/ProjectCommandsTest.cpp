@@ -7,13 +7,16 @@
 #include "interfaces/uTCPServerPort.h"
 #include "persistence/uFileHandling.h"
 #include "persistence/uFileLoader.h"
+#include "persistence/uGlobalSettings.h"
 #include "persistence/uLineFile.h"
 #include "persistence/uProjectHooks.h"
-#include "tests/support/ChildProcess.h"
+#include "platform/uSaveCopy.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestWait.h"
 #include "tests/support/WithoutFileOverride.h"
+#include "workspace/uCmdArgs.h"
 #include "workspace/uMain.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
@@ -23,12 +26,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
@@ -40,6 +43,13 @@ const std::string openError = "Fehler beim Öffnen der Datei.";
 const std::string saveError = "Fehler beim Speichern: Datei kann nicht geöffnet werden.";
 const std::string writeError = "Fehler beim Speichern: Datei kann nicht geschrieben werden.";
 const std::string oldKept = "Die bisherige Datei blieb unverändert.";
+
+// What an open says of a file whose save was cut part way, opened from the copy it kept.
+std::string OpenedFromCopy(const std::string& file, const std::string& copy) {
+    return "Das Speichern von " + file +
+           " wurde unterbrochen. Geöffnet wurde das Projekt, wie es vor diesem " +
+           "Speichern war, aus der Kopie " + copy + ".";
+}
 
 class ProjectCommandsTest : public ProjectTest {
 protected:
@@ -55,6 +65,12 @@ protected:
     }
 
     bool Exists(const std::string& file) const { return QFile::exists(QString::fromStdString(file)); }
+
+    // Free bytes on the disk holding the folder.
+    static std::uint64_t FreeRoom(const std::string& folder) {
+        struct statvfs disk {};
+        return ::statvfs(folder.c_str(), &disk) == 0 ? std::uint64_t(disk.f_bfree) * disk.f_frsize : 0;
+    }
 };
 
 TEST_F(ProjectCommandsTest, NewLeavesOneEmptySheetAndKeepsTheGeneralSettings) {
@@ -332,9 +348,11 @@ TEST_F(ProjectCommandsTest, FailedSaveNamesTheReasonTheFolderAtFaultAndThatTheOl
 }
 
 // A full disk, really filled: a small file system of the test's own, a tmpfs or an ext2 image,
-// which reserves no room ahead. A project of the most instruments grows, and its save stops
-// before it touches the old file, whether the file is replaced or written in place (it has a
-// second link, or its folder takes no new file); the message says the old file was kept.
+// which reserves no room ahead, or an ext4 image, which reserves what room it finds before it
+// fails. A project of the most instruments grows, and its save stops before it touches the old
+// file, whether the file is replaced or written in place (it has a second link, or its folder
+// takes no new file); the message says the old file was kept, and the disk has the room it had:
+// on ext4 with 199 KB free, too.
 TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
     std::vector<TTestGauge*> gauges;
     for (int i = 0; i < TFileLoad::MaxInstruments; ++i)
@@ -345,17 +363,22 @@ TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
         TKind kind;
         bool linked;
         bool readOnlyFolder;
+        std::size_t room; // left free
     } cases[] = {
-        {"replaced", TKind::Tmpfs, false, false},
-        {"written in place", TKind::Tmpfs, true, false},
-        {"written in place on ext2", TKind::Ext2, true, false},
-        {"in a read-only folder on ext2", TKind::Ext2, false, true},
+        {"replaced", TKind::Tmpfs, false, false, 0},
+        {"written in place", TKind::Tmpfs, true, false, 0},
+        {"written in place on ext2", TKind::Ext2, true, false, 0},
+        {"in a read-only folder on ext2", TKind::Ext2, false, true, 0},
+        {"written in place on ext4 with 199 KB free", TKind::Ext4, true, false, 199 << 10},
     };
+    // The project grows by more than that.
+    const std::string unit(120, 'V');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         messages.shown.clear();
         testsupport::SmallDisk disk(4 << 20, c.kind);
-        if (!disk.Mounted()) GTEST_SKIP() << "mounting a file system needs root (and a loop device for ext2)";
+        if (!disk.Mounted())
+            PREREQUISITE_MISSING() << "mounting a file system needs root (and a loop device for ext2)";
         const std::string folder = disk.Path().toStdString();
         const std::string file = folder + "/plant.visu";
         for (TTestGauge* gauge : gauges)
@@ -370,8 +393,9 @@ TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
             files.insert(1, "other.visu");
         }
         for (TTestGauge* gauge : gauges)
-            gauge->Unit = "Volt";
-        ASSERT_TRUE(disk.Fill("filler"));
+            gauge->Unit = unit;
+        ASSERT_TRUE(disk.Fill("filler", c.room));
+        const std::uint64_t room = FreeRoom(folder);
         if (c.readOnlyFolder) {
             ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
         }
@@ -384,6 +408,7 @@ TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
                       writeError + "\n" + "Auf dem Gerät ist kein Speicherplatz mehr verfügbar\n" + oldKept});
         EXPECT_TRUE(ReadAll(file) == old) << "the old file's " << old.size() << " bytes";
         EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), files);
+        EXPECT_EQ(FreeRoom(folder), room);
         EXPECT_FALSE(TFileLoad::Saving);
 
         // Room again: the same save goes through.
@@ -396,81 +421,272 @@ TEST_F(ProjectCommandsTest, AFullDiskStopsTheSaveWithTheOldFileWholeAndSaysSo) {
         EXPECT_TRUE(messages.shown.empty());
         const std::vector<std::string> lines = ReadLines(file);
         EXPECT_EQ(std::ranges::count(Tags(lines), "OVTESTGAUGE"), TFileLoad::MaxInstruments);
-        EXPECT_EQ(std::ranges::count(lines, "unit \"Volt\""), TFileLoad::MaxInstruments);
+        EXPECT_EQ(std::ranges::count(lines, "unit \"" + unit + "\""), TFileLoad::MaxInstruments);
         if (c.linked) {
             EXPECT_TRUE(ReadAll(folder + "/other.visu") == ReadAll(file));
         }
     }
 }
 
-// A project with a second link is written in place; on ext2, which cannot reserve room ahead, the
-// room the new content needs beyond the old file is made first. A save of the most instruments a
-// project may hold, killed (SIGKILL) at that moment, just before it first writes over the old
-// content, leaves a project that opens as before under both names: the room holds only empty
-// lines. The save runs in a process of its own, which the program's line writer saves through.
-TEST_F(ProjectCommandsTest, ASaveKilledWhileItMakesRoomOnExt2LeavesAProjectThatOpensAsBefore) {
+struct TStoppedSave {
+    const char* name;
+    testsupport::SmallDisk::TKind kind;
+    bool shorter; // the new content than the old
+    // Another user's file at the copy's name beside it, in a sticky folder everyone may write: the
+    // copy goes into the saver's data folder.
+    bool planted = false;
+};
+
+void PrintTo(const TStoppedSave& save, std::ostream* out) {
+    *out << save.name;
+}
+
+class InPlaceSaveStopped : public ProjectCommandsTest, public testing::WithParamInterface<TStoppedSave> {
+protected:
+    // Every name in the disk's folder but the file system's own goes.
+    static void Empty(const QString& folder) {
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (name != "lost+found") QFile::remove(folder + "/" + name);
+    }
+};
+
+// A project with a second link is written in place. A save of the most instruments a project may
+// hold, killed (SIGKILL) at each of its steps that change a file, a write there done in part (its
+// first 128 KiB, as a kill part way through it finds the file), with longer and shorter new content
+// on ext2, ext3 and ext4: under either name the project opens as it was before or as it was saved,
+// whole; or the program says that the save was cut and opens the project as it was before from the
+// copy the save kept, under the file's own name, so that the next save writes the file whole again
+// and the copy goes; also where another user's file at the copy's name sends the copy into the
+// user's data folder. The save runs in a process of its own, which the program's line writer saves
+// through.
+TEST_P(InPlaceSaveStopped, OpensTheProjectWholeOrSaysTheSaveWasCut) {
+    const TStoppedSave& c = GetParam();
     std::vector<TTestGauge*> gauges;
     for (int i = 0; i < TFileLoad::MaxInstruments; ++i)
         gauges.push_back(static_cast<TTestGauge*>(TTestGauge::ElemCreate()));
-    testsupport::SmallDisk disk(4 << 20, testsupport::SmallDisk::TKind::Ext2);
-    if (!disk.Mounted()) GTEST_SKIP() << "mounting an ext2 image needs root and a loop device";
+    testsupport::SmallDisk disk(8 << 20, c.kind);
+    if (!disk.Mounted()) PREREQUISITE_MISSING() << "mounting a disk image needs root and a loop device";
     const std::string file = disk.Path().toStdString() + "/plant.visu";
     const std::string other = disk.Path().toStdString() + "/other.visu";
-    TFileLoad::ProjectFile = file;
-    TFileHandling::Save();
-    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
-    const std::string old = ReadAll(file);
-    for (TTestGauge* gauge : gauges)
-        gauge->Unit = "Volt";
-    const std::string longer = Path("longer.visu");
-    TFileLoad::ProjectFile = longer;
-    TFileHandling::Save();
+    const std::string oldUnit = c.shorter ? "Volt" : "V";
+    const std::string newUnit = c.shorter ? "V" : "Volt";
+    const auto saveAs = [&](const std::string& unit, const std::string& name) {
+        for (TTestGauge* gauge : gauges)
+            gauge->Unit = unit;
+        TFileLoad::ProjectFile = Path(name);
+        TFileHandling::Save();
+        return ReadAll(Path(name));
+    };
+    const std::string old = saveAs(oldUnit, "old.visu");
+    const std::string saved = saveAs(newUnit, "new.visu");
     ASSERT_TRUE(messages.shown.empty());
+    const std::string beside = file + ".before-save";
+    QStringList names{"other.visu", "plant.visu"};
+    if (c.planted) {
+        ASSERT_EQ(::chmod(disk.Path().toStdString().c_str(), 01777), 0);
+        names << "plant.visu.before-save";
+    }
 
-    QProcess saver;
-    testsupport::EndWithTest(saver);
-    saver.start(QStringLiteral(ORVELAN_BINARY_DIR "/orvelan_other_user"),
-                {"resave", QString::fromStdString(longer), QString::fromStdString(file)});
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&saver] {
-            saver.waitForReadyRead(100);
-            return saver.canReadLine() || saver.state() == QProcess::NotRunning;
-        },
-        60000));
-    if (!saver.canReadLine() && saver.exitCode() == 3)
-        GTEST_SKIP() << saver.readAllStandardError().toStdString();
-    ASSERT_EQ(saver.readLine(), "writing\n") << saver.readAllStandardError().toStdString();
-    ASSERT_EQ(::kill(pid_t(saver.processId()), SIGKILL), 0);
-    ASSERT_TRUE(saver.waitForFinished(60000));
+    int cut = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        Empty(disk.Path());
+        WriteFile(file, old);
+        ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+        std::string copy = beside;
+        if (c.planted) {
+            WriteFile(beside, "another user's\n");
+            ASSERT_EQ(::chown(beside.c_str(), 65533, 65533), 0);
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0);
+            copy = std::string(qgetenv("XDG_DATA_HOME")) + "/orvelan/before-save/" +
+                   std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + ".before-save";
+        }
+        const std::string said = KillSaveAtStep(Path("new.visu"), file, step);
+        if (said.starts_with("cannot hold")) PREREQUISITE_MISSING() << said;
+        if (said == "saved") {
+            EXPECT_TRUE(ReadAll(file) == saved);
+            EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), names);
+            EXPECT_FALSE(Exists(copy));
+            break;
+        }
+        ASSERT_EQ(said, "stopped");
 
-    for (const std::string& name : {file, other}) {
-        SCOPED_TRACE(name);
-        const std::string now = ReadAll(name);
-        EXPECT_GT(now.size(), old.size()) << "the room made";
-        EXPECT_TRUE(now.starts_with(old));
-        EXPECT_EQ(now.find_first_not_of('\n', old.size()), std::string::npos);
+        bool wasCut = false;
+        for (const std::string& name : {file, other}) {
+            SCOPED_TRACE(name);
+            messages.shown.clear();
+            chooser.openAnswer = name;
+            TFileHandling::Open();
+            const std::vector<TTestGauge*> loaded = Gauges(0);
+            const auto having = [&loaded](const std::string& unit) {
+                return std::ranges::count_if(
+                    loaded, [&unit](const TTestGauge* gauge) { return gauge->Unit == unit; });
+            };
+            const bool wholeOld = having(oldUnit) == TFileLoad::MaxInstruments;
+            const bool wholeNew = having(newUnit) == TFileLoad::MaxInstruments;
+            EXPECT_TRUE(wholeOld || wholeNew)
+                << having(oldUnit) << " old and " << having(newUnit) << " new of " << loaded.size();
+            EXPECT_EQ(TFileLoad::ProjectFile, name);
+            if (messages.shown.empty()) continue;
+            wasCut = true;
+            EXPECT_TRUE(wholeOld);
+            EXPECT_EQ(messages.shown, std::vector<std::string>{OpenedFromCopy(name, copy)});
+        }
+        if (!wasCut) continue;
+        ++cut;
+        // Saved again, the file is the project as before, and the copy is gone.
         messages.shown.clear();
-        chooser.openAnswer = name;
-        TFileHandling::Open();
+        TFileHandling::Save();
         EXPECT_EQ(messages.shown, std::vector<std::string>{});
-        const std::vector<TTestGauge*> loaded = Gauges(0);
-        EXPECT_EQ(loaded.size(), std::size_t(TFileLoad::MaxInstruments));
-        EXPECT_EQ(std::ranges::count_if(loaded, [](const TTestGauge* gauge) { return gauge->Unit == "V"; }),
-                  TFileLoad::MaxInstruments);
+        EXPECT_TRUE(ReadAll(other) == old);
+        EXPECT_FALSE(Exists(copy));
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), names);
+    }
+    EXPECT_GT(cut, 0) << "no kill fell among the new bytes";
+    if (c.planted) {
+        EXPECT_EQ(ReadAll(beside), "another user's\n");
     }
 }
 
-// A project that is a pipe, or a link to a pipe or to a device (as "mknod nul c 1 3" makes), is no
-// file a project is saved in: the save fails and says why, and each stays as it was, also where
-// root saves.
+INSTANTIATE_TEST_SUITE_P(
+    LongerAndShorterOnExt2Ext3Ext4, InPlaceSaveStopped,
+    testing::Values(TStoppedSave{"LongerOnExt2", testsupport::SmallDisk::TKind::Ext2, false},
+                    TStoppedSave{"ShorterOnExt2", testsupport::SmallDisk::TKind::Ext2, true},
+                    TStoppedSave{"LongerOnExt3", testsupport::SmallDisk::TKind::Ext3, false},
+                    TStoppedSave{"ShorterOnExt3", testsupport::SmallDisk::TKind::Ext3, true},
+                    TStoppedSave{"LongerOnExt4", testsupport::SmallDisk::TKind::Ext4, false},
+                    TStoppedSave{"ShorterOnExt4", testsupport::SmallDisk::TKind::Ext4, true},
+                    TStoppedSave{"LongerBesideAnotherUsersFileAtTheCopysNameOnExt4",
+                                 testsupport::SmallDisk::TKind::Ext4, false, true}),
+    [](const testing::TestParamInfo<TStoppedSave>& info) { return std::string(info.param.name); });
+
+// A file whose save in place was cut part way starts with a mark naming the copy of the project as
+// it was before. It opens from that copy only where the copy is one a save of this very file
+// keeps: a regular file of one link beside one of the file's names, or in the user's own data
+// folder under the file's identity. Any other file named so (another project, a link, a copy of
+// another file) is not read: the open fails and says that the save was cut and its copy is
+// missing, so that no mark makes the program take another file for the project.
+TEST_F(ProjectCommandsTest, AFileCutPartWayOpensOnlyFromTheCopyItsSaveKept) {
+    OpenPlant();
+    const std::string before = ReadAll(Path("plant.visu"));
+    TTestGauge::ElemCreate();
+    chooser.saveAnswer = Path("secret.visu");
+    TFileHandling::SaveAs();
+    const std::string secret = ReadAll(Path("secret.visu"));
+    const std::string copies = std::string(qgetenv("XDG_DATA_HOME")) + "/orvelan/before-save/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(copies)));
+    const struct {
+        const char* what;
+        std::string copy;
+        std::function<void(const std::string& copy)> make;
+        bool opens;
+    } cases[] = {
+        {"its copy beside it", Path("plant.visu.before-save"),
+         [&](const std::string& copy) { WriteFile(copy, before); }, true},
+        {"its copy beside another of its names", Path("other.visu.before-save"),
+         [&](const std::string& copy) {
+             ASSERT_EQ(::link(Path("plant.visu").c_str(), Path("other.visu").c_str()), 0);
+             WriteFile(copy, before);
+         },
+         true},
+        {"its copy in the data folder", "", [&](const std::string& copy) { WriteFile(copy, before); }, true},
+        {"no copy", Path("plant.visu.before-save"), [](const std::string&) {}, false},
+        {"another project", Path("secret.visu"), [](const std::string&) {}, false},
+        {"a link to another project", Path("plant.visu.before-save"),
+         [&](const std::string& copy) { ASSERT_EQ(::symlink(Path("secret.visu").c_str(), copy.c_str()), 0); },
+         false},
+        {"another project's second link", Path("plant.visu.before-save"),
+         [&](const std::string& copy) { ASSERT_EQ(::link(Path("secret.visu").c_str(), copy.c_str()), 0); },
+         false},
+        {"the copy of another file in the data folder", copies + "1-1.before-save",
+         [&](const std::string& copy) { WriteFile(copy, before); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Path("plant.visu");
+        WriteFile(file, "OVSHEET\r\nname \"Blatt 1\"\r\nOVTESTGAUGE\r\nOVTESTGAUGE\r\nOVTESTGAUGE\r\n");
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        const std::string copy = c.copy.empty() ? copies + std::to_string(info.st_dev) + "-" +
+                                                      std::to_string(info.st_ino) + ".before-save"
+                                                : c.copy;
+        c.make(copy);
+        // The mark over the file's start, as a save that was cut leaves it.
+        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << SaveCopyMark(copy);
+        messages.shown.clear();
+        chooser.openAnswer = file;
+        TFileHandling::Open();
+        if (c.opens) {
+            EXPECT_EQ(messages.shown, std::vector<std::string>{OpenedFromCopy(file, copy)});
+            EXPECT_EQ(Gauges(0).size(), 1u);
+            EXPECT_EQ(TFileLoad::ProjectFile, file);
+        } else {
+            EXPECT_EQ(messages.shown,
+                      std::vector<std::string>{openError + "\n" +
+                                               "Das Speichern der Datei wurde unterbrochen; sie "
+                                               "ist unvollständig. Die Kopie des Projekts von "
+                                               "davor, " +
+                                               copy + ", fehlt oder kann nicht gelesen werden."});
+            EXPECT_EQ(TSheet::ElementCount(), 0);
+        }
+        EXPECT_EQ(ReadAll(Path("secret.visu")), secret);
+        for (const std::string& name : {Path("other.visu"), Path("plant.visu.before-save"), copy})
+            if (name != Path("secret.visu")) ::unlink(name.c_str());
+    }
+}
+
+// However a file cut part way is opened (the open dialog, the command line, the last project at
+// start), the project opens from its copy, named as the file, and the program says so.
+TEST_F(ProjectCommandsTest, AFileCutPartWayOpensFromItsCopyWhicheverWayItIsOpened) {
+    OpenPlant();
+    const std::string file = Path("plant.visu");
+    const std::string copy = file + ".before-save";
+    WriteFile(copy, ReadAll(file));
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"open dialog",
+         [&] {
+             chooser.openAnswer = file;
+             TFileHandling::Open();
+         }},
+        {"command line", [&] { TCmdArgs::Proceed({file}); }},
+        {"last project at start",
+         [&] {
+             GlobalSettings()->AutoLoadProject = true;
+             TFileLoad::ProjectFile = file;
+             GlobalSettings()->ApplyStartOptions();
+         }},
+    };
+    for (const auto& [how, open] : opens) {
+        SCOPED_TRACE(how);
+        WriteFile(file, SaveCopyMark(copy) + "OVTESTGAUGE\r\nOVTESTGAUGE\r\n");
+        TFileHandling::New();
+        messages.shown.clear();
+        open();
+        EXPECT_EQ(messages.shown, std::vector<std::string>{OpenedFromCopy(file, copy)});
+        ASSERT_EQ(Gauges(0).size(), 1u);
+        EXPECT_EQ(Gauges(0)[0]->GetName(), "Tank");
+        EXPECT_EQ(TFileLoad::ProjectFile, file);
+        EXPECT_EQ(TFileHandling::Caption(), "plant - Orvelan");
+    }
+}
+
+// A project that is a pipe, or a link to a pipe, to a device (as "mknod nul c 1 3" makes) or to a
+// file of the kernel's interfaces (/proc, /sys), is no file a project is saved in: the save fails
+// and says why, not that the disk is full, and each stays as it was, also where root saves.
 TEST_F(ProjectCommandsTest, ASaveOverAPipeOrADeviceLeavesItAsItIsAndSaysWhy) {
     ASSERT_EQ(::mkfifo(Path("pipe.visu").c_str(), 0666), 0);
     ASSERT_EQ(::symlink("pipe.visu", Path("pipe-link.visu").c_str()), 0);
-    std::vector<std::string> names{"pipe.visu", "pipe-link.visu"};
+    ASSERT_EQ(::symlink("/proc/self/comm", Path("proc.visu").c_str()), 0);
+    ASSERT_EQ(::symlink("/sys/kernel/uevent_seqnum", Path("sys.visu").c_str()), 0);
+    std::vector<std::string> names{"pipe.visu", "pipe-link.visu", "proc.visu", "sys.visu"};
     // Only root may make a device.
     if (::mknod(Path("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
         ASSERT_EQ(::symlink(Path("nul").c_str(), Path("nul.visu").c_str()), 0);
         names.push_back("nul.visu");
+    } else {
+        EXPECT_FALSE(testsupport::AllPrerequisitesRequired()) << "only root may make a device";
     }
     const auto nodes = [this] {
         std::map<std::string, std::tuple<mode_t, dev_t, std::string>> found;
@@ -531,6 +747,45 @@ TEST_F(ProjectCommandsTest, ASaveThatMeetsAnotherFileInTheProjectsPlaceWritesNot
               std::vector<std::string>{writeError + "\n" +
                                        "Die Datei wurde während des Speicherns durch eine andere ersetzt"});
     EXPECT_EQ(ReadAll(secret), "private\n");
+}
+
+// Between the start of a save and its write the project's file goes and a folder takes its name:
+// the save fails and says the file was replaced, not that the old file was left unchanged, for it
+// is gone; whether the file is replaced through a temporary file or written in place (it has a
+// second link, which keeps the old content).
+TEST_F(ProjectCommandsTest, AFolderSwappedInDuringASaveIsNotTakenForTheOldFile) {
+    const std::string old = "OVSHEET\r\nname \"Alt\"\r\n";
+    struct TSwapAtStart : TProgressSink {
+        std::string file;
+        void Start(const std::string&, int) override {
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+            ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+        }
+    } swapping;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "replaced");
+        const std::string folder = Path(linked ? "linked" : "single");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        swapping.file = folder + "/plant.visu";
+        WriteFile(swapping.file, old);
+        if (linked) {
+            ASSERT_EQ(::link(swapping.file.c_str(), (folder + "/other.visu").c_str()), 0);
+        }
+        messages.shown.clear();
+        InstallProgressSink(&swapping);
+        TFileLoad::ProjectFile = swapping.file;
+        TFileHandling::Save();
+        InstallProgressSink(&progress);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                      writeError + "\n" +
+                                      "Die Datei wurde während des Speicherns durch eine andere ersetzt"});
+        EXPECT_EQ(QDir(QString::fromStdString(folder))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (linked ? QStringList{"other.visu", "plant.visu"} : QStringList{"plant.visu"}));
+        if (linked) {
+            EXPECT_EQ(ReadAll(folder + "/other.visu"), old);
+        }
+    }
 }
 
 TEST_F(ProjectCommandsTest, WindowTitleNamesTheProject) {

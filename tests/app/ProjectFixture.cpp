@@ -9,12 +9,16 @@
 #include "persistence/uProjectHooks.h"
 #include "persistence/uSettingLoader.h"
 #include "platform/uFormatSettings.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestWait.h"
 #include "workspace/uSheet.h"
 #include "workspace/uSheetTabs.h"
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +50,24 @@ public:
 };
 
 } // namespace
+
+std::string KillSaveAtStep(const std::string& from, const std::string& file, int step) {
+    QProcess saver;
+    testsupport::EndWithTest(saver);
+    saver.start(
+        QStringLiteral(ORVELAN_BINARY_DIR "/orvelan_other_user"),
+        {"resave", QString::fromStdString(from), QString::fromStdString(file), QString::number(step)});
+    testsupport::WaitFor(
+        [&saver] {
+            saver.waitForReadyRead(100);
+            return saver.canReadLine() || saver.state() == QProcess::NotRunning;
+        },
+        60000);
+    const std::string said = saver.readLine().trimmed().toStdString();
+    if (said == "stopped") ::kill(pid_t(saver.processId()), SIGKILL);
+    saver.waitForFinished(60000);
+    return said.empty() ? saver.readAllStandardError().trimmed().toStdString() : said;
+}
 
 TTestGauge::TTestGauge(QWidget* owner) : TOVElement(owner) {
     Section = gaugeSection;

@@ -61,6 +61,12 @@ public:
 // What start-up leaves for the project files: a run sheet with the start sheet and its tab
 // row, the project sections in start-up order with the test instrument's, the settings
 // section, a channel store, and the dialogs answered by the test.
+// Saves the lines of the file `from` to `file` as the program saves, in a process of its own (the
+// helper's "resave"), and kills it (SIGKILL) at the save's step-th step that changes a file, a
+// write there done in part. "stopped" once killed there, "saved" when the save was done before;
+// else why not, "cannot hold ..." where the system cannot stop it.
+std::string KillSaveAtStep(const std::string& from, const std::string& file, int step);
+
 class ProjectTest : public ::testing::Test {
 protected:
     void SetUp() override;

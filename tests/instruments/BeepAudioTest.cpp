@@ -5,6 +5,7 @@
 
 #include "platform/uToneOutput.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Prerequisite.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -125,7 +126,7 @@ double Frequency(const std::vector<std::int16_t>& samples) {
 // frequency measured, and switching off makes it silent.
 TEST_F(SheetTest, BeeperSoundsItsFrequencyOnTheAudioOutput) {
     NullSinkDaemon pulse;
-    if (const QString why = pulse.Start(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    if (const QString why = pulse.Start(); !why.isEmpty()) PREREQUISITE_MISSING() << why.toStdString();
     ASSERT_TRUE(testsupport::WaitFor([] { return !QMediaDevices::defaultAudioOutput().isNull(); }, 5000))
         << "Qt Multimedia sees no output of the test's PulseAudio daemon";
     TSoundManager::Instance().SetToneOutput(nullptr);

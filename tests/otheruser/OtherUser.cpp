@@ -1,11 +1,14 @@
 #include "persistence/uLineFile.h"
 #include "platform/uErrorText.h"
 #include "platform/uLangText.h"
+#include "tests/support/SystemSetting.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
@@ -20,6 +23,7 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // What another user of the machine does with files, for tests that run it under that user's ids
 // (setpriv), or as root. One command per run:
@@ -27,12 +31,18 @@
 //                      else the reason on standard error and 1
 //   hold FILE LINE...  as save, but once the save has begun prints "open" and waits for a line on
 //                      standard input before it writes
-//   resave FROM FILE   saves the lines of the file FROM to FILE as save does; the moment the save
-//                      first writes at the start of a file, it prints "writing" and waits there,
-//                      before that write, until its standard input ends; exit code 3 where the
-//                      system cannot hold it there
+//   resave FROM FILE STEP
+//                      saves the lines of the file FROM to FILE as save does, and stops at the
+//                      save's STEP-th step that changes a file (a write, a cut, a reservation or a
+//                      removal, counted from 1): a write is done there in part, its first 128 KiB,
+//                      as a kill part way leaves it; then it prints "stopped" and waits until its
+//                      standard input ends. It prints "saved" when the save was done before; exit
+//                      code 3 where the system cannot stop it
 //   open FILE          opens the file to read and write and prints what it holds; 0 when it could
 //   read FILE          the same, opened to read only
+//   setting NAME VALUE holds the system setting NAME at VALUE as a test does (SystemSetting.h):
+//                      prints "held" once it does, or "refused", and sets it back once its
+//                      standard input ends
 //   watch FOLDER       prints "ready" once it watches the folder, then tries to open every file
 //                      that appears in it (made or moved there) until its standard input ends,
 //                      and prints "seen N opened M"
@@ -55,10 +65,10 @@ int Save(const char* file, int count, char** lines, bool hold) {
     return saved ? 0 : 1;
 }
 
-// Makes every write of the calling thread at the start of a file (pwrite at offset 0) wait until
-// the returned descriptor lets it go on; -1 where the system refuses. Threads started before
-// write freely.
-int HoldWritesAtStart() {
+// Makes every step of the calling thread that changes a file (a write, a cut, a reservation, a
+// removal) wait until the returned descriptor lets it go on; -1 where the system refuses. Threads
+// started before change files freely.
+int HoldChanges() {
 #if defined(__x86_64__)
     constexpr unsigned Arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -66,54 +76,70 @@ int HoldWritesAtStart() {
 #else
     return -1;
 #endif
-    // The offset, a 64-bit argument, in two halves: the low one first (little-endian).
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 0, 6),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 4),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3]) + 4),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+    const std::vector<unsigned> changes = {
+        __NR_pwrite64, __NR_ftruncate, __NR_fallocate, __NR_unlinkat,
+#ifdef __NR_unlink
+        __NR_unlink,
+#endif
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    const auto count = static_cast<unsigned char>(changes.size());
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 0, static_cast<unsigned char>(count + 1)),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (unsigned char i = 0; i < count; ++i)
+        filter.push_back(
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, changes[i], static_cast<unsigned char>(count - i), 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
     return int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
 }
 
-// Waits for the first held write, tells it, and lets it go on once standard input ends.
-void ReleaseWhenInputEnds(int listener) {
-    seccomp_notif held{};
-    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0) return;
-    std::printf("writing\n");
-    std::fflush(stdout);
-    char input[256];
-    while (::read(STDIN_FILENO, input, sizeof input) > 0) {
+// Lets every held step go on but the one numbered `stop`: a write there is done in part, its
+// first 128 KiB, as a kill part way through it leaves the file; it then prints "stopped" and waits
+// until standard input ends.
+void StopAtStep(int listener, int stop) {
+    constexpr std::size_t Part = 128 << 10;
+    for (int step = 1;; ++step) {
+        seccomp_notif held{};
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0) return;
+        if (step == stop) {
+            const auto& args = held.data.args;
+            // The saving thread is of this process: its descriptor and its bytes are this one's.
+            if (held.data.nr == __NR_pwrite64)
+                ::pwrite(int(args[0]), reinterpret_cast<const char*>(args[1]),
+                         std::min<std::size_t>(args[2], Part), off_t(args[3]));
+            std::printf("stopped\n");
+            std::fflush(stdout);
+            char input[256];
+            while (::read(STDIN_FILENO, input, sizeof input) > 0) {
+            }
+        }
+        seccomp_notif_resp answer{};
+        answer.id = held.id;
+        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
     }
-    seccomp_notif_resp answer{};
-    answer.id = held.id;
-    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-    ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
 }
 
-int Resave(const char* from, const char* file) {
+int Resave(const char* from, const char* file, int stop) {
     TLineReader reader;
     if (!reader.ReadFile(from)) {
         std::fprintf(stderr, "cannot read %s\n", from);
         return 1;
     }
     std::promise<int> listening;
-    std::thread releaser([taken = listening.get_future()]() mutable {
+    std::thread releaser([taken = listening.get_future(), stop]() mutable {
         const int listener = taken.get();
-        if (listener >= 0) ReleaseWhenInputEnds(listener);
+        if (listener >= 0) StopAtStep(listener, stop);
     });
-    const int listener = HoldWritesAtStart();
+    const int listener = HoldChanges();
     listening.set_value(listener);
     if (listener < 0) {
-        std::fprintf(stderr, "cannot hold writes: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "cannot hold the save's steps: %s\n", std::strerror(errno));
         releaser.join();
         return 3;
     }
@@ -124,8 +150,13 @@ int Resave(const char* from, const char* file) {
     for (std::string line; reader.ReadLine(line);)
         writer.WriteLine(line);
     saved = writer.Close() && saved;
-    if (!saved) std::fprintf(stderr, "%s\n", ErrorCodeText(writer.Error()).Utf8().c_str());
-    return saved ? 0 : 1;
+    if (!saved) {
+        std::fprintf(stderr, "%s\n", ErrorCodeText(writer.Error()).Utf8().c_str());
+        return 1;
+    }
+    std::printf("saved\n");
+    std::fflush(stdout);
+    return 0;
 }
 
 int Open(const char* file, int flags) {
@@ -139,6 +170,16 @@ int Open(const char* file, int flags) {
         std::fwrite(buffer, 1, std::size_t(n), stdout);
     ::close(fd);
     return 0;
+}
+
+int HoldSetting(const char* name, const char* value) {
+    const testsupport::SystemSetting setting(name, value);
+    std::printf(setting.Changed() ? "held\n" : "refused\n");
+    std::fflush(stdout);
+    char input[256];
+    while (::read(STDIN_FILENO, input, sizeof input) > 0) {
+    }
+    return setting.Changed() ? 0 : 1;
 }
 
 struct TWatch {
@@ -192,11 +233,14 @@ int Watch(const char* folder) {
 int main(int argc, char** argv) {
     const std::string command = argc > 2 ? argv[1] : "";
     if (command == "save" || command == "hold") return Save(argv[2], argc - 3, argv + 3, command == "hold");
-    if (command == "resave" && argc == 4) return Resave(argv[2], argv[3]);
+    if (command == "resave" && argc == 5) return Resave(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "open" && argc == 3) return Open(argv[2], O_RDWR);
     if (command == "read" && argc == 3) return Open(argv[2], O_RDONLY);
+    if (command == "setting" && argc == 4) return HoldSetting(argv[2], argv[3]);
     if (command == "watch" && argc == 3) return Watch(argv[2]);
-    std::fprintf(stderr,
-                 "usage: save|hold FILE LINE... | resave FROM FILE | open|read FILE | watch FOLDER\n");
+    std::fprintf(
+        stderr,
+        "usage: save|hold FILE LINE... | resave FROM FILE STEP | open|read FILE | setting NAME VALUE | "
+        "watch FOLDER\n");
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "platform/uFileSave.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -51,29 +52,36 @@ std::uint64_t FreeRoom(const std::string& path) {
 // which take room once written. A disk too full for it fails the save with the old file whole
 // under both names and the disk's room as it was, counting what the old file occupies, not its
 // length: a hard-linked file of 200 KB text around a hole of 2 MB saved with 2.3 MB on a disk with
-// 300 KB free keeps its text. A shorter content needs no new room.
+// 300 KB free keeps its text. A shorter content needs no new room. On ext4, which reserves what
+// room it finds before it fails, the save gives back what it reserved: in the old file's holes
+// too.
 TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
+    using TKind = testsupport::SmallDisk::TKind;
     const struct {
         const char* what;
+        TKind kind;
         std::size_t oldSize;
         std::size_t hole; // bytes left unwritten in the middle of the old file
         std::size_t newSize;
         std::size_t room; // free on the disk
         bool saved;
     } cases[] = {
-        {"300 KB over 100 KB with 100 KB free", 100 * KB, 0, 300 * KB, 100 * KB, false},
-        {"300 KB over 100 KB with 250 KB free", 100 * KB, 0, 300 * KB, 250 * KB, true},
-        {"50 KB over 100 KB on a full disk", 100 * KB, 0, 50 * KB, 0, true},
-        {"100 KB over 100 KB with a hole of 64 KB on a full disk", 100 * KB, 64 * KB, 100 * KB, 0, false},
-        {"100 KB over 100 KB with a hole of 64 KB and 100 KB free", 100 * KB, 64 * KB, 100 * KB, 100 * KB,
-         true},
-        {"2.3 MB over 200 KB around a hole of 2 MB with 300 KB free", 2248 * KB, 2048 * KB, 2355 * KB,
-         300 * KB, false},
+        {"300 KB over 100 KB with 100 KB free", TKind::Ext2, 100 * KB, 0, 300 * KB, 100 * KB, false},
+        {"300 KB over 100 KB with 250 KB free", TKind::Ext2, 100 * KB, 0, 300 * KB, 250 * KB, true},
+        {"50 KB over 100 KB on a full disk", TKind::Ext2, 100 * KB, 0, 50 * KB, 0, true},
+        {"100 KB over 100 KB with a hole of 64 KB on a full disk", TKind::Ext2, 100 * KB, 64 * KB, 100 * KB,
+         0, false},
+        {"100 KB over 100 KB with a hole of 64 KB and 100 KB free", TKind::Ext2, 100 * KB, 64 * KB, 100 * KB,
+         100 * KB, true},
+        {"2.3 MB over 200 KB around a hole of 2 MB with 300 KB free", TKind::Ext2, 2248 * KB, 2048 * KB,
+         2355 * KB, 300 * KB, false},
+        {"ext4: 600 KB over 600 KB around a hole of 256 KB with 100 KB free", TKind::Ext4, 600 * KB, 256 * KB,
+         600 * KB, 100 * KB, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::SmallDisk disk(1024 * KB, testsupport::SmallDisk::TKind::Ext2);
-        if (!disk.Mounted()) GTEST_SKIP() << "mounting an ext2 image needs root and a loop device";
+        testsupport::SmallDisk disk(2048 * KB, c.kind);
+        if (!disk.Mounted()) PREREQUISITE_MISSING() << "mounting a disk image needs root and a loop device";
         const std::string file = disk.Path().toStdString() + "/plant.visu";
         const std::string other = disk.Path().toStdString() + "/other.visu";
         std::string old = Content('o', c.oldSize);
@@ -107,6 +115,27 @@ TEST(FileSaveTest, AFullDiskThatReservesNoRoomLeavesAFileWrittenInPlaceWhole) {
         EXPECT_EQ(Entries(disk.Path().toStdString()),
                   (QStringList{"filler", "lost+found", "other.visu", "plant.visu"}));
     }
+}
+
+// A file system that counts no blocks (a ramfs, which has no size) tells nothing of its room: a
+// file with a second link written in place there grows as the save needs, rather than the save
+// taking the disk for full.
+TEST(FileSaveTest, AFileSystemThatCountsNoBlocksIsNotTakenForFull) {
+    testsupport::SmallDisk disk(0, testsupport::SmallDisk::TKind::Ramfs);
+    if (!disk.Mounted()) PREREQUISITE_MISSING() << "mounting a ramfs needs root";
+    const std::string file = disk.Path().toStdString() + "/plant.visu";
+    const std::string other = disk.Path().toStdString() + "/other.visu";
+    {
+        TFileSave save;
+        ASSERT_TRUE(save.Open(file) && save.Commit(Content('o', 100 * KB)));
+    }
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const std::string content = Content('n', 300 * KB);
+    TFileSave save;
+    ASSERT_TRUE(save.Open(file));
+    EXPECT_TRUE(save.Commit(content)) << save.Error();
+    EXPECT_TRUE(TTempFiles::ReadAll(other) == content);
+    EXPECT_EQ(Entries(disk.Path().toStdString()), (QStringList{"other.visu", "plant.visu"}));
 }
 
 // Between the start of a save and its write another file takes the project's place, put there by

@@ -2,7 +2,9 @@
 
 #include "tests/support/ChildProcess.h"
 
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,17 @@ namespace {
 
 QString Helper() {
     return QStringLiteral(ORVELAN_BINARY_DIR "/orvelan_other_user");
+}
+
+// A data folder of the user's own, as the user's home holds one: where a save keeps the copy of a
+// file it writes in place when the file's folder takes none. Gone with the test run.
+QString DataFolderOf(const TOtherUser& user) {
+    static QTemporaryDir homes;
+    ::chmod(QFile::encodeName(homes.path()).constData(), 0755);
+    const QString folder = homes.filePath(QString::number(user.uid));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) == 0) ::chown(path.constData(), user.uid, user.gid);
+    return folder;
 }
 
 } // namespace
@@ -27,6 +40,9 @@ void StartAs(QProcess& process, const TOtherUser& user, const QStringList& argum
     QStringList command{"--reuid=" + QString::number(user.uid), "--regid=" + QString::number(user.gid),
                         groups.isEmpty() ? QStringLiteral("--clear-groups") : "--groups=" + groups.join(','),
                         Helper()};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", DataFolderOf(user));
+    process.setProcessEnvironment(environment);
     testsupport::EndWithTest(process);
     process.start("setpriv", command + arguments);
 }

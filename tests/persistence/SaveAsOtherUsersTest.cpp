@@ -1,6 +1,8 @@
 #include "FileTestSupport.h"
 #include "OtherUser.h"
 #include "persistence/uLineFile.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/SystemSetting.h"
 
 #include <QDir>
 #include <QProcess>
@@ -41,7 +43,7 @@ class SaveAsOtherUsersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string why = CannotActAsOtherUsers();
-        if (!why.empty()) GTEST_SKIP() << why;
+        if (!why.empty()) PREREQUISITE_MISSING() << why;
         // Other users pass through to the folders below.
         ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
     }
@@ -109,36 +111,6 @@ public:
 private:
     cpu_set_t saved{};
     bool pinned = false;
-};
-
-// fs.protected_symlinks on while it lives, then as it was, however the test ends. A system-wide
-// setting: other tests meanwhile find the system stricter only where a link lies in a sticky
-// folder everyone may write, and none of them saves through one there.
-class GuardedLinks {
-public:
-    GuardedLinks() {
-        std::ifstream(Setting) >> old;
-        on = !old.empty() && Set("1");
-    }
-    ~GuardedLinks() {
-        if (on) Set(old);
-    }
-    GuardedLinks(const GuardedLinks&) = delete;
-    GuardedLinks& operator=(const GuardedLinks&) = delete;
-
-    bool On() const { return on; }
-
-private:
-    static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
-
-    static bool Set(const std::string& value) {
-        std::ofstream file(Setting);
-        file << value << std::flush;
-        return bool(file);
-    }
-
-    std::string old;
-    bool on = false;
 };
 
 // A private project (0600) saved into a folder every user may write (sticky, 1777), while another
@@ -258,8 +230,8 @@ TEST_F(SaveAsOtherUsersTest, AFileSavedByAnotherUserStaysItsOwners) {
 // fails, the file stays as it was and nothing is made. The saver's own link and the folder owner's
 // are followed.
 TEST_F(SaveAsOtherUsersTest, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
-    const GuardedLinks guarded;
-    if (!guarded.On()) GTEST_SKIP() << "fs.protected_symlinks cannot be set";
+    const testsupport::SystemSetting guarded("fs.protected_symlinks", "1");
+    if (!guarded.Changed()) PREREQUISITE_MISSING() << "fs.protected_symlinks cannot be set";
     const struct {
         const char* what;
         TOtherUser saver;
@@ -290,7 +262,10 @@ TEST_F(SaveAsOtherUsersTest, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWou
         ASSERT_TRUE(save.ended);
         EXPECT_EQ(save.exitCode, c.saved ? 0 : 1) << save.errors;
         if (!c.saved) {
-            EXPECT_EQ(save.errors, "Keine Berechtigung\n");
+            EXPECT_EQ(
+                save.errors,
+                "Die Verknüpfung gehört einem anderen Benutzer eines gemeinsamen Ordners; ihr wird nicht "
+                "gefolgt\n");
         }
         EXPECT_EQ(TTempFiles::ReadAll(named), c.saved ? Saved : c.exists ? Old : "<unreadable>");
         EXPECT_EQ(Entries(own), c.saved || c.exists ? QStringList{"plant.visu"} : QStringList{});
@@ -304,8 +279,12 @@ TEST_F(SaveAsOtherUsersTest, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWou
 // The file itself is writable, so the save succeeds, whatever its folder or its name: written in
 // place where its folder takes no temporary file or refuses the rename, or where the file has
 // another link (which then shows the new content); through a shortened temporary name where the
-// file's name comes close to the limit. No temporary file is left, and the owner stays.
+// file's name comes close to the limit. No temporary file is left, and the owner stays. Another
+// user's file in a sticky folder is saved where the system lets the saver make it there
+// (fs.protected_regular off).
 TEST_F(SaveAsOtherUsersTest, SavesSucceedWhereverTheFileItselfIsWritable) {
+    const testsupport::SystemSetting unguarded("fs.protected_regular", "0");
+    if (!unguarded.Changed()) PREREQUISITE_MISSING() << "fs.protected_regular cannot be set";
     const long nameMax = ::pathconf(QFile::encodeName(base.path()).constData(), _PC_NAME_MAX);
     const std::string longName =
         std::string(std::size_t(nameMax > 0 ? nameMax : NAME_MAX) - 8, 'n') + ".visu";
@@ -366,6 +345,76 @@ TEST_F(SaveAsOtherUsersTest, SavesSucceedWhereverTheFileItselfIsWritable) {
         }
         expected.sort();
         EXPECT_EQ(Entries(folder), expected);
+    }
+}
+
+// With the system's guard on files in shared folders (fs.protected_regular, on in most
+// distributions), no one, root neither, may open a file to make it in a sticky folder everyone may
+// write (with 2, also one its group may write) where the file is neither the saver's nor the
+// folder owner's. Another user's 0666 file planted there at the name the saver chose is not
+// written, by a user or by root: the save fails and says why, and the file keeps what its owner put
+// in it (who would otherwise read the saver's project, its password among it). The folder owner's
+// file there, and another user's where the guard does not reach, are saved.
+TEST_F(SaveAsOtherUsersTest, AFilePlantedInASharedFolderIsNotWritten) {
+    const testsupport::SystemSetting guarded("fs.protected_regular", "1");
+    if (!guarded.Changed()) PREREQUISITE_MISSING() << "fs.protected_regular cannot be set";
+    const struct {
+        const char* what;
+        const char* guard;
+        TOtherUser saver;
+        TFileOwner folder;
+        TFileOwner file;
+        bool saved;
+    } cases[] = {
+        {"a user, everyone's sticky folder",
+         "1",
+         Saver,
+         {0, 0, 01777},
+         {Colleague.uid, Colleague.gid, 0666},
+         false},
+        {"root, everyone's sticky folder",
+         "1",
+         Root,
+         {0, 0, 01777},
+         {Colleague.uid, Colleague.gid, 0666},
+         false},
+        {"a member, the team's sticky folder, guard 2",
+         "2",
+         Member,
+         {0, Team, 01770},
+         {Colleague.uid, Team, 0666},
+         false},
+        {"a member, the team's sticky folder, guard 1",
+         "1",
+         Member,
+         {0, Team, 01770},
+         {Colleague.uid, Team, 0666},
+         true},
+        {"a user, the folder owner's file",
+         "1",
+         Saver,
+         {Colleague.uid, Colleague.gid, 01777},
+         {Colleague.uid, Colleague.gid, 0666},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(guarded.Set(c.guard));
+        const std::string folder = NewFolder();
+        const std::string file = Write(folder + "/plant.visu", c.file);
+        ASSERT_TRUE(SetOwner(folder, c.folder));
+
+        const THelperRun save = Save(c.saver, file);
+        ASSERT_TRUE(save.ended);
+        EXPECT_EQ(save.exitCode, c.saved ? 0 : 1) << save.errors;
+        if (!c.saved) {
+            EXPECT_EQ(save.errors,
+                      "Die Datei gehört einem anderen Benutzer eines gemeinsamen Ordners; sie wird "
+                      "nicht überschrieben\n");
+        }
+        EXPECT_EQ(TTempFiles::ReadAll(file), c.saved ? Saved : Old);
+        EXPECT_EQ(OwnerOf(file), c.file);
+        EXPECT_EQ(Entries(folder), QStringList{"plant.visu"});
     }
 }
 

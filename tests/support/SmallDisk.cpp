@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -20,12 +21,13 @@ SmallDisk::SmallDisk(std::size_t bytes, TKind kind) {
     if (oldNamespace < 0 || ::unshare(CLONE_NEWNS) != 0) return;
     // Nothing mounted here reaches the namespace the thread came from.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-    if (kind == TKind::Ext2) {
-        mounted = MountExt2(bytes);
+    if (kind == TKind::Ext2 || kind == TKind::Ext3 || kind == TKind::Ext4) {
+        mounted = MountImage(bytes, kind == TKind::Ext2 ? "ext2" : kind == TKind::Ext3 ? "ext3" : "ext4");
         return;
     }
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted = ::mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+    const char* type = kind == TKind::Ramfs ? "ramfs" : "tmpfs";
+    const std::string options = kind == TKind::Ramfs ? "" : "size=" + std::to_string(bytes);
+    mounted = ::mount(type, QFile::encodeName(folder.path()).constData(), type, MS_NOSUID | MS_NODEV,
                       options.c_str()) == 0;
 }
 
@@ -37,13 +39,14 @@ SmallDisk::~SmallDisk() {
     ::close(oldNamespace);
 }
 
-bool SmallDisk::MountExt2(std::size_t bytes) {
-    const QString image = imageFolder.filePath("disk.ext2");
+bool SmallDisk::MountImage(std::size_t bytes, const char* type) {
+    const QString image = imageFolder.filePath(QStringLiteral("disk.") + QLatin1String(type));
     QFile file(image);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(bytes))) return false;
     file.close();
-    QString mkfs = QStandardPaths::findExecutable("mkfs.ext2");
-    if (mkfs.isEmpty()) mkfs = QStandardPaths::findExecutable("mkfs.ext2", {"/usr/sbin", "/sbin"});
+    const QString tool = QStringLiteral("mkfs.") + QLatin1String(type);
+    QString mkfs = QStandardPaths::findExecutable(tool);
+    if (mkfs.isEmpty()) mkfs = QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"});
     // Blocks of 1 KB, none kept for root: the disk's room as the test counts it.
     if (mkfs.isEmpty() || QProcess::execute(mkfs, {"-q", "-F", "-b", "1024", "-m", "0", image}) != 0)
         return false;
@@ -61,7 +64,7 @@ bool SmallDisk::MountExt2(std::size_t bytes) {
         config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
         const int refused = ::ioctl(loop, LOOP_CONFIGURE, &config) == 0 ? 0 : errno;
         if (refused == 0)
-            done = ::mount(device.c_str(), QFile::encodeName(folder.path()).constData(), "ext2",
+            done = ::mount(device.c_str(), QFile::encodeName(folder.path()).constData(), type,
                            MS_NOSUID | MS_NODEV, nullptr) == 0;
         ::close(loop);
         if (refused != EBUSY) break;
@@ -79,11 +82,15 @@ bool SmallDisk::Fill(const QString& name, std::size_t room) const {
     ssize_t n = 0;
     while ((n = ::write(fd, block.data(), block.size())) > 0) {
     }
-    bool full = n < 0 && errno == ENOSPC;
+    bool full = n < 0 && errno == ENOSPC && ::fsync(fd) == 0;
+    // A full disk may still count a few blocks free that no file gets.
+    struct statvfs disk {};
     struct stat filled {};
-    if (full && room > 0)
-        full = ::fstat(fd, &filled) == 0 && off_t(room) <= filled.st_size &&
-               ::ftruncate(fd, filled.st_size - off_t(room)) == 0;
+    full = full && ::fstatvfs(fd, &disk) == 0 && ::fstat(fd, &filled) == 0;
+    const off_t left = off_t(disk.f_bfree * disk.f_frsize);
+    if (full && off_t(room) > left)
+        full = off_t(room) - left <= filled.st_size &&
+               ::ftruncate(fd, filled.st_size - (off_t(room) - left)) == 0 && ::fsync(fd) == 0;
     ::close(fd);
     return full;
 }

@@ -10,6 +10,7 @@
 #include "WebVisuFixture.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uHTTPGUIRequest.h"
 #include "webvisu/uHTTPServer.h"
@@ -74,7 +75,7 @@ protected:
                 entry.Handler = TCountingLayouts{entry.Handler};
         webtest::AllowManyConnections();
         if (HeadlessChromium::Executable().empty())
-            GTEST_SKIP() << "chromium is not installed; scripts/install-deps.sh installs it";
+            PREREQUISITE_MISSING() << "chromium is not installed; scripts/install-deps.sh installs it";
     }
 
     // The web port with a display of channel 1, connected, and a TCP station that sets channel 1;

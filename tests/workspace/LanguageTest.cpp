@@ -17,6 +17,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Locales.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/workspace/CatalogueTexts.h"
 #include "tests/workspace/MainWindowFixture.h"
 #include "tests/workspace/MessageCatcher.h"
@@ -490,7 +491,8 @@ TEST_F(LanguageTest, KeptTextsWithNamesAndReasonsTakeTheNewLanguage) {
 TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
         if (!testsupport::HasLocale(name))
-            GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
+            PREREQUISITE_MISSING() << "no locale " << name
+                                   << " on this system (scripts/install-deps.sh makes it)";
     QTemporaryDir dir;
     const QString device = dir.filePath("ttyOrvelan");
     TLanguage::SetLanguage("de");
@@ -509,7 +511,8 @@ TEST_F(LanguageTest, TheSystemsReasonsSpeakTheProgramsLanguage) {
 TEST_F(LanguageTest, TheHTTPPortsReasonTakesTheNewLanguage) {
     for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"})
         if (!testsupport::HasLocale(name))
-            GTEST_SKIP() << "no locale " << name << " on this system (scripts/install-deps.sh makes it)";
+            PREREQUISITE_MISSING() << "no locale " << name
+                                   << " on this system (scripts/install-deps.sh makes it)";
     PressModeTab(miInterface);
     Click(MainForm->BitBtnURL);
     auto* port = static_cast<TURLPort*>(PortList[PortList.Count() - 1]);
