@@ -1,12 +1,8 @@
 #include "tests/support/DelayLink.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,6 +48,8 @@ struct TWay {
 };
 
 struct TConnection {
+    loopback::TPeer browser;
+    loopback::TPeer server;
     TWay up;
     TWay down;
     // The request line being read from the browser, and whether the next line begins a request.
@@ -60,43 +58,21 @@ struct TConnection {
     bool broken = false;
 
     ~TConnection() {
-        for (int fd : {up.from, up.to})
-            if (fd >= 0) {
-                if (broken) {
-                    // A reset, as the peer that broke it sent.
-                    const linger now{1, 0};
-                    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-                }
-                close(fd);
-            }
+        // A reset, as the peer that broke it sent.
+        if (broken) {
+            browser.Reset();
+            server.Reset();
+        }
     }
 };
-
-void NoDelay(int fd) {
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(std::uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 } // namespace
 
 TDelayLink::TDelayLink(int serverPort, int delayMs, std::int64_t bytesPerSecond)
     : serverPort(serverPort), delay(delayMs), rate(bytesPerSecond) {
-    listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t size = sizeof address;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 128) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return;
-    port = ntohs(address.sin_port);
+    const int free = loopback::FreePort();
+    if (!listener.Listen(free, 128)) return;
+    port = free;
     thread = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
 
@@ -105,7 +81,6 @@ TDelayLink::~TDelayLink() {
         thread.request_stop();
         thread.join();
     }
-    if (listener >= 0) close(listener);
 }
 
 std::vector<TDelayLink::TRequest> TDelayLink::Requests() const {
@@ -127,32 +102,17 @@ void TDelayLink::Run(std::stop_token stop) {
     const auto way = [](TConnection& c, int w) -> TWay& { return w == 0 ? c.up : c.down; };
 
     const auto accept = [&] {
-        for (;;) {
-            const int browser = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (browser < 0) return;
-            const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (rate > 0) {
-                // A small window, so that the server sees the link's pace, not the system's buffer.
-                const int window = int(QueueBytes);
-                setsockopt(server, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-            }
-            const sockaddr_in address = Loopback(serverPort);
-            if (server < 0 ||
-                connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-                if (server >= 0) close(server);
-                close(browser);
-                continue;
-            }
-            fcntl(server, F_SETFL, O_NONBLOCK);
-            NoDelay(browser);
-            NoDelay(server);
-            auto c = std::make_unique<TConnection>();
-            c->up.from = c->down.to = browser;
-            c->up.to = c->down.from = server;
-            open.push_back(std::move(c));
-            std::lock_guard guard(lock);
-            ++connections;
-        }
+        auto c = std::make_unique<TConnection>();
+        c->browser = listener.Accept(0);
+        // A small window, so that the server sees the link's pace, not the system's buffer.
+        if (!c->browser.IsOpen() || !c->server.Connect(serverPort, rate > 0 ? int(QueueBytes) : 0)) return;
+        for (const int fd : {c->browser.Handle(), c->server.Handle()})
+            fcntl(fd, F_SETFL, O_NONBLOCK);
+        c->up.from = c->down.to = c->browser.Handle();
+        c->up.to = c->down.from = c->server.Handle();
+        open.push_back(std::move(c));
+        std::lock_guard guard(lock);
+        ++connections;
     };
     const auto noteRequests = [&](TConnection& c, std::string_view bytes, Clock::time_point at) {
         for (const char ch : bytes) {
@@ -268,7 +228,7 @@ void TDelayLink::Run(std::stop_token stop) {
         std::erase_if(open, [](const auto& c) { return c->broken || (c->up.shut && c->down.shut); });
 
         Clock::time_point wake = now + Nap;
-        fds.assign(1, pollfd{listener, POLLIN, 0});
+        fds.assign(1, pollfd{listener.Handle(), POLLIN, 0});
         for (auto& c : open) {
             short browser = 0, server = 0;
             if (canRead(c->up)) browser |= POLLIN;

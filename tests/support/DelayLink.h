@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/LoopbackPeer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -40,13 +42,12 @@ public:
     int Connections() const;
 
 private:
-    struct TState;
     void Run(std::stop_token stop);
 
     const int serverPort;
     const std::chrono::milliseconds delay;
     const std::int64_t rate;
-    int listener = -1;
+    loopback::TListener listener;
     int port = 0;
     mutable std::mutex lock;
     std::vector<TRequest> requests;

@@ -457,11 +457,11 @@ TEST_F(WebVisuBrowserTest, FortyDisplaysOnALinkOf25MsArePolledAtTheRefreshInterv
     // The page counts whole milliseconds, and the link sees its requests a little earlier or later.
     for (const long long every : {median, mean}) {
         EXPECT_GE(every, RefreshMs - 10);
-        EXPECT_LE(every, 650);
+        EXPECT_LE(every, testsupport::ScaledMs(650));
     }
     const long long p90 = Percentile(shown.afterMs, 0.9);
     EXPECT_GE(p90, 0);
-    EXPECT_LE(p90, 1600);
+    EXPECT_LE(p90, testsupport::ScaledMs(1600));
     RecordProperty("pollMedianMs", int(median));
     RecordProperty("changeShownP50Ms", int(Percentile(shown.afterMs, 0.5)));
     RecordProperty("changeShownP90Ms", int(p90));
@@ -489,7 +489,7 @@ TEST_F(WebVisuBrowserTest, ADisplaysChangesAreNotHeldBehindALargePictureOnASlowL
     });
     const long long p90 = Percentile(shown.afterMs, 0.9);
     EXPECT_GE(p90, 0);
-    EXPECT_LE(p90, 1600);
+    EXPECT_LE(p90, testsupport::ScaledMs(1600));
     RecordProperty("changeShownP50Ms", int(Percentile(shown.afterMs, 0.5)));
     RecordProperty("changeShownP90Ms", int(p90));
     RecordProperty("changeShownMaxMs", int(Percentile(shown.afterMs, 1)));
