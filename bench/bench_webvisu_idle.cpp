@@ -1,17 +1,16 @@
+#include "bench/BenchPage.h"
 #include "bench/BenchProcess.h"
-#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,7 +19,8 @@
 // it, in a process of its own:
 //   no port   without a web visualisation port
 //   unwatched with one, connected, and no browser
-//   watched   with one and a page polling every 200 ms and fetching what it names
+//   watched   with one and a page polling every 200 ms and taking what it names, as the page's
+//             script does (bench::PageClient)
 // Each scenario prints the processor time the program took per 10 s of that, and the seconds from
 // SIGTERM to its end. Usage: bench_webvisu_idle [--program=PATH] [seconds] (default 10); PATH
 // names the program of another build to compare with.
@@ -44,24 +44,6 @@ std::string Project(int stationPort, int webPort) {
     return text;
 }
 
-// A page: lays itself out, polls every 200 ms and fetches every picture the poll names.
-void Watch(int port, const std::atomic<bool>& stop, std::atomic<long>& pictures) {
-    std::string client;
-    while (!stop) {
-        const auto Json = [&](const std::string& uri) {
-            return httpclient::Json(httpclient::Get(port, uri));
-        };
-        if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
-        const QJsonObject poll = Json("/poll?c=" + client);
-        if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) client.clear();
-        for (const QJsonValue& index : poll["d"].toArray())
-            if (httpclient::Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client).Status() ==
-                200)
-                ++pictures;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-}
-
 void Measure(const QString& program, const char* name, bool web, bool watched, int seconds) {
     const int stationPort = loopback::FreePort();
     const int webPort = web ? loopback::FreePort() : 0;
@@ -77,10 +59,9 @@ void Measure(const QString& program, const char* name, bool web, bool watched, i
         std::fprintf(stderr, "%s: the program's TCP port did not open\n", name);
         return;
     }
-    std::atomic<bool> stop{false};
     std::atomic<long> pictures{0};
-    std::thread page;
-    if (watched) page = std::thread(Watch, webPort, std::cref(stop), std::ref(pictures));
+    std::optional<bench::PageClient> page;
+    if (watched) page.emplace(webPort, std::chrono::milliseconds(200), [&](int, std::string) { ++pictures; });
     int value = 0;
     const auto Change = [&] {
         ++value;
@@ -101,8 +82,7 @@ void Measure(const QString& program, const char* name, bool web, bool watched, i
     const double used = bench::ProcessorSeconds(pid) - before;
     const double elapsed = std::chrono::duration<double>(Clock::now() - measured).count();
     const double close = process.Close();
-    stop = true;
-    if (page.joinable()) page.join();
+    if (page) page->Stop();
     std::printf("%-10s processor %6.2f s per 10 s   SIGTERM to end %5.2f s", name, used * 10 / elapsed,
                 close);
     if (watched) std::printf("   pictures fetched %ld", pictures.load());

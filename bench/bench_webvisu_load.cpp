@@ -2,39 +2,37 @@
 //
 // The program side (16 numeric displays on the sheet shown, a TCP server port and the web port)
 // runs in this process; a TCP station streams number frames to the displays. 32 browsers run in
-// a child process of their own, so that the memory measured is the program's alone: each on its
-// own keep-alive connection does what the page does, lays out, polls every 100 ms and fetches
-// every picture the poll names. The driver prints the browsers' request rates and latencies, the
+// a child process of their own, so that the memory measured is the program's alone: each does what
+// the page does (bench::PageClient), lays out, polls every 100 ms with the small pictures it names
+// inside, and fetches the large ones beside. The driver prints the browsers' request rates and latencies, the
 // heartbeat's intervals and a 50 ms GUI timer's lateness on the main thread, and the program's
 // resident memory over the run. Arguments: [seconds] [browsers] [displays side] (default 30, 32
 // and 16 displays of 200 x 100; 0 browsers gives the same run without any, to compare the main
 // thread's figures on a busy machine; a side makes the displays squares of that many pixels, each
 // 20 pixels right of and below the one before, e.g. "30 4 2 2000" for two large displays).
 
+#include "bench/BenchPage.h"
 #include "bench/BenchSupport.h"
 #include "expression/uCompileDriver.h"
 #include "instruments/uElementHooks.h"
 #include "instruments/uOVNumericDisp.h"
 #include "interfaces/uWebVisuPort.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/HttpClient.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/ProgramCore.h"
 #include "webvisu/uLCLGUIServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -105,82 +103,6 @@ public:
     std::vector<Clock::time_point> beats;
 };
 
-// What the clients measured; each thread adds its own at its end.
-struct Load {
-    std::mutex lock;
-    std::vector<double> pollMs, pictureMs;
-    long pictureBytes = 0;
-    long errors = 0;
-    long relayouts = 0;
-};
-
-// One browser page: layout, then poll every period and fetch what the poll names.
-void Client(int port, int seconds, const std::atomic<bool>& stop, Load& load) {
-    // Room for every sample up front, so that the driver's own memory does not grow in the run.
-    std::vector<double> pollMs, pictureMs;
-    pollMs.reserve(std::size_t(seconds) * 20);
-    pictureMs.reserve(std::size_t(seconds) * 20 * Displays);
-    long bytes = 0, errors = 0, relayouts = 0;
-    loopback::TPeer peer;
-    // The client number, the place the page was laid out at, and the number up to which it has
-    // every picture it was offered, told at each poll as the page does.
-    std::string client, place;
-    std::uint64_t upto = 0;
-    while (!stop) {
-        const Clock::time_point begun = Clock::now();
-        if (!peer.IsOpen() && !peer.Connect(port)) {
-            ++errors;
-            std::this_thread::sleep_for(PollPeriod);
-            continue;
-        }
-        if (client.empty()) {
-            const httpclient::HttpReply layout = httpclient::Request(peer, "GET", "/layout");
-            const QJsonObject answer = httpclient::Json(layout);
-            if (!layout.complete || answer.isEmpty()) {
-                ++errors;
-                peer.Close();
-                continue;
-            }
-            client = std::to_string(qint64(answer["c"].toDouble()));
-            place = answer["p"].toString().toStdString();
-            upto = 0;
-            ++relayouts;
-        }
-        const Clock::time_point asked = Clock::now();
-        const httpclient::HttpReply poll = httpclient::Request(
-            peer, "GET", "/poll?c=" + client + "&p=" + place + "&w=" + std::to_string(upto));
-        pollMs.push_back(Ms(Clock::now() - asked));
-        const QJsonObject answer = httpclient::Json(poll);
-        if (!poll.complete || answer.isEmpty()) {
-            ++errors;
-            peer.Close();
-            continue;
-        }
-        if (answer["k"].toInt() == 0 || answer["x"].toInt() == 1) client.clear();
-        bool whole = true;
-        for (const QJsonValue& index : answer["d"].toArray()) {
-            const Clock::time_point fetched = Clock::now();
-            const httpclient::HttpReply picture = httpclient::Request(
-                peer, "GET", "/img/" + std::to_string(index.toInt()) + "?c=" + client + "&p=" + place);
-            pictureMs.push_back(Ms(Clock::now() - fetched));
-            if (!picture.complete || picture.Status() != 200) {
-                ++errors;
-                whole = false;
-            }
-            bytes += long(picture.body.size());
-        }
-        // A picture that did not come is named again at the next poll.
-        if (whole && !client.empty()) upto = std::uint64_t(answer["q"].toDouble());
-        std::this_thread::sleep_until(begun + PollPeriod);
-    }
-    std::lock_guard guard(load.lock);
-    load.pollMs.insert(load.pollMs.end(), pollMs.begin(), pollMs.end());
-    load.pictureMs.insert(load.pictureMs.end(), pictureMs.begin(), pictureMs.end());
-    load.pictureBytes += bytes;
-    load.errors += errors;
-    load.relayouts += relayouts;
-}
-
 // Streams one number frame to every display each period.
 void Station(int port, const std::atomic<bool>& stop, std::atomic<long>& frames) {
     loopback::TPeer station;
@@ -197,34 +119,39 @@ void Station(int port, const std::atomic<bool>& stop, std::atomic<long>& frames)
 
 // The child: the browsers, for the seconds given, against the port; prints their figures.
 int RunBrowsers(int port, int seconds, int count) {
-    std::atomic<bool> stop{false};
-    Load load;
     const Clock::time_point start = Clock::now();
-    std::vector<std::thread> clients;
+    std::vector<std::unique_ptr<bench::PageClient>> pages;
     for (int i = 0; i < count; ++i)
-        clients.emplace_back(Client, port, seconds, std::cref(stop), std::ref(load));
+        pages.push_back(std::make_unique<bench::PageClient>(port, PollPeriod));
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    stop = true;
-    for (std::thread& t : clients)
-        t.join();
+    bench::PageClient::TFigures load;
+    for (const auto& page : pages) {
+        const bench::PageClient::TFigures figures = page->Stop();
+        load.pollMs.insert(load.pollMs.end(), figures.pollMs.begin(), figures.pollMs.end());
+        load.fetchMs.insert(load.fetchMs.end(), figures.fetchMs.begin(), figures.fetchMs.end());
+        load.inside += figures.inside;
+        load.fetched += figures.fetched;
+        load.bytes += figures.bytes;
+        load.errors += figures.errors;
+        load.layouts += figures.layouts;
+    }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const Summary poll = Summarise(load.pollMs), picture = Summarise(load.pictureMs);
+    const Summary poll = Summarise(load.pollMs), fetch = Summarise(load.fetchMs);
     std::printf("polls       %zu (%.0f/s)  latency ms p50 %.2f  p99 %.2f  max %.2f\n", load.pollMs.size(),
                 double(load.pollMs.size()) / elapsed, poll.p50, poll.p99, poll.max);
-    std::printf("pictures    %zu (%.0f/s, %.1f MiB)  latency ms p50 %.2f  p99 %.2f  max %.2f\n",
-                load.pictureMs.size(), double(load.pictureMs.size()) / elapsed,
-                double(load.pictureBytes) / (1024.0 * 1024.0), picture.p50, picture.p99, picture.max);
-    std::printf("errors      %ld   layouts %ld\n", load.errors, load.relayouts);
+    std::printf("pictures    %ld inside the polls (%.0f/s), %ld fetched (%.0f/s), %.1f MiB  fetch latency ms "
+                "p50 %.2f  p99 %.2f  max %.2f\n",
+                load.inside, double(load.inside) / elapsed, load.fetched, double(load.fetched) / elapsed,
+                double(load.bytes) / (1024.0 * 1024.0), fetch.p50, fetch.p99, fetch.max);
+    std::printf("errors      %ld   layouts %ld\n", load.errors, load.layouts);
     return load.errors == 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string(argv[1]) == "--browsers") {
-        Displays = std::atoi(argv[5]);
+    if (argc == 5 && std::string(argv[1]) == "--browsers")
         return RunBrowsers(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
@@ -296,7 +223,7 @@ int main(int argc, char** argv) {
     QObject::connect(&browsers, &QProcess::finished, &app, &QCoreApplication::quit);
     browsers.start(QCoreApplication::applicationFilePath(),
                    {"--browsers", QString::number(GUIServer->ListeningPort()), QString::number(seconds),
-                    QString::number(browserCount), QString::number(Displays)});
+                    QString::number(browserCount)});
     const double memoryAtStart = ResidentMiB();
     app.exec();
     browsers.waitForFinished(10000);

@@ -1,17 +1,14 @@
+#include "bench/BenchPage.h"
 #include "bench/BenchProcess.h"
-#include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/PngRows.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -25,7 +22,8 @@
 // in the program run as a user starts it, in a process of its own, with a page polling every
 // 100 ms and fetching every picture the poll names. Prints for each LED the pictures served per
 // 10 s, how many of them show one look (every row of the LED's face in one colour) and how many
-// mix looks (torn), and the program's processor time per 10 s.
+// mix looks (torn), and the program's processor time per 10 s. The page does what the page's
+// script does (bench::PageClient).
 // Usage: bench_webvisu_pictures [--program=PATH] [seconds] (default 30); PATH names the program
 // of another build to compare with.
 
@@ -71,29 +69,6 @@ bool OneLook(const std::string& png) {
                        [&](std::uint32_t c) { return c == column[margin]; });
 }
 
-// A page: lays itself out, polls every 100 ms and keeps every picture the poll names.
-void Watch(int port, const std::atomic<bool>& stop, std::mutex& lock,
-           std::map<int, std::vector<std::string>>& pictures) {
-    std::string client;
-    while (!stop) {
-        const Clock::time_point begun = Clock::now();
-        const auto Json = [&](const std::string& uri) {
-            return httpclient::Json(httpclient::Get(port, uri));
-        };
-        if (client.empty()) client = std::to_string(qint64(Json("/layout")["c"].toDouble()));
-        const QJsonObject poll = Json("/poll?c=" + client);
-        if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) client.clear();
-        for (const QJsonValue& index : poll["d"].toArray()) {
-            httpclient::HttpReply reply =
-                httpclient::Get(port, "/img/" + std::to_string(index.toInt()) + "?c=" + client);
-            if (reply.Status() != 200) continue;
-            std::lock_guard guard(lock);
-            pictures[index.toInt()].push_back(std::move(reply.body));
-        }
-        std::this_thread::sleep_until(begun + std::chrono::milliseconds(100));
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,18 +105,19 @@ int main(int argc, char** argv) {
     // A few changes first, so that the start is over.
     for (int i = 0; i < 3; ++i)
         Change();
-    std::atomic<bool> stop{false};
     std::mutex lock;
     std::map<int, std::vector<std::string>> pictures;
-    std::thread page(Watch, webPort, std::cref(stop), std::ref(lock), std::ref(pictures));
+    bench::PageClient page(webPort, std::chrono::milliseconds(100), [&](int index, std::string png) {
+        std::lock_guard guard(lock);
+        pictures[index].push_back(std::move(png));
+    });
     const qint64 pid = process.process.processId();
     const double before = bench::ProcessorSeconds(pid);
     const auto measured = Clock::now();
     for (int i = 0; i < seconds; ++i)
         Change();
     const double used = bench::ProcessorSeconds(pid) - before;
-    stop = true;
-    page.join();
+    page.Stop();
     const double elapsed = std::chrono::duration<double>(Clock::now() - measured).count();
     process.Close();
 

@@ -55,13 +55,15 @@ std::optional<TPagePlace> ParsePlace(std::string_view text) {
 
 // A request's URI as the handlers read it: the path, the client number of its query, and the
 // page's place (p) and the number up to which it has its pictures (w), when it tells them; Told
-// when it gave a place, well formed or not.
+// when it gave a place, well formed or not; Inside when a poll asks for its pictures inside the
+// answer (i=1).
 struct TTarget {
     std::string_view Path;
     std::uint64_t Client = 0;
     bool Told = false;
     std::optional<TPagePlace> Place;
     std::optional<std::uint64_t> Had;
+    bool Inside = false;
 };
 
 TTarget Target(std::string_view uri) {
@@ -79,6 +81,7 @@ TTarget Target(std::string_view uri) {
             target.Place = ParsePlace(pair.substr(2));
         }
         if (pair.starts_with("w=")) target.Had = StrictNumber(pair.substr(2), MaxClientDigits);
+        if (pair == "i=1") target.Inside = true;
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     }
     return target;
@@ -133,17 +136,49 @@ void LayoutHandler(const std::string& method, const std::string& uri, std::vecto
     Json(headers, status, body, json + "]}");
 }
 
+// A poll's answer: its JSON object, or with the pictures inside, the object and a line end
+// followed by the PNGs of the small ones it names, in the order named, each sent from the store's
+// picture itself; its "b" gives each one's length there, 0 for one that is not inside, which the
+// page fetches from /img/.
+void PollReply(std::vector<std::string>& headers, int& status, THttpReplyBody& body, std::string json,
+               bool inside, TElementStore& store, const TPollAnswer* answer = nullptr) {
+    if (!inside) return Json(headers, status, body, json + "}");
+    std::vector<std::size_t> parts;
+    if (answer) {
+        json += ",\"b\":[";
+        for (std::size_t i = 0; i < answer->Dirty.size(); ++i) {
+            const bool small = i < answer->Pngs.size() && answer->Pngs[i] &&
+                               std::size_t(answer->Pngs[i]->size()) <= HttpSmallAnswerBytes;
+            if (small) parts.push_back(i);
+            json += (i > 0 ? "," : "") + std::to_string(small ? answer->Pngs[i]->size() : 0);
+        }
+        json += "]";
+    }
+    Answer(headers, status, 200, {"Content-type: application/octet-stream", "Cache-Control: no-store"});
+    body = json + "}\n";
+    // Shared with the store: the store's pictures add nothing to the answers waiting for their
+    // peers while it keeps them.
+    for (const std::size_t i : parts) {
+        const std::shared_ptr<const QByteArray>& png = answer->Pngs[i];
+        body.AddShared(png, std::string_view(png->constData(), std::size_t(png->size())),
+                       [&store, element = answer->Dirty[i], png] { return store.Keeps(element, png); });
+    }
+}
+
 void PollHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,
                  TClientThreadData* client, const std::string&, THttpReplyBody& body, int& status) {
     const TTarget target = Target(uri);
     headers.clear();
     if (target.Path != "/poll" || !IsGet(method, headers, status)) return;
-    // A page that tells its place is answered from it, whatever became of its client.
+    TElementStore& store = client->Store;
+    // A page that tells its place is answered from it, whatever became of its client, with its
+    // pictures inside when it asks for them.
     const bool placed = target.Told && target.Place && target.Had;
-    if (target.Told && !placed) return Json(headers, status, body, "{\"k\":0}");
-    const TPollAnswer answer = placed ? client->Store.Poll(target.Client, *target.Place, *target.Had)
-                                      : client->Store.Poll(target.Client);
-    if (!answer.Known) return Json(headers, status, body, "{\"k\":0}");
+    const bool inside = target.Inside;
+    if (target.Told && !placed) return PollReply(headers, status, body, "{\"k\":0", inside, store);
+    const TPollAnswer answer =
+        placed ? store.Poll(target.Client, *target.Place, *target.Had) : store.Poll(target.Client);
+    if (!answer.Known) return PollReply(headers, status, body, "{\"k\":0", inside, store);
     std::string json = "{\"k\":1,\"s\":" + std::to_string(RequestTiming.StartTime()) +
                        ",\"x\":" + (answer.Reset ? "1" : "0") + ",\"d\":[";
     for (std::size_t i = 0; i < answer.Dirty.size(); ++i)
@@ -155,7 +190,7 @@ void PollHandler(const std::string& method, const std::string& uri, std::vector<
             json += (i > 0 ? "," : "") + std::to_string(answer.Numbers[i]);
         json += "],\"q\":" + std::to_string(answer.Upto);
     }
-    Json(headers, status, body, json + "}");
+    PollReply(headers, status, body, json, inside, store, &answer);
 }
 
 void ImageHandler(const std::string& method, const std::string& uri, std::vector<std::string>& headers,

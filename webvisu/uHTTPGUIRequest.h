@@ -30,7 +30,9 @@ void DispatchRequest(const std::string& method, const std::string& uri, std::vec
 //   /poll?c=n      whether the client is known, must start anew, and its dirty elements (JSON);
 //                  with &p=place&w=m, answered from the page's place and the number up to which
 //                  it has the pictures it was offered: the elements to fetch with their pictures'
-//                  numbers, and the number it then has every picture up to
+//                  numbers, and the number it then has every picture up to; with &i=1 too, the
+//                  JSON and a line end followed by the small ones among those pictures, each
+//                  one's length in the JSON (0: fetch it from /img/)
 //   /img/i?c=n     element i's picture (PNG); clears the client's dirty flag of i; with &p=place,
 //                  only a picture that may be offered at that place
 //   /paused.png    the paused sign, /favicon.ico the page's icon (PNG)

@@ -709,6 +709,7 @@ TPollAnswer TElementStore::Poll(std::uint64_t id, const TPagePlace& place, std::
         if (Offered(int(i), LayoutLook(int(i), client, place), laidOut, now)) {
             answer.Dirty.push_back(std::int32_t(i));
             answer.Numbers.push_back(element.Number);
+            answer.Pngs.push_back(element.Png);
         } else {
             answer.Upto = std::min(answer.Upto, element.Number - 1);
         }

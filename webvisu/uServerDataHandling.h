@@ -117,12 +117,13 @@ struct TPageLayout {
 // What a page's poll learns: whether its client number (or place) is known, whether it must lay
 // its page out anew (the sheet shown changed), and which shown pictures are new for it. A page
 // that tells its place learns their numbers too, and up to which number it then has every picture
-// it may be offered (Upto).
+// it may be offered (Upto), and is handed the PNGs they number, taken together with the numbers.
 struct TPollAnswer {
     bool Known = false;
     bool Reset = false;
     std::vector<std::int32_t> Dirty;
     std::vector<std::uint64_t> Numbers;
+    std::vector<std::shared_ptr<const QByteArray>> Pngs;
     std::uint64_t Upto = 0;
 };
 
@@ -240,10 +241,9 @@ public:
     // Names the dirty shown elements whose PNG is shown to the client (ShownTo).
     TPollAnswer Poll(std::uint64_t client);
     // The poll of a page at its place that has every picture it was offered up to the number had:
-    // names the shown elements whose PNG is newer than that and may be offered to it, and Upto
-    // stays below those that may not be offered yet. Known whatever becomes of its client; Reset
-    // when the place is not of this era, or names looks, a time or a number the store has not
-    // reached.
+    // names the shown elements whose PNG is newer than that and may be offered to it, with their
+    // PNGs, and Upto stays below those that may not be offered yet. Known whatever becomes of its client;
+    // Reset when the place is not of this era, or names looks, a time or a number the store has not reached.
     TPollAnswer Poll(std::uint64_t client, const TPagePlace& place, std::uint64_t had);
     // The element's newest PNG, null when there is none or, for a client, when it is not shown to
     // it, or for a place, when it may not be offered there; clears the client's dirty flag when

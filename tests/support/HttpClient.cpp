@@ -1,6 +1,7 @@
 #include "tests/support/HttpClient.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -127,6 +128,25 @@ bool ReadToEnd(loopback::TPeer& peer, int timeoutMs) {
 
 QJsonObject Json(const HttpReply& reply) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+}
+
+PollReply ReadPoll(const HttpReply& reply) {
+    const std::size_t end = reply.body.find('\n');
+    PollReply poll;
+    poll.json = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body.substr(0, end))).object();
+    const QJsonArray named = poll.json["d"].toArray();
+    poll.pictures.resize(std::size_t(named.size()));
+    if (end == std::string::npos) return poll;
+    const QJsonArray lengths = poll.json["b"].toArray();
+    std::size_t at = end + 1;
+    for (qsizetype k = 0; k < lengths.size() && k < named.size(); ++k) {
+        const auto length = std::size_t(lengths[k].toDouble());
+        if (at + length > reply.body.size()) return {};
+        poll.pictures[std::size_t(k)] = reply.body.substr(at, length);
+        at += length;
+    }
+    if (at != reply.body.size() || lengths.size() != named.size()) return {};
+    return poll;
 }
 
 } // namespace httpclient

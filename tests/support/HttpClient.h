@@ -26,6 +26,15 @@ struct HttpReply {
 // The answer's body as a JSON object; empty when it is none.
 QJsonObject Json(const HttpReply& reply);
 
+// A poll's answer with the pictures inside (&i=1): its JSON, and by element it names, the bytes of
+// its picture, "" for one not inside (fetched from /img/). An answer of JSON alone, as a server
+// gives that puts no pictures inside, has none inside; one whose parts do not add up is empty.
+struct PollReply {
+    QJsonObject json;
+    std::vector<std::string> pictures;
+};
+PollReply ReadPoll(const HttpReply& reply);
+
 // Reads one answer from the peer and takes it out of what the peer received.
 HttpReply ReadReply(loopback::TPeer& peer, int timeoutMs = 3000);
 // Sends a request without a body (HTTP/1.1) and reads its answer.

@@ -60,6 +60,7 @@ public:
     // The next connection, or a closed peer when none came in time.
     TPeer Accept(int timeoutMs = 3000);
     void Close();
+    int Handle() const { return fd; }
 
 private:
     int fd = -1;

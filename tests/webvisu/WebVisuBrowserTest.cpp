@@ -8,6 +8,7 @@
 #include "SlowHeaderClients.h"
 #include "WatchingPage.h"
 #include "WebVisuFixture.h"
+#include "tests/support/DelayLink.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/Prerequisite.h"
@@ -20,9 +21,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +53,43 @@ bool Near(const QColor& a, const QColor& b) {
 bool ShowsBar(const QImage& picture, QPoint origin) {
     const QPoint end = origin + QPoint(BarLength - 1, 20);
     return picture.rect().contains(end) && Near(picture.pixelColor(end), ToQColor(BarColor));
+}
+
+// The bar's length that the page shows of the instrument at the place: its blue pixels from its
+// left edge.
+int ShownBar(const QImage& page, QPoint at = {Left, Top}) {
+    int length = 0;
+    while (page.rect().contains(at.x() + length, at.y() + 20) &&
+           Near(page.pixelColor(at.x() + length, at.y() + 20), ToQColor(BarColor)))
+        ++length;
+    return length;
+}
+
+// A sheet of many displays: the kth of them (from 0) in four columns of ten.
+QPoint DisplayPlace(int k) {
+    return {10 + (k % 4) * 220, 10 + (k / 4) * 48};
+}
+
+// The value below which the share of the values is given (0.9: the 90th percentile).
+long long Percentile(std::vector<long long> values, double share) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t rank = std::size_t(std::ceil(share * double(values.size())));
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+// The times between the polls among the requests (ms).
+std::vector<long long> PollIntervals(const std::vector<testsupport::TDelayLink::TRequest>& requests) {
+    std::vector<long long> intervals;
+    const testsupport::TDelayLink::TRequest* last = nullptr;
+    for (const auto& request : requests) {
+        if (!request.line.starts_with("GET /poll")) continue;
+        if (last)
+            intervals.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(request.at - last->at).count());
+        last = &request;
+    }
+    return intervals;
 }
 
 // The layouts that pages have asked for anew, with their client number.
@@ -82,29 +123,111 @@ protected:
     // large: an instrument of noise beside it whose picture is a PNG of about 6.9 MB; second: a
     // display of channel 2 under the first, at SecondTop.
     void StartProgram(bool large = false, bool second = false) {
+        StartWith([&] {
+            display = AddDisplay(0, "#1", Left, Top);
+            if (second) AddDisplay(0, "#2", Left, SecondTop);
+            if (large) noise = AddNoise(0, 1408, 0, 100);
+        });
+    }
+
+    // The web port with displays of channel 1, 2, ... at the places, on a sheet of 900 x 500,
+    // connected, and a TCP station that sets their channels.
+    void StartDisplays(const std::vector<QPoint>& places) {
+        sheets->Widget(0)->resize(900, 500);
+        StartWith([&] {
+            for (std::size_t k = 0; k < places.size(); ++k)
+                AddDisplay(0, "#" + std::to_string(k + 1), places[k].x(), places[k].y());
+        });
+    }
+
+    // The web port with the instruments that add puts on the sheet, connected, and a TCP station.
+    void StartWith(const std::function<void()>& add) {
         const int stationPort = loopback::FreePort();
         testsupport::LoopbackServer(stationPort);
         AddWebPort(RefreshMs);
-        display = AddDisplay(0, "#1", Left, Top);
-        if (second) AddDisplay(0, "#2", Left, SecondTop);
-        if (large) noise = AddNoise(0, 1408, 0, 100);
+        add();
         ASSERT_TRUE(Connect());
         ASSERT_TRUE(station.Connect(stationPort));
     }
 
-    // Opens the page and waits until the browser shows the sheet's background and the
-    // instrument's white face, without a bar.
-    void OpenPage(HeadlessChromium& browser) {
-        ASSERT_TRUE(browser.Open("http://127.0.0.1:" + std::to_string(WebPort()) + "/", 640, 360));
+    // Opens the page at the port (the server's, or a link's to it) in a window of the size, and
+    // waits until the browser shows the sheet's background and the white faces of the
+    // instruments at the places, without a bar.
+    void OpenPage(HeadlessChromium& browser, int port = 0, QSize window = {640, 360},
+                  const std::vector<QPoint>& faces = {{Left, Top}}) {
+        ASSERT_TRUE(browser.Open("http://127.0.0.1:" + std::to_string(port ? port : WebPort()) + "/",
+                                 window.width(), window.height()));
         QImage page;
         ASSERT_TRUE(WaitFor(
             [&] {
                 page = browser.Screenshot();
                 return !page.isNull() && Near(page.pixelColor(5, 5), QColor(0xE0, 0xF0, 0xD0)) &&
-                       Near(page.pixelColor(Left + 100, Top + 8), Qt::white);
+                       std::all_of(faces.begin(), faces.end(), [&](QPoint at) {
+                           return Near(page.pixelColor(at + QPoint(100, 8)), Qt::white);
+                       });
             },
             15000));
-        EXPECT_FALSE(ShowsBar(page, {Left, Top}));
+        for (const QPoint at : faces)
+            EXPECT_FALSE(ShowsBar(page, at));
+    }
+
+    // What WatchChanges saw: how long after the station's frame the page first showed each change
+    // of each display, or a later one (ms; -1: never), and how many changes it never showed as
+    // such.
+    struct TShown {
+        std::vector<long long> afterMs;
+        int missed = 0;
+    };
+
+    // The station sets the bars of the displays at the places (channel 1, 2, ...) every half
+    // second, to step x k at the kth of the changes, while screenshots watch the page; tick runs on
+    // this thread between them.
+    TShown WatchChanges(HeadlessChromium& browser, const std::vector<QPoint>& places, int changes, int step,
+                        const std::function<void()>& tick = {}) {
+        std::vector<Clock::time_point> sentAt(std::size_t(changes) + 1);
+        std::atomic<int> sent{0};
+        std::jthread changer([&] {
+            Clock::time_point at = Clock::now();
+            for (int k = 1; k <= changes; ++k) {
+                std::string frames;
+                for (std::size_t d = 1; d <= places.size(); ++d)
+                    frames += "#" + std::to_string(d) + "F" + std::to_string(step * k) + ";";
+                sentAt[std::size_t(k)] = Clock::now();
+                station.Send(frames);
+                sent = k;
+                std::this_thread::sleep_until(at += std::chrono::milliseconds(500));
+            }
+        });
+        // By display, when the page first showed each bar length: the end of the screenshot.
+        std::vector<std::map<int, Clock::time_point>> shown(places.size());
+        const auto done = [&] {
+            return sent == changes && std::all_of(shown.begin(), shown.end(), [&](const auto& lengths) {
+                       return !lengths.empty() && lengths.rbegin()->first >= step * changes;
+                   });
+        };
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(500 * changes + 10000);
+        while (!done() && Clock::now() < end) {
+            if (tick) tick();
+            const QImage page = browser.Screenshot();
+            const Clock::time_point now = Clock::now();
+            for (std::size_t d = 0; d < places.size(); ++d)
+                shown[d].emplace(ShownBar(page, places[d]), now);
+        }
+        changer.join();
+        TShown result;
+        for (const auto& lengths : shown)
+            for (int k = 1; k <= changes; ++k) {
+                result.missed += lengths.count(step * k) == 0;
+                long long after = -1;
+                for (auto it = lengths.lower_bound(step * k); it != lengths.end(); ++it) {
+                    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             it->second - sentAt[std::size_t(k)])
+                                             .count();
+                    after = after < 0 ? ms : std::min(after, ms);
+                }
+                result.afterMs.push_back(after);
+            }
+        return result;
     }
 
     // The station sets channel 1 to the bar's length or to 0; how long after the instrument's
@@ -181,15 +304,6 @@ TEST_F(WebVisuBrowserTest, NonReadersAndSlowHeadsTogetherDoNotKeepABrowserFromTh
         EXPECT_GE(shownAfter, 0);
         EXPECT_LT(drawnAfterMs + shownAfter, 2000);
     }
-}
-
-// The bar's length that the page shows: its blue pixels from the instrument's left edge.
-int ShownBar(const QImage& page, int top = Top) {
-    int length = 0;
-    while (page.rect().contains(Left + length, top + 20) &&
-           Near(page.pixelColor(Left + length, top + 20), ToQColor(BarColor)))
-        ++length;
-    return length;
 }
 
 // A real browser on the page while every attack on the server goes on at once: 32 non-readers of
@@ -304,7 +418,7 @@ TEST_F(WebVisuBrowserTest, PeersPollingAsPagesBeyondTheLimitLeaveTheBrowserShowi
             [&] {
                 const QImage page = browser.Screenshot();
                 shown = Clock::now();
-                return ShownBar(page) >= length && ShownBar(page, SecondTop) >= length;
+                return ShownBar(page) >= length && ShownBar(page, {Left, SecondTop}) >= length;
             },
             testsupport::ScaledMs(5000)))
             << "not shown within 5 s";
@@ -315,6 +429,82 @@ TEST_F(WebVisuBrowserTest, PeersPollingAsPagesBeyondTheLimitLeaveTheBrowserShowi
         WaitFor([&] { return Clock::now() >= sent + std::chrono::seconds(2); }, 3000);
     }
     RecordProperty("latestMs", int(latest));
+}
+
+// Forty displays that a station changes every half second, seen through a link that delays each
+// way by 25 ms: the browser polls every 500 to 650 ms, and shows 90 % of the changes within 1.6 s of
+// the station's frame (each change, or a later one).
+TEST_F(WebVisuBrowserTest, FortyDisplaysOnALinkOf25MsArePolledAtTheRefreshIntervalAndShownSoon) {
+    constexpr int Displays = 40;
+    constexpr int Changes = 40;
+    constexpr int Step = 5;
+    std::vector<QPoint> places;
+    for (int k = 0; k < Displays; ++k)
+        places.push_back(DisplayPlace(k));
+    ASSERT_NO_FATAL_FAILURE(StartDisplays(places));
+    testsupport::TDelayLink link(WebPort(), 25);
+    ASSERT_NE(link.Port(), 0);
+    HeadlessChromium browser;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(browser, link.Port(), {920, 640}, places));
+    const std::size_t before = link.Requests().size();
+    const TShown shown = WatchChanges(browser, places, Changes, Step);
+    std::vector<testsupport::TDelayLink::TRequest> requests = link.Requests();
+    requests.erase(requests.begin(), requests.begin() + std::ptrdiff_t(before));
+    const std::vector<long long> intervals = PollIntervals(requests);
+    ASSERT_FALSE(intervals.empty());
+    const long long median = Percentile(intervals, 0.5);
+    const long long mean =
+        std::accumulate(intervals.begin(), intervals.end(), 0LL) / qint64(intervals.size());
+    // The page counts whole milliseconds, and the link sees its requests a little earlier or later.
+    for (const long long every : {median, mean}) {
+        EXPECT_GE(every, RefreshMs - 10);
+        EXPECT_LE(every, testsupport::ScaledMs(650));
+    }
+    const long long p90 = Percentile(shown.afterMs, 0.9);
+    EXPECT_GE(p90, 0);
+    EXPECT_LE(p90, testsupport::ScaledMs(1600));
+    RecordProperty("pollMedianMs", int(median));
+    RecordProperty("changeShownP50Ms", int(Percentile(shown.afterMs, 0.5)));
+    RecordProperty("changeShownP90Ms", int(p90));
+    RecordProperty("pollMeanMs", int(mean));
+    RecordProperty("changesMissed", shown.missed);
+}
+
+// A display that a station changes every half second beside a picture of noise of about 6.9 MB
+// that changes every 5 s, seen through a link of 2 MB/s that delays each way by 25 ms: the browser
+// shows 90 % of the display's changes within 1.6 s of the station's frame, and the noise as it is
+// at the end.
+TEST_F(WebVisuBrowserTest, ADisplaysChangesAreNotHeldBehindALargePictureOnASlowLink) {
+    constexpr int Changes = 50;
+    constexpr int Step = 4;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(true));
+    testsupport::TDelayLink link(WebPort(), 25, 2000000);
+    ASSERT_NE(link.Port(), 0);
+    HeadlessChromium browser;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(browser, link.Port()));
+    Clock::time_point renewAt = Clock::now() + std::chrono::seconds(5);
+    const TShown shown = WatchChanges(browser, {{Left, Top}}, Changes, Step, [&] {
+        if (Clock::now() < renewAt) return;
+        noise->Renew();
+        renewAt += std::chrono::seconds(5);
+    });
+    const long long p90 = Percentile(shown.afterMs, 0.9);
+    EXPECT_GE(p90, 0);
+    EXPECT_LE(p90, testsupport::ScaledMs(1600));
+    RecordProperty("changeShownP50Ms", int(Percentile(shown.afterMs, 0.5)));
+    RecordProperty("changeShownP90Ms", int(p90));
+    RecordProperty("changeShownMaxMs", int(Percentile(shown.afterMs, 1)));
+    // The noise's part on the sheet (x 0 to 400, y 100 to 200) as it is now.
+    const auto showsNoise = [&](const QImage& page) {
+        for (int k = 0; k < 50; ++k) {
+            const QPoint at((k * 37) % 400, 100 + (k * 53) % 100);
+            if (!page.rect().contains(at) ||
+                !Near(page.pixelColor(at), noise->Noise().pixelColor(at - QPoint(0, 100))))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return showsNoise(browser.Screenshot()); }, 20000)) << "the noise is not shown";
 }
 
 } // namespace

@@ -74,15 +74,19 @@ public:
     NoiseDisplay(QWidget* sheet, int side, int x, int y)
         : TOVElement(sheet), noise(side, side, QImage::Format_RGB32) {
         InternalName = "OVNoiseDisplay";
-        std::mt19937 random(1);
-        for (int row = 0; row < side; ++row) {
-            auto* line = reinterpret_cast<quint32*>(noise.scanLine(row));
-            for (int column = 0; column < side; ++column)
-                line[column] = 0xFF000000u | (quint32(random()) & 0xFFFFFFu);
-        }
+        Fill();
         setGeometry(x, y, side, side);
         show();
     }
+
+    // Other noise, told to the web visualisation as instruments tell an update.
+    void Renew() {
+        ++seed;
+        Fill();
+        update();
+        NotifyWebVisu(this);
+    }
+    const QImage& Noise() const { return noise; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -91,7 +95,17 @@ protected:
     }
 
 private:
+    void Fill() {
+        std::mt19937 random(seed);
+        for (int row = 0; row < noise.height(); ++row) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(row));
+            for (int column = 0; column < noise.width(); ++column)
+                line[column] = 0xFF000000u | (quint32(random()) & 0xFFFFFFu);
+        }
+    }
+
     QImage noise;
+    std::mt19937::result_type seed = 1;
 };
 
 using Sheets = testsupport::WidgetSheets;

@@ -5,6 +5,7 @@
 #include "tests/support/MemoryUse.h"
 #include "tests/support/TestWait.h"
 #include "webvisu/uHTTPGUIRequest.h"
+#include "webvisu/uHTTPServer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -248,6 +249,43 @@ TEST_F(WebVisuPortTest, APageTellingItsPlaceIsAnsweredWithoutItsClient) {
     EXPECT_TRUE(WaitFor([&] { return Poll("0", upto, place)["x"].toInt() == 1; }));
     EXPECT_EQ(Get(WebPort(), "/img/0?p=" + place).Status(), 404);
     sheets->current = 0;
+}
+
+// A poll that asks for its pictures inside is answered with its JSON, a line end and the small
+// pictures it names, the very ones /img/ serves at the page's place, each one's length in the JSON;
+// a large one is named alone, to fetch from /img/. A place malformed or never given is answered in
+// the same form.
+TEST_F(WebVisuPortTest, APollAskingForItsPicturesInsideCarriesTheSmallOnes) {
+    AddWebPort();
+    AddDisplay(0, "#1", 30, 40);
+    AddNoise(0, 300, 0, 100);
+    ASSERT_TRUE(Connect());
+    const std::string place = CheckedJson(Get(WebPort(), "/layout"))["p"].toString().toStdString();
+    HttpReply reply;
+    httpclient::PollReply poll;
+    ASSERT_TRUE(WaitFor([&] {
+        reply = Get(WebPort(), "/poll?c=0&p=" + place + "&w=0&i=1");
+        poll = httpclient::ReadPoll(reply);
+        return Dirty(poll.json) == std::set<int>{0, 1, 2};
+    }));
+    EXPECT_EQ(reply.Header("Content-type"), "application/octet-stream");
+    EXPECT_EQ(poll.json["k"].toInt(), 1);
+    const QJsonArray named = poll.json["d"].toArray();
+    for (qsizetype k = 0; k < named.size(); ++k) {
+        const int index = named[k].toInt();
+        SCOPED_TRACE(index);
+        const HttpReply served = Get(WebPort(), "/img/" + std::to_string(index) + "?p=" + place);
+        EXPECT_FALSE(Picture(served).isNull());
+        if (index == 2) {
+            EXPECT_GT(served.body.size(), HttpSmallAnswerBytes);
+            EXPECT_EQ(poll.pictures[std::size_t(k)], "");
+        } else {
+            EXPECT_EQ(poll.pictures[std::size_t(k)], served.body);
+        }
+    }
+    EXPECT_EQ(Get(WebPort(), "/poll?c=0&p=x&w=0&i=1").body, "{\"k\":0}\n");
+    poll = httpclient::ReadPoll(Get(WebPort(), "/poll?c=0&p=9" + place + "&w=0&i=1"));
+    EXPECT_EQ(poll.json["x"].toInt(), 1) << "a place never given";
 }
 
 TEST_F(WebVisuPortTest, RequestsOutsideTheAnswersGet404Or405AndNothingOfThemComesBack) {
