@@ -75,7 +75,8 @@ public:
     // The body is the bytes, kept valid by their owner, and nothing else.
     void Share(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
     // Appends shared bytes after those the body has.
-    void AddShared(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
+    void AddShared(std::shared_ptr<const void> owner, std::string_view bytes,
+                   std::function<bool()> kept = {});
     void clear();
 
     std::size_t size() const;
