@@ -540,8 +540,8 @@ void THttpServerThread::MakeAnswer(THttpConnection& c) {
     c.sent = 0;
     c.closeAfterAnswer = request.Close;
     c.served = true;
-    // The wait for the next request counts from before the peer can have read the answer, so that
-    // a connection it opens afterwards has waited less.
+    // A held answer's wait counts from now; the wait for the next request counts anew once the
+    // peer has taken this answer whole (SeeProgress).
     c.since = c.lastProgress = Clock::now();
     // The request's memory goes with it: the connection may wait long for its next one.
     request = THttpRequest();
@@ -731,6 +731,9 @@ void THttpServerThread::SeeProgress(THttpConnection& c, Clock::time_point now) {
     if (acked <= c.acked) return;
     c.acked = acked;
     c.lastProgress = now;
+    // Idle from when the peer took the answer's last byte: an answer that took long to deliver
+    // leaves its connection no longer idle than a quick one.
+    if (c.Delivered() && !c.Answering()) c.since = now;
 }
 
 bool THttpServerThread::Draining(const THttpConnection& c) {

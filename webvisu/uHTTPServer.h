@@ -27,9 +27,10 @@ constexpr int HttpAnsweringThreads = 16;
 // Connections held at once. A newcomer beyond it waits for one that can give way (see
 // THttpServerThread::MakeRoom).
 constexpr int HttpMaxConnections = 512;
-// How long an idle keep-alive connection lives, how long a request's head and body may take to
-// arrive from its first byte, and how long the peer of an answer may take nothing. What a peer
-// takes is what it acknowledges, not what the system's send buffer takes.
+// How long an idle keep-alive connection lives from when its peer took its last answer whole
+// (however long the answer took), how long a request's head and body may take to arrive from its
+// first byte, and how long the peer of an answer may take nothing. What a peer takes is what it
+// acknowledges, not what the system's send buffer takes.
 constexpr int HttpClientTimeoutMs = 10000;
 // Answer bytes waiting for their peers to take them, together; bytes shared by several answers
 // count once, and not at all while their owner keeps them anyway (a stored picture, until a newer
@@ -75,7 +76,8 @@ public:
     // The body is the bytes, kept valid by their owner, and nothing else.
     void Share(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
     // Appends shared bytes after those the body has.
-    void AddShared(std::shared_ptr<const void> owner, std::string_view bytes, std::function<bool()> kept = {});
+    void AddShared(std::shared_ptr<const void> owner, std::string_view bytes,
+                   std::function<bool()> kept = {});
     void clear();
 
     std::size_t size() const;
@@ -163,8 +165,9 @@ private:
     // Sending: what the budget counts of it.
     std::size_t countedOwn = 0;
     std::vector<const void*> countedShared;
-    // Reading and Held: when the connection began to wait for its request (its accept or the last
-    // answer); when the request's first byte came.
+    // Reading and Held: when the connection began to wait for its request (its accept, or when its
+    // peer took the last answer's last byte; while held, when the answer was made); when the
+    // request's first byte came.
     Clock::time_point since;
     Clock::time_point begunAt;
     // When the peer was last seen taking answer bytes, or the answer began.
@@ -259,8 +262,9 @@ private:
     // At the connection limit: ends one connection that can give way for a newcomer; false when
     // none can yet. First one that has never sent a byte, the one that has waited longest; then one
     // whose request is under way, one idle after its answers or one closing with its answers taken,
-    // the one that has waited longest; each only once it has waited HttpFreshConnectionMs. A page
-    // polling at its refresh interval waits less between its requests than those idle for seconds.
+    // the one that has waited longest; each only once it has waited HttpFreshConnectionMs, idle
+    // ones from when their peer took the last answer whole. A page polling at its refresh interval
+    // waits less between its requests than those idle for seconds, whatever its pictures took.
     // Then the answer whose peer has taken nothing for longest, once that is HttpStalledAnswerMs.
     // Last an answer held for the budget, once held for the client time-out.
     bool MakeRoom(Clock::time_point now, TEnded& ended);

@@ -52,6 +52,8 @@ constexpr int Pages = 4;
 constexpr int LargeSide = 1408;
 // More large pictures, each a PNG of about 7 MB.
 constexpr int MoreLargeSide = 1500;
+// The receive buffer of a page on a slow link, standing for the link's window.
+constexpr int SlowLinkWindow = 16384;
 
 long long Ms(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
@@ -181,14 +183,10 @@ protected:
                                     "PNG");
         }
     };
-    // The large picture fetched for the client's page on a slow link, whose small receive buffer
-    // stands for the link's window.
-    TSlowRead TakeLargeSlowly(const std::string& client, std::size_t bytesPerStep, Clock::duration step,
-                              int timeLimitMs) {
+    // What the page reads of one answer on its connection, taking at most bytesPerStep every step.
+    static TSlowRead ReadSlowly(TPeer& peer, std::size_t bytesPerStep, Clock::duration step,
+                                int timeLimitMs) {
         TSlowRead read;
-        TPeer peer;
-        if (!peer.Connect(WebPort(), 16384)) return read;
-        peer.Send(LargeRequest(client));
         const Clock::time_point start = Clock::now();
         std::vector<char> block(bytesPerStep);
         for (long n = 1; read.received.size() < read.whole && MsSince(start) < timeLimitMs; ++n) {
@@ -204,6 +202,15 @@ protected:
         }
         read.tookMs = MsSince(start);
         return read;
+    }
+    // The large picture fetched for the client's page on a slow link, whose small receive buffer
+    // stands for the link's window.
+    TSlowRead TakeLargeSlowly(const std::string& client, std::size_t bytesPerStep, Clock::duration step,
+                              int timeLimitMs) {
+        TPeer peer;
+        if (!peer.Connect(WebPort(), SlowLinkWindow)) return {};
+        peer.Send(LargeRequest(client));
+        return ReadSlowly(peer, bytesPerStep, step, timeLimitMs);
     }
 
     TPeer station;
@@ -513,7 +520,7 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
             "GET " + PictureUri(pictures[std::size_t(i)]) + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n";
         readers.emplace_back([&, i, request](std::stop_token stop) {
             TPeer peer;
-            if (!peer.Connect(WebPort(), 16384) || !peer.Send(request))
+            if (!peer.Connect(WebPort(), SlowLinkWindow) || !peer.Send(request))
                 return void(ended[std::size_t(i)] = true);
             std::vector<char> block(BytesPerStep);
             const Clock::time_point start = Clock::now();
@@ -557,6 +564,62 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
         EXPECT_FALSE(ended[std::size_t(i)])
             << "its answer was given up after " << taken[std::size_t(i)] << " bytes";
     }
+}
+
+// At the connection limit, beside 490 silent peers and 600 idle on kept-alive connections, four
+// pages each read a 1500 x 1500 noise picture (about 7 MB) at about 1.5 MB/s five times, and poll
+// a refresh interval after each on the same connection: the connection is still theirs, 20 of 20.
+// Their idleness counts from when they took the picture's last byte, not from when its answer was
+// made seconds before.
+TEST_F(WebVisuLimits, APageThatHasJustReadALargePictureKeepsItsConnectionAtTheLimit) {
+    constexpr int Readers = 4;
+    constexpr int ReadsEach = 5;
+    constexpr std::size_t BytesPerStep = 15000;
+    constexpr auto Step = std::chrono::milliseconds(10);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(HttpClientTimeoutMs, 1));
+    const webtest::NoiseDisplay* picture = moreLargePictures[0];
+    std::vector<std::string> clients;
+    for (int i = 0; i < Readers; ++i) {
+        clients.push_back(OpenPage());
+        ASSERT_TRUE(
+            WaitFor([&] { return Contains(Dirty(clients.back()), picture->WebIndex); }, ScaledMs(60000)))
+            << "the picture was not made";
+    }
+    webtest::SilentClients silent(WebPort(), 490);
+    webtest::KeptAliveClients idle(WebPort(), 600, "/poll");
+    ASSERT_TRUE(
+        WaitFor([&] { return silent.Connections() >= 490 && idle.Connections() >= 600; }, ScaledMs(10000)))
+        << "the peers did not get under way";
+
+    std::atomic<int> whole{0};
+    std::atomic<int> kept{0};
+    {
+        std::vector<std::jthread> pages;
+        for (const std::string& client : clients)
+            pages.emplace_back([&, client] {
+                TPeer peer;
+                for (int read = 0; read < ReadsEach; ++read) {
+                    if (!peer.IsOpen() && !peer.Connect(WebPort(), SlowLinkWindow)) continue;
+                    peer.Send("GET " + PictureUri(picture) + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+                    if (!ReadSlowly(peer, BytesPerStep, Step, ScaledMs(60000)).Whole()) {
+                        peer.Close();
+                        continue;
+                    }
+                    ++whole;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(RefreshMs));
+                    peer.received.clear();
+                    peer.Send("GET /poll?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+                    if (httpclient::ReadReply(peer, ScaledMs(2000)).Status() == 200)
+                        ++kept;
+                    else
+                        peer.Close();
+                }
+            });
+    }
+    EXPECT_EQ(whole, Readers * ReadsEach) << "pictures cut";
+    EXPECT_EQ(kept, whole) << "connections ended before the next poll";
+    EXPECT_GT(silent.Connections(), 490) << "the silent peers did not keep the limit";
+    RecordProperty("kept", kept.load());
 }
 
 // A page whose large picture does not reach it whole, because its link failed or because the
