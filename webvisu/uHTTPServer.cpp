@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -724,6 +725,7 @@ void THttpServerThread::Finish(TEnded& ended) {
 void THttpServerThread::SeeProgress(THttpConnection& c, Clock::time_point now) {
     const long unacknowledged = c.Socket.Unacknowledged();
     if (unacknowledged < 0) return;
+    const Clock::time_point lookedBefore = std::exchange(c.lookedAt, now);
     // The end of sending is acknowledged like a byte, after the answer's bytes.
     const std::uint64_t waiting =
         std::uint64_t(unacknowledged) - (c.sendingEnded && unacknowledged > 0 ? 1 : 0);
@@ -731,9 +733,10 @@ void THttpServerThread::SeeProgress(THttpConnection& c, Clock::time_point now) {
     if (acked <= c.acked) return;
     c.acked = acked;
     c.lastProgress = now;
-    // Idle from when the peer took the answer's last byte: an answer that took long to deliver
-    // leaves its connection no longer idle than a quick one.
-    if (c.Delivered() && !c.Answering()) c.since = now;
+    // Idle from when the peer took the answer's last byte, after the look before: an answer that
+    // took long to deliver leaves its connection no longer idle than a quick one, and one whose
+    // acknowledgement came late no less idle than one made at the same time.
+    if (c.Delivered() && !c.Answering()) c.since = std::max(c.since, lookedBefore);
 }
 
 bool THttpServerThread::Draining(const THttpConnection& c) {

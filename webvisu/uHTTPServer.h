@@ -170,8 +170,10 @@ private:
     // request's first byte came.
     Clock::time_point since;
     Clock::time_point begunAt;
-    // When the peer was last seen taking answer bytes, or the answer began.
+    // When the peer was last seen taking answer bytes, or the answer began; when what it took was
+    // last looked at.
     Clock::time_point lastProgress;
+    Clock::time_point lookedAt;
     // Closing: when bytes last came.
     Clock::time_point lastInput;
     // Reading: the whole request, or the first byte of one, must come by then; Sending, and while
