@@ -223,10 +223,9 @@ void THttpServerThread::Execute() {
             std::lock_guard guard(lock);
             const Clock::time_point now = Clock::now();
             EndOverdue(now, ended);
-            if (heldCount > 0) {
-                GiveWay(now, ended);
-                ResumeHeld();
-            }
+            // Bytes their owners let go count from the next beat on, whoever waits for room.
+            GiveWay(now, ended);
+            ResumeHeld();
             if (newcomer && (connectionCount.load() < MaxConnections || MakeRoom(now, ended)))
                 Place(std::move(newcomer), now);
             newcomerWaits = newcomer != nullptr;
@@ -388,7 +387,7 @@ bool THttpServerThread::Overdue(THttpConnection& c, Clock::time_point now) {
 
 THttpServerThread::Clock::time_point THttpServerThread::NextWake(Clock::time_point now) const {
     Clock::time_point at = Clock::time_point::max();
-    const bool overBudget = heldCount > 0 && PendingBytes() > PendingAnswerBytes;
+    const bool overBudget = PendingBytes() > PendingAnswerBytes;
     for (const TSlot& slot : places) {
         const THttpConnection* c = slot.connection.get();
         if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
@@ -794,16 +793,41 @@ void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
     for (const TSlot& slot : places)
         if (slot.connection && slot.connection->state == TState::Sending) SeeProgress(*slot.connection, now);
     while (PendingBytes() > PendingAnswerBytes) {
-        THttpConnection* stalled = nullptr;
+        THttpConnection* room = nullptr;
         for (const TSlot& slot : places) {
             THttpConnection* c = slot.connection.get();
             if (c && c->state == TState::Sending && now - c->lastProgress >= stall &&
-                (!stalled || c->lastProgress < stalled->lastProgress))
-                stalled = c;
+                (!room || c->lastProgress < room->lastProgress))
+                room = c;
         }
-        if (!stalled) return;
-        EndLocked(*stalled, ended);
+        if (!room) room = LetGoHolder();
+        if (!room) return;
+        EndLocked(*room, ended);
     }
+}
+
+THttpConnection* THttpServerThread::LetGoHolder() const {
+    int holders = 0;
+    THttpConnection* room = nullptr;
+    std::size_t roomLeft = 0;
+    for (const TSlot& slot : places) {
+        THttpConnection* c = slot.connection.get();
+        if (!c || c->state != TState::Sending) continue;
+        bool holds = false;
+        bool alone = false;
+        for (const void* owner : c->countedShared) {
+            const TSharedBody& shared = sharedBodies.at(owner);
+            holds = holds || shared.counted;
+            alone = alone || (shared.counted && shared.answers == 1);
+        }
+        holders += holds ? 1 : 0;
+        const std::size_t left = c->head.size() + c->body.size() - c->sent;
+        if (alone && (!room || left > roomLeft)) {
+            room = c;
+            roomLeft = left;
+        }
+    }
+    return holders > 1 ? room : nullptr;
 }
 
 void THttpServerThread::ResumeHeld() {

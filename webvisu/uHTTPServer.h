@@ -34,14 +34,17 @@ constexpr int HttpMaxConnections = 512;
 constexpr int HttpClientTimeoutMs = 10000;
 // Answer bytes waiting for their peers to take them, together; bytes shared by several answers
 // count once, and not at all while their owner keeps them anyway (a stored picture, until a newer
-// one replaces it and only the answers keep it). While more wait, an answer larger than
-// HttpSmallAnswerBytes lets those whose peer has taken nothing for HttpStalledAnswerMs give way at
-// once (their connections end); one that would add more than HttpSmallAnswerBytes is held, made,
-// and the held ones go together once the bytes fit. Smaller answers (polls, layouts, small
-// pictures), those whose shared bytes are counted already and those of bytes their owner keeps go
-// at once, so they add at most MaxConnections x HttpSmallAnswerBytes (32 MiB) beyond the budget,
-// and bytes their owner lets go later at most what it kept. A held answer keeps what its handler
-// made: the web visualisation's large ones are its stored pictures.
+// one replaces it and only the answers keep it). While more wait, those whose peer has taken
+// nothing for HttpStalledAnswerMs give way (their connections end), looked at on every beat and
+// by every answer larger than HttpSmallAnswerBytes; then, while still more wait, those holding
+// bytes their owner let go give way too, however fast their peers take them, but never the last
+// one holding such bytes (THttpServerThread::LetGoHolder). So the let-go bytes held stay within
+// the budget or are one answer's, whatever the peers do. An answer that would add more than
+// HttpSmallAnswerBytes is held, made, and the held ones go together once the bytes fit. Smaller
+// answers (polls, layouts, small pictures), those whose shared bytes are counted already and those
+// of bytes their owner keeps go at once, so they add at most MaxConnections x HttpSmallAnswerBytes
+// (32 MiB) beyond the budget. A held answer keeps what its handler made: the web visualisation's
+// large ones are its stored pictures.
 constexpr std::size_t HttpPendingAnswerBytes = std::size_t(32) << 20;
 constexpr std::size_t HttpSmallAnswerBytes = std::size_t(64) << 10;
 constexpr int HttpStalledAnswerMs = 1000;
@@ -327,8 +330,13 @@ private:
     void CountPending(THttpConnection& connection, int sign);
     // Counts the shared bodies that their owners have let go since they were last looked at.
     void CountLetGo();
-    // Ends stalled answers while the answers waiting do not fit into the budget.
+    // Ends answers while the answers waiting do not fit into the budget: those stalled first, then
+    // those holding bytes their owners let go (LetGoHolder).
     void GiveWay(Clock::time_point now, TEnded& ended);
+    // Of the answers holding bytes their owners let go, the one to end: the one with the most still
+    // to send of those whose end lets such bytes go; none while one alone holds such bytes, so a
+    // single slow page gets its picture whole, however large.
+    THttpConnection* LetGoHolder() const;
     // Sends the held answers when the answers waiting fit.
     void ResumeHeld();
     // The answer waits for room to send: Sending, its bytes counted. When it may give way.
