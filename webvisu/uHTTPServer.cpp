@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -222,10 +223,9 @@ void THttpServerThread::Execute() {
             std::lock_guard guard(lock);
             const Clock::time_point now = Clock::now();
             EndOverdue(now, ended);
-            if (heldCount > 0) {
-                GiveWay(now, ended);
-                ResumeHeld();
-            }
+            // Bytes their owners let go count from the next beat on, whoever waits for room.
+            GiveWay(now, ended);
+            ResumeHeld();
             if (newcomer && (connectionCount.load() < MaxConnections || MakeRoom(now, ended)))
                 Place(std::move(newcomer), now);
             newcomerWaits = newcomer != nullptr;
@@ -387,7 +387,7 @@ bool THttpServerThread::Overdue(THttpConnection& c, Clock::time_point now) {
 
 THttpServerThread::Clock::time_point THttpServerThread::NextWake(Clock::time_point now) const {
     Clock::time_point at = Clock::time_point::max();
-    const bool overBudget = heldCount > 0 && PendingBytes() > PendingAnswerBytes;
+    const bool overBudget = PendingBytes() > PendingAnswerBytes;
     for (const TSlot& slot : places) {
         const THttpConnection* c = slot.connection.get();
         if (!c || c->state == TState::Busy || c->state == TState::Held) continue;
@@ -540,8 +540,8 @@ void THttpServerThread::MakeAnswer(THttpConnection& c) {
     c.sent = 0;
     c.closeAfterAnswer = request.Close;
     c.served = true;
-    // The wait for the next request counts from before the peer can have read the answer, so that
-    // a connection it opens afterwards has waited less.
+    // A held answer's wait counts from now; the wait for the next request counts anew once the
+    // peer has taken this answer whole (SeeProgress).
     c.since = c.lastProgress = Clock::now();
     // The request's memory goes with it: the connection may wait long for its next one.
     request = THttpRequest();
@@ -724,6 +724,7 @@ void THttpServerThread::Finish(TEnded& ended) {
 void THttpServerThread::SeeProgress(THttpConnection& c, Clock::time_point now) {
     const long unacknowledged = c.Socket.Unacknowledged();
     if (unacknowledged < 0) return;
+    const Clock::time_point lookedBefore = std::exchange(c.lookedAt, now);
     // The end of sending is acknowledged like a byte, after the answer's bytes.
     const std::uint64_t waiting =
         std::uint64_t(unacknowledged) - (c.sendingEnded && unacknowledged > 0 ? 1 : 0);
@@ -731,6 +732,10 @@ void THttpServerThread::SeeProgress(THttpConnection& c, Clock::time_point now) {
     if (acked <= c.acked) return;
     c.acked = acked;
     c.lastProgress = now;
+    // Idle from when the peer took the answer's last byte, after the look before: an answer that
+    // took long to deliver leaves its connection no longer idle than a quick one, and one whose
+    // acknowledgement came late no less idle than one made at the same time.
+    if (c.Delivered() && !c.Answering()) c.since = std::max(c.since, lookedBefore);
 }
 
 bool THttpServerThread::Draining(const THttpConnection& c) {
@@ -788,16 +793,41 @@ void THttpServerThread::GiveWay(Clock::time_point now, TEnded& ended) {
     for (const TSlot& slot : places)
         if (slot.connection && slot.connection->state == TState::Sending) SeeProgress(*slot.connection, now);
     while (PendingBytes() > PendingAnswerBytes) {
-        THttpConnection* stalled = nullptr;
+        THttpConnection* room = nullptr;
         for (const TSlot& slot : places) {
             THttpConnection* c = slot.connection.get();
             if (c && c->state == TState::Sending && now - c->lastProgress >= stall &&
-                (!stalled || c->lastProgress < stalled->lastProgress))
-                stalled = c;
+                (!room || c->lastProgress < room->lastProgress))
+                room = c;
         }
-        if (!stalled) return;
-        EndLocked(*stalled, ended);
+        if (!room) room = LetGoHolder();
+        if (!room) return;
+        EndLocked(*room, ended);
     }
+}
+
+THttpConnection* THttpServerThread::LetGoHolder() const {
+    int holders = 0;
+    THttpConnection* room = nullptr;
+    std::size_t roomLeft = 0;
+    for (const TSlot& slot : places) {
+        THttpConnection* c = slot.connection.get();
+        if (!c || c->state != TState::Sending) continue;
+        bool holds = false;
+        bool alone = false;
+        for (const void* owner : c->countedShared) {
+            const TSharedBody& shared = sharedBodies.at(owner);
+            holds = holds || shared.counted;
+            alone = alone || (shared.counted && shared.answers == 1);
+        }
+        holders += holds ? 1 : 0;
+        const std::size_t left = c->head.size() + c->body.size() - c->sent;
+        if (alone && (!room || left > roomLeft)) {
+            room = c;
+            roomLeft = left;
+        }
+    }
+    return holders > 1 ? room : nullptr;
 }
 
 void THttpServerThread::ResumeHeld() {

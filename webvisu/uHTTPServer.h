@@ -27,20 +27,24 @@ constexpr int HttpAnsweringThreads = 16;
 // Connections held at once. A newcomer beyond it waits for one that can give way (see
 // THttpServerThread::MakeRoom).
 constexpr int HttpMaxConnections = 512;
-// How long an idle keep-alive connection lives, how long a request's head and body may take to
-// arrive from its first byte, and how long the peer of an answer may take nothing. What a peer
-// takes is what it acknowledges, not what the system's send buffer takes.
+// How long an idle keep-alive connection lives from when its peer took its last answer whole
+// (however long the answer took), how long a request's head and body may take to arrive from its
+// first byte, and how long the peer of an answer may take nothing. What a peer takes is what it
+// acknowledges, not what the system's send buffer takes.
 constexpr int HttpClientTimeoutMs = 10000;
 // Answer bytes waiting for their peers to take them, together; bytes shared by several answers
 // count once, and not at all while their owner keeps them anyway (a stored picture, until a newer
-// one replaces it and only the answers keep it). While more wait, an answer larger than
-// HttpSmallAnswerBytes lets those whose peer has taken nothing for HttpStalledAnswerMs give way at
-// once (their connections end); one that would add more than HttpSmallAnswerBytes is held, made,
-// and the held ones go together once the bytes fit. Smaller answers (polls, layouts, small
-// pictures), those whose shared bytes are counted already and those of bytes their owner keeps go
-// at once, so they add at most MaxConnections x HttpSmallAnswerBytes (32 MiB) beyond the budget,
-// and bytes their owner lets go later at most what it kept. A held answer keeps what its handler
-// made: the web visualisation's large ones are its stored pictures.
+// one replaces it and only the answers keep it). While more wait, those whose peer has taken
+// nothing for HttpStalledAnswerMs give way (their connections end), looked at on every beat and
+// by every answer larger than HttpSmallAnswerBytes; then, while still more wait, those holding
+// bytes their owner let go give way too, however fast their peers take them, but never the last
+// one holding such bytes (THttpServerThread::LetGoHolder). So the let-go bytes held stay within
+// the budget or are one answer's, whatever the peers do. An answer that would add more than
+// HttpSmallAnswerBytes is held, made, and the held ones go together once the bytes fit. Smaller
+// answers (polls, layouts, small pictures), those whose shared bytes are counted already and those
+// of bytes their owner keeps go at once, so they add at most MaxConnections x HttpSmallAnswerBytes
+// (32 MiB) beyond the budget. A held answer keeps what its handler made: the web visualisation's
+// large ones are its stored pictures.
 constexpr std::size_t HttpPendingAnswerBytes = std::size_t(32) << 20;
 constexpr std::size_t HttpSmallAnswerBytes = std::size_t(64) << 10;
 constexpr int HttpStalledAnswerMs = 1000;
@@ -164,12 +168,15 @@ private:
     // Sending: what the budget counts of it.
     std::size_t countedOwn = 0;
     std::vector<const void*> countedShared;
-    // Reading and Held: when the connection began to wait for its request (its accept or the last
-    // answer); when the request's first byte came.
+    // Reading and Held: when the connection began to wait for its request (its accept, or when its
+    // peer took the last answer's last byte; while held, when the answer was made); when the
+    // request's first byte came.
     Clock::time_point since;
     Clock::time_point begunAt;
-    // When the peer was last seen taking answer bytes, or the answer began.
+    // When the peer was last seen taking answer bytes, or the answer began; when what it took was
+    // last looked at.
     Clock::time_point lastProgress;
+    Clock::time_point lookedAt;
     // Closing: when bytes last came.
     Clock::time_point lastInput;
     // Reading: the whole request, or the first byte of one, must come by then; Sending, and while
@@ -260,8 +267,9 @@ private:
     // At the connection limit: ends one connection that can give way for a newcomer; false when
     // none can yet. First one that has never sent a byte, the one that has waited longest; then one
     // whose request is under way, one idle after its answers or one closing with its answers taken,
-    // the one that has waited longest; each only once it has waited HttpFreshConnectionMs. A page
-    // polling at its refresh interval waits less between its requests than those idle for seconds.
+    // the one that has waited longest; each only once it has waited HttpFreshConnectionMs, idle
+    // ones from when their peer took the last answer whole. A page polling at its refresh interval
+    // waits less between its requests than those idle for seconds, whatever its pictures took.
     // Then the answer whose peer has taken nothing for longest, once that is HttpStalledAnswerMs.
     // Last an answer held for the budget, once held for the client time-out.
     bool MakeRoom(Clock::time_point now, TEnded& ended);
@@ -322,8 +330,13 @@ private:
     void CountPending(THttpConnection& connection, int sign);
     // Counts the shared bodies that their owners have let go since they were last looked at.
     void CountLetGo();
-    // Ends stalled answers while the answers waiting do not fit into the budget.
+    // Ends answers while the answers waiting do not fit into the budget: those stalled first, then
+    // those holding bytes their owners let go (LetGoHolder).
     void GiveWay(Clock::time_point now, TEnded& ended);
+    // Of the answers holding bytes their owners let go, the one to end: the one with the most still
+    // to send of those whose end lets such bytes go; none while one alone holds such bytes, so a
+    // single slow page gets its picture whole, however large.
+    THttpConnection* LetGoHolder() const;
     // Sends the held answers when the answers waiting fit.
     void ResumeHeld();
     // The answer waits for room to send: Sending, its bytes counted. When it may give way.

@@ -745,7 +745,8 @@ bool TElementStore::Fits(const TPagePlace& place, Clock::time_point now) const {
 std::shared_ptr<const QByteArray> TElementStore::ElementPng(int index, std::uint64_t id,
                                                             const TPagePlace* place) {
     std::lock_guard guard(imageLock);
-    if (!Inside(index)) return nullptr;
+    // Only what the sheet shown shows is served, whoever asks.
+    if (!Inside(index) || !elements[std::size_t(index)].Visible) return nullptr;
     TWebClient* client = FindClient(id);
     if (place) {
         const Clock::time_point now = Clock::now();

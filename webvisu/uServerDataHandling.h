@@ -245,9 +245,9 @@ public:
     // PNGs, and Upto stays below those that may not be offered yet. Known whatever becomes of its client;
     // Reset when the place is not of this era, or names looks, a time or a number the store has not reached.
     TPollAnswer Poll(std::uint64_t client, const TPagePlace& place, std::uint64_t had);
-    // The element's newest PNG, null when there is none or, for a client, when it is not shown to
-    // it, or for a place, when it may not be offered there; clears the client's dirty flag when
-    // there is one.
+    // The element's newest PNG, null when there is none, when the element is not on the sheet
+    // shown or, for a client, when it is not shown to it, or for a place, when it may not be
+    // offered there; clears the client's dirty flag when there is one.
     std::shared_ptr<const QByteArray> ElementPng(int index, std::uint64_t client,
                                                  const TPagePlace* place = nullptr);
     // The answer carrying the PNG did not reach the client's page whole: the element is dirty for

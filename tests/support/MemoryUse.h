@@ -7,6 +7,14 @@
 
 namespace testsupport {
 
+// The readings below tell the program's memory; in a build with the thread or address sanitizer,
+// whose allocator and shadow memory take their own, they do not.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool ReadingsTellTheProgram = false;
+#else
+constexpr bool ReadingsTellTheProgram = true;
+#endif
+
 // What the process's heap holds now, large blocks included: the memory a piece of the program
 // keeps, measured from outside as the difference of two readings.
 inline std::int64_t HeapBytes() {

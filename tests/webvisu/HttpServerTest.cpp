@@ -656,6 +656,134 @@ TEST_F(HttpServerTest, BytesTheirOwnerKeepsAddNothingToTheBudgetUntilItLetsThemG
         << count(POLLRDHUP) << " of the stalled answers gave way";
 }
 
+// An answer's body of bytes of its own followed by several shared parts reaches its peer whole and
+// in order. Parts their owners keep add nothing to the budget: beside peers that take nothing of
+// such answers, each beyond the budget, nothing gives way; once the owners let them go, they do.
+TEST_F(HttpServerTest, AnAnswerOfItsOwnBytesAndSharedPartsArrivesInOrderAndKeptPartsAddNothing) {
+    constexpr std::size_t PartSize = std::size_t(1) << 20;
+    constexpr int Stalled = 3;
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->PendingAnswerBytes = 2 * PartSize;
+    std::vector<std::shared_ptr<const std::string>> parts;
+    for (const std::size_t size : {PartSize, PartSize, std::size_t(100), PartSize})
+        parts.push_back(std::make_shared<const std::string>(size, char('a' + parts.size())));
+    std::atomic<bool> keep{true};
+    server->OnNewClient = [this](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        body = "own " + uri;
+        for (const auto& part : parts)
+            body.AddShared(part, *part, [&keep] { return keep.load(); });
+        status = 200;
+    };
+    Listen();
+    TPeer reader = Connect();
+    reader.Send("GET /read HTTP/1.1\r\nHost: x\r\n\r\n");
+    const HttpReply reply = ReadReply(reader, 5000);
+    std::string expected = "own /read";
+    for (const auto& part : parts)
+        expected += *part;
+    EXPECT_EQ(reply.body.size(), expected.size());
+    EXPECT_TRUE(reply.body == expected) << "the parts came out of order";
+
+    std::vector<TPeer> stalled(Stalled);
+    for (TPeer& peer : stalled) {
+        ASSERT_TRUE(peer.Connect(port, 2048));
+        peer.Send("GET /stalled HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    const auto count = [&](short events) {
+        return std::count_if(stalled.begin(), stalled.end(), [&](const TPeer& peer) {
+            pollfd p{peer.Handle(), events, 0};
+            return ::poll(&p, 1, 0) > 0 && (p.revents & events) != 0;
+        });
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return count(POLLIN) == Stalled; }))
+        << "the stalled peers got nothing";
+    // Seen without reading: the ends of those that gave way, once stalled for a second.
+    EXPECT_FALSE(testsupport::WaitFor([&] { return count(POLLRDHUP) > 0; }, 2 * HttpStalledAnswerMs))
+        << "answers of parts kept anyway gave way";
+    keep = false;
+    EXPECT_TRUE(testsupport::WaitFor([&] { return count(POLLRDHUP) == Stalled; })) << "none gave way";
+}
+
+// Peers that take answers of bytes their owners have let go slowly but steadily, each answer of its
+// own bytes: while those bytes do not fit into the budget, answers give way however steadily their
+// peers take them, until they fit; but the last one holding such bytes never does, so a single
+// slow peer gets its answer whole even when it is larger than the budget.
+TEST_F(HttpServerTest, MovingAnswersOfBytesLetGoGiveWayBeyondTheBudgetButNeverTheLast) {
+    constexpr std::size_t Budget = std::size_t(4) << 20;
+    // 1 MB/s.
+    constexpr std::size_t BytesPerStep = 10000;
+    constexpr auto Step = std::chrono::milliseconds(10);
+    const struct {
+        const char* what;
+        int readers;
+        std::size_t size;
+        int whole;
+    } cases[] = {
+        {"one larger than the budget", 1, Budget * 3 / 2, 1},
+        {"five, each three quarters of the budget", 5, Budget * 3 / 4, 1},
+        {"five, each three tenths of the budget", 5, Budget * 3 / 10, 3},
+    };
+    server->ClientTimeoutMs = HttpClientTimeoutMs;
+    server->PendingAnswerBytes = Budget;
+    std::vector<std::shared_ptr<const std::string>> bodies;
+    std::atomic<bool> keep{true};
+    server->OnNewClient = [this](THttpConnection& connection) {
+        connection.Client = std::make_unique<TClientThreadData>(store);
+    };
+    server->OnRequest = [&](const std::string&, const std::string& uri, std::vector<std::string>& headers,
+                            TClientThreadData*, const std::string&, THttpReplyBody& body, int& status) {
+        headers.clear();
+        const std::size_t i = std::stoul(uri.substr(1));
+        body.Share(bodies[i], *bodies[i], [&keep] { return keep.load(); });
+        status = 200;
+    };
+    Listen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bodies.clear();
+        for (int i = 0; i < c.readers; ++i)
+            bodies.push_back(std::make_shared<const std::string>(c.size, char('a' + i)));
+        keep = true;
+        std::vector<std::atomic<std::size_t>> received(std::size_t(c.readers));
+        std::vector<std::atomic<bool>> whole(std::size_t(c.readers));
+        {
+            std::vector<std::jthread> readers;
+            for (int i = 0; i < c.readers; ++i)
+                readers.emplace_back([&, i] {
+                    TPeer peer;
+                    if (!peer.Connect(port, 65536)) return;
+                    peer.Send("GET /" + std::to_string(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+                    // The answer's size with its head, which comes with the first bytes.
+                    std::size_t answer = 0;
+                    std::vector<char> block(BytesPerStep);
+                    const Clock::time_point start = Clock::now();
+                    for (long n = 1; MsSince(start) < testsupport::ScaledMs(30000); ++n) {
+                        std::this_thread::sleep_until(start + n * Step);
+                        const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+                        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+                        if (got <= 0) continue;
+                        if (answer == 0)
+                            answer = std::string_view(block.data(), std::size_t(got)).find("\r\n\r\n") + 4 +
+                                     c.size;
+                        if ((received[std::size_t(i)] += std::size_t(got)) >= answer) break;
+                    }
+                    whole[std::size_t(i)] = received[std::size_t(i)] == answer;
+                });
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                return std::all_of(received.begin(), received.end(),
+                                   [](const auto& bytes) { return bytes > 0; });
+            })) << "the readers got nothing";
+            keep = false;
+        }
+        EXPECT_EQ(std::count(whole.begin(), whole.end(), true), c.whole);
+    }
+}
+
 // An answer that its peer does not take within the client time-out ends the connection.
 TEST_F(HttpServerTest, AnAnswerNotTakenInTimeEndsTheConnection) {
     AnswerEveryRequestWith(std::size_t(4) << 20);

@@ -68,7 +68,9 @@ void WatchingPage::Run(std::stop_token stop, int port, int watched) {
         return n;
     };
     int refreshMs = 500;
-    int timeoutMs = 4000;
+    // Until the layout names the AJAX time-out, its default; like the one named, a limit on the
+    // program's speed.
+    int timeoutMs = testsupport::ScaledMs(4000);
     long serial = 0;
     // One request on the connection, connecting first when there is none; an incomplete answer
     // counts as failed and leaves no connection. The script gives a layout or a poll up after the

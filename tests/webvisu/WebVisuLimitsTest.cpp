@@ -9,6 +9,7 @@
 #include "WebVisuFixture.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/TestWait.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -52,6 +54,8 @@ constexpr int Pages = 4;
 constexpr int LargeSide = 1408;
 // More large pictures, each a PNG of about 7 MB.
 constexpr int MoreLargeSide = 1500;
+// The receive buffer of a page on a slow link, standing for the link's window.
+constexpr int SlowLinkWindow = 16384;
 
 long long Ms(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
@@ -105,6 +109,37 @@ private:
     }
 
     QImage noise;
+};
+
+// A page on a slow link, on a thread of its own: sends the request and takes at most bytesPerStep of
+// the answer every step through a receive buffer of SlowLinkWindow, until destroyed.
+class SlowPage {
+public:
+    SlowPage(int port, std::string request, std::size_t bytesPerStep, Clock::duration step)
+        : thread([=, this](std::stop_token stop) { Run(stop, port, request, bytesPerStep, step); }) {}
+
+    std::size_t Taken() const { return taken.load(); }
+    // The server ended the connection, or it could not be made.
+    bool Ended() const { return ended.load(); }
+
+private:
+    void Run(std::stop_token stop, int port, const std::string& request, std::size_t bytesPerStep,
+             Clock::duration step) {
+        TPeer peer;
+        if (!peer.Connect(port, SlowLinkWindow) || !peer.Send(request)) return void(ended = true);
+        std::vector<char> block(bytesPerStep);
+        const Clock::time_point start = Clock::now();
+        for (long n = 1; !stop.stop_requested(); ++n) {
+            std::this_thread::sleep_until(start + n * step);
+            const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return void(ended = true);
+            if (got > 0) taken += std::size_t(got);
+        }
+    }
+
+    std::atomic<std::size_t> taken{0};
+    std::atomic<bool> ended{false};
+    std::jthread thread;
 };
 
 // The program with the web port, a display of channel 1 that a TCP station changes and a large
@@ -181,14 +216,10 @@ protected:
                                     "PNG");
         }
     };
-    // The large picture fetched for the client's page on a slow link, whose small receive buffer
-    // stands for the link's window.
-    TSlowRead TakeLargeSlowly(const std::string& client, std::size_t bytesPerStep, Clock::duration step,
-                              int timeLimitMs) {
+    // What the page reads of one answer on its connection, taking at most bytesPerStep every step.
+    static TSlowRead ReadSlowly(TPeer& peer, std::size_t bytesPerStep, Clock::duration step,
+                                int timeLimitMs) {
         TSlowRead read;
-        TPeer peer;
-        if (!peer.Connect(WebPort(), 16384)) return read;
-        peer.Send(LargeRequest(client));
         const Clock::time_point start = Clock::now();
         std::vector<char> block(bytesPerStep);
         for (long n = 1; read.received.size() < read.whole && MsSince(start) < timeLimitMs; ++n) {
@@ -204,6 +235,15 @@ protected:
         }
         read.tookMs = MsSince(start);
         return read;
+    }
+    // The large picture fetched for the client's page on a slow link, whose small receive buffer
+    // stands for the link's window.
+    TSlowRead TakeLargeSlowly(const std::string& client, std::size_t bytesPerStep, Clock::duration step,
+                              int timeLimitMs) {
+        TPeer peer;
+        if (!peer.Connect(WebPort(), SlowLinkWindow)) return {};
+        peer.Send(LargeRequest(client));
+        return ReadSlowly(peer, bytesPerStep, step, timeLimitMs);
     }
 
     TPeer station;
@@ -502,32 +542,20 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
     };
     ASSERT_TRUE(WaitFor([&] { return seen(0); }, ScaledMs(60000))) << "the page did not get the picture";
 
-    std::vector<std::atomic<std::size_t>> taken(Readers);
-    std::vector<std::atomic<bool>> ended(Readers);
-    std::vector<std::jthread> readers;
+    std::vector<std::unique_ptr<SlowPage>> readers;
     for (int i = 0; i < Readers; ++i) {
         const std::string client = OpenPage();
         ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), pictures[std::size_t(i)]->WebIndex); },
                             ScaledMs(60000)));
-        const std::string request =
-            "GET " + PictureUri(pictures[std::size_t(i)]) + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n";
-        readers.emplace_back([&, i, request](std::stop_token stop) {
-            TPeer peer;
-            if (!peer.Connect(WebPort(), 16384) || !peer.Send(request))
-                return void(ended[std::size_t(i)] = true);
-            std::vector<char> block(BytesPerStep);
-            const Clock::time_point start = Clock::now();
-            for (long n = 1; !stop.stop_requested(); ++n) {
-                std::this_thread::sleep_until(start + n * Step);
-                const ssize_t got = ::recv(peer.Handle(), block.data(), block.size(), MSG_DONTWAIT);
-                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-                    return void(ended[std::size_t(i)] = true);
-                if (got > 0) taken[std::size_t(i)] += std::size_t(got);
-            }
-        });
+        readers.push_back(std::make_unique<SlowPage>(WebPort(),
+                                                     "GET " + PictureUri(pictures[std::size_t(i)]) +
+                                                         "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n",
+                                                     BytesPerStep, Step));
     }
     ASSERT_TRUE(WaitFor(
-        [&] { return std::all_of(taken.begin(), taken.end(), [](const auto& bytes) { return bytes > 0; }); },
+        [&] {
+            return std::all_of(readers.begin(), readers.end(), [](const auto& r) { return r->Taken() > 0; });
+        },
         ScaledMs(10000)))
         << "the slow pages got nothing";
 
@@ -554,9 +582,115 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
     RecordProperty("latestMs", int(latest));
     for (int i = 0; i < Readers; ++i) {
         SCOPED_TRACE("slow page " + std::to_string(i));
-        EXPECT_FALSE(ended[std::size_t(i)])
-            << "its answer was given up after " << taken[std::size_t(i)] << " bytes";
+        EXPECT_FALSE(readers[std::size_t(i)]->Ended())
+            << "its answer was given up after " << readers[std::size_t(i)]->Taken() << " bytes";
     }
+}
+
+// Thirty pages on slow links each take another version of a 3.5 MB picture at a steady 65 kB/s
+// through a receive buffer of 16 KiB: the picture changes as each has begun, so that the answers
+// alone keep the versions. The program grows by no more than the budget of answers waiting for their
+// peers and the pictures the store keeps; some pages keep taking theirs.
+TEST_F(WebVisuLimits, SlowButMovingReadersOfThirtyVersionsOfAPictureHoldNoMoreThanTheBudget) {
+    // Blocks of a MiB and more are mapped and given back at once, so that the resident memory shows
+    // what the program holds, not what the allocator keeps of what it held.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Noise whose PNG takes about 3.5 MB.
+    constexpr int Side = 1080;
+    constexpr int Readers = 30;
+    constexpr std::size_t BytesPerStep = 6500;
+    constexpr auto Step = std::chrono::milliseconds(100);
+    auto* changing = new ChangingNoise(sheets->Widget(0), "#2", Side, 300, 100);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string client = OpenPage();
+    const std::string picture = "/img/" + std::to_string(changing->WebIndex) + "?c=" + client;
+    int version = 0;
+    // The next version, once the page is offered it: the store keeps it, and no longer the one before.
+    const auto change = [&] {
+        station.Send("#2F" + std::to_string(++version) + ";");
+        return WaitFor([&] { return Contains(Dirty(client), changing->WebIndex); }, ScaledMs(30000));
+    };
+    ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), changing->WebIndex); }, ScaledMs(60000)));
+    // What drawing and storing versions takes is taken before the readers come.
+    for (int warm = 0; warm < 3; ++warm) {
+        httpclient::Get(WebPort(), picture);
+        ASSERT_TRUE(change()) << "version " << version << " was not made";
+    }
+
+    const testsupport::PeakResident peak;
+    std::vector<std::unique_ptr<SlowPage>> readers;
+    for (int i = 0; i < Readers; ++i) {
+        readers.push_back(std::make_unique<SlowPage>(
+            WebPort(), "GET " + picture + " HTTP/1.1\r\nHost: x\r\n\r\n", BytesPerStep, Step));
+        ASSERT_TRUE(WaitFor([&] { return readers.back()->Taken() > 0; }, ScaledMs(10000)))
+            << "reader " << i << " got nothing";
+        ASSERT_TRUE(change()) << "version " << version << " was not made";
+    }
+    const std::int64_t grown = peak.Growth();
+    const std::int64_t allowed = std::int64_t(HttpPendingAnswerBytes) + GUIServer->ElementStore.HeldBytes();
+    if (testsupport::ReadingsTellTheProgram)
+        EXPECT_LE(grown, allowed) << "grew by " << (grown >> 20)
+                                  << " MiB; the budget and the pictures kept: " << (allowed >> 20) << " MiB";
+    EXPECT_TRUE(std::any_of(readers.begin(), readers.end(), [](const auto& r) { return !r->Ended(); }))
+        << "every reader was cut";
+    RecordProperty("grownMiB", int(grown >> 20));
+    RecordProperty("allowedMiB", int(allowed >> 20));
+}
+
+// At the connection limit, beside 490 silent peers and 600 idle on kept-alive connections, four
+// pages each read a 1500 x 1500 noise picture (about 7 MB) at about 1.5 MB/s five times, and poll
+// a refresh interval after each on the same connection: the connection is still theirs, 20 of 20.
+// Their idleness counts from when they took the picture's last byte, not from when its answer was
+// made seconds before.
+TEST_F(WebVisuLimits, APageThatHasJustReadALargePictureKeepsItsConnectionAtTheLimit) {
+    constexpr int Readers = 4;
+    constexpr int ReadsEach = 5;
+    constexpr std::size_t BytesPerStep = 15000;
+    constexpr auto Step = std::chrono::milliseconds(10);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(HttpClientTimeoutMs, 1));
+    const webtest::NoiseDisplay* picture = moreLargePictures[0];
+    std::vector<std::string> clients;
+    for (int i = 0; i < Readers; ++i) {
+        clients.push_back(OpenPage());
+        ASSERT_TRUE(
+            WaitFor([&] { return Contains(Dirty(clients.back()), picture->WebIndex); }, ScaledMs(60000)))
+            << "the picture was not made";
+    }
+    webtest::SilentClients silent(WebPort(), 490);
+    webtest::KeptAliveClients idle(WebPort(), 600, "/poll");
+    ASSERT_TRUE(
+        WaitFor([&] { return silent.Connections() >= 490 && idle.Connections() >= 600; }, ScaledMs(10000)))
+        << "the peers did not get under way";
+
+    std::atomic<int> whole{0};
+    std::atomic<int> kept{0};
+    {
+        std::vector<std::jthread> pages;
+        for (const std::string& client : clients)
+            pages.emplace_back([&, client] {
+                TPeer peer;
+                for (int read = 0; read < ReadsEach; ++read) {
+                    if (!peer.IsOpen() && !peer.Connect(WebPort(), SlowLinkWindow)) continue;
+                    peer.Send("GET " + PictureUri(picture) + "?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+                    if (!ReadSlowly(peer, BytesPerStep, Step, ScaledMs(60000)).Whole()) {
+                        peer.Close();
+                        continue;
+                    }
+                    ++whole;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(RefreshMs));
+                    peer.received.clear();
+                    peer.Send("GET /poll?c=" + client + " HTTP/1.1\r\nHost: x\r\n\r\n");
+                    if (httpclient::ReadReply(peer, ScaledMs(2000)).Status() == 200)
+                        ++kept;
+                    else
+                        peer.Close();
+                }
+            });
+    }
+    EXPECT_EQ(whole, Readers * ReadsEach) << "pictures cut";
+    EXPECT_EQ(kept, whole) << "connections ended before the next poll";
+    EXPECT_GT(silent.Connections(), 490) << "the silent peers did not keep the limit";
+    RecordProperty("kept", kept.load());
 }
 
 // A page whose large picture does not reach it whole, because its link failed or because the

@@ -186,6 +186,43 @@ TEST_F(WebVisuPortTest, ShowingAnotherSheetMakesEveryPageLayItselfOutAnew) {
     sheets->current = 0;
 }
 
+// While sheet A is shown, the picture of an instrument of sheet B, which the store keeps, is not
+// served: not without a client, nor to a page's client, nor at a place of A's. A's own are, and
+// B's again once B is shown.
+TEST_F(WebVisuPortTest, OnlyThePicturesOfTheSheetShownAreServed) {
+    AddWebPort();
+    AddDisplay(0, "#1");
+    const BarDisplay* onB = AddDisplay(1, "#2", 60, 70);
+    sheets->current = 1;
+    ASSERT_TRUE(Connect());
+    const int other = onB->WebIndex;
+    const std::string client = OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(client)) == std::set<int>{0, other}; }));
+
+    sheets->current = 0;
+    ASSERT_TRUE(WaitFor([&] { return Poll(client)["x"].toInt() == 1; }));
+    const std::string place =
+        CheckedJson(Get(WebPort(), "/layout?c=" + client))["p"].toString().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Dirty(Poll(client)) == std::set<int>{0, 1}; }));
+    ASSERT_FALSE(GUIServer->ElementStore.ElementPicture(other).isNull()) << "the store let B's picture go";
+    const std::string img = "/img/" + std::to_string(other);
+    for (const std::string& uri :
+         {img, img + "?c=" + client, img + "?c=0&p=" + place, img + "?c=" + client + "&p=" + place}) {
+        SCOPED_TRACE(uri);
+        const HttpReply reply = Get(WebPort(), uri);
+        EXPECT_EQ(reply.Status(), 404);
+        EXPECT_EQ(reply.body.size(), 0u);
+    }
+    EXPECT_EQ(Picture(Get(WebPort(), "/img/1?c=0&p=" + place)).size(), QSize(200, 40));
+    EXPECT_FALSE(Picture(Get(WebPort(), "/img/0?c=" + client)).isNull());
+
+    sheets->current = 1;
+    ASSERT_TRUE(WaitFor([&] { return Poll(client)["x"].toInt() == 1; }));
+    CheckedJson(Get(WebPort(), "/layout?c=" + client));
+    EXPECT_TRUE(WaitFor([&] { return Get(WebPort(), img + "?c=" + client).Status() == 200; }));
+    sheets->current = 0;
+}
+
 // A page that tells its place and up to which number it has its pictures is answered from these,
 // whatever client number it gives: it is named each picture newer than that with its number, and
 // told up to which number it then has every one. A place or a number the store never gave, in
@@ -303,7 +340,7 @@ TEST_F(WebVisuPortTest, RequestsOutsideTheAnswersGet404Or405AndNothingOfThemCome
         peer.Send(std::string("GET ") + uri + " HTTP/1.1\r\nX-Echo: <script>alert(1)</script>\r\n\r\n");
         const HttpReply reply = httpclient::ReadReply(peer);
         EXPECT_EQ(reply.statusLine, "HTTP/1.1 404");
-        EXPECT_EQ(reply.body, "");
+        EXPECT_EQ(reply.body.size(), 0u);
         ASSERT_EQ(reply.headers.size(), 3u);
         EXPECT_EQ(reply.headers[0], "Content-length: 0");
     }
