@@ -23,6 +23,7 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uErrorText.h"
 #include "platform/uFormatSettings.h"
+#include "platform/uLargeBlocks.h"
 #include "platform/uProgramClose.h"
 #include "webvisu/uLCLGUIServer.h"
 #include "workspace/uAbout.h"
@@ -205,6 +206,7 @@ void ApplicationClose() {
 }
 
 int RunOrvelan(int argc, char** argv) {
+    GiveLargeBlocksBack();
     IgnoreLanguageEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvelan");

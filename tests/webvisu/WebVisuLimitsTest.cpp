@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QPainter>
 
-#include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -592,9 +591,6 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
 // alone keep the versions. The program grows by no more than the budget of answers waiting for their
 // peers and the pictures the store keeps; some pages keep taking theirs.
 TEST_F(WebVisuLimits, SlowButMovingReadersOfThirtyVersionsOfAPictureHoldNoMoreThanTheBudget) {
-    // Blocks of a MiB and more are mapped and given back at once, so that the resident memory shows
-    // what the program holds, not what the allocator keeps of what it held.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // Noise whose PNG takes about 3.5 MB.
     constexpr int Side = 1080;
     constexpr int Readers = 30;
