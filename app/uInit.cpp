@@ -23,7 +23,6 @@
 #include "platform/uCloseSignals.h"
 #include "platform/uErrorText.h"
 #include "platform/uFormatSettings.h"
-#include "platform/uLargeBlocks.h"
 #include "platform/uProgramClose.h"
 #include "webvisu/uLCLGUIServer.h"
 #include "workspace/uAbout.h"
@@ -206,7 +205,6 @@ void ApplicationClose() {
 }
 
 int RunOrvelan(int argc, char** argv) {
-    GiveLargeBlocksBack();
     IgnoreLanguageEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvelan");

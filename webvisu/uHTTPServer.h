@@ -228,6 +228,9 @@ public:
     static void StopAndFree(std::unique_ptr<THttpServerThread>& server);
 
     bool Running() const { return running.load(); }
+    // The owner of bytes that answers share has let go of them: the answers waiting for their peers
+    // are counted again now rather than at the next look. Any thread.
+    void BytesLetGo() { serverPoll.Wake(); }
     // The connections held.
     int ConnectionCount() const { return connectionCount.load(); }
     int LocalPort() const { return listener.LocalPort(); }

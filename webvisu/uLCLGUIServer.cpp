@@ -69,6 +69,7 @@ bool TGUIServer::StartServer(int& error) {
     error = created->Listen();
     if (error != 0) return false;
     server = std::move(created);
+    ElementStore.ServerStarted([server = server.get()] { server->BytesLetGo(); });
     RequestTiming.InitRequestTiming();
     renderTimer.start();
     QueueRender();

@@ -1,6 +1,7 @@
 #include "webvisu/uServerDataHandling.h"
 
 #include "interfaces/uWebVisuSettings.h"
+#include "platform/uLargeBytes.h"
 #include "platform/uPaintRecording.h"
 #include "platform/uWidgetPicture.h"
 
@@ -148,8 +149,7 @@ void TElementStore::EncodeAndStore(int index, std::uint64_t look, const QImage& 
         writer.AddRows(image);
         QByteArray png = writer.Finish();
         std::lock_guard guard(imageLock);
-        if (!png.isNull() && Store(index, look, std::make_shared<const QByteArray>(std::move(png)), grain))
-            return;
+        if (!png.isNull() && Store(index, look, SharedBytes(std::move(png)), grain)) return;
         if (!Inside(index) || look <= registered) return;
         TElementData& element = elements[std::size_t(index)];
         if (element.PngLook >= look) return;
@@ -202,9 +202,7 @@ void TElementStore::AddSegment(const TPicture& picture, int number, TPngBands::T
     if (picture->Added < picture->Bands) return;
     QByteArray png = picture->Png.Finish();
     DropPicture(picture);
-    if (!Store(picture->Index, picture->Look, std::make_shared<const QByteArray>(std::move(png)),
-               picture->Grain))
-        Coarser(picture);
+    if (!Store(picture->Index, picture->Look, SharedBytes(std::move(png)), picture->Grain)) Coarser(picture);
 }
 
 void TElementStore::Coarser(TPicture picture) {
@@ -351,8 +349,14 @@ void TElementStore::ClearBands() {
     spareBands.clear();
 }
 
+void TElementStore::ServerStarted(std::function<void()> letGo) {
+    std::lock_guard guard(imageLock);
+    pngLetGo = std::move(letGo);
+}
+
 void TElementStore::ServerStopped() {
     std::lock_guard guard(imageLock);
+    pngLetGo = nullptr;
     clients.clear();
     ++era;
     lastSeen.reset();
@@ -430,7 +434,11 @@ bool TElementStore::Store(int index, std::uint64_t look, std::shared_ptr<const Q
 }
 
 void TElementStore::DropPng(TElementData& element) {
-    if (element.Png) heldBytes -= element.Png->size();
+    if (element.Png) {
+        heldBytes -= element.Png->size();
+        // Answers still send it: it is theirs alone now.
+        if (element.Png.use_count() > 1 && pngLetGo) pngLetGo();
+    }
     element.Png.reset();
     element.Grain = 1;
 }

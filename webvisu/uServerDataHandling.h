@@ -225,6 +225,9 @@ public:
     // Draws bands of the large pictures under way of the shown elements, while the encoders have
     // room for them, for about the time given.
     TBands DrawBands(std::chrono::milliseconds slice);
+    // The server started: told whenever the store lets go of a PNG that answers still send, so that
+    // it counts them against its budget at once. Called under the store's lock.
+    void ServerStarted(std::function<void()> letGo);
     // The server stopped: every picture waiting or under way is dropped and every client is
     // forgotten, as no page can watch any more; the PNGs stay.
     void ServerStopped();
@@ -368,6 +371,7 @@ private:
     void DropPng(TElementData& element);
 
     mutable std::mutex imageLock;
+    std::function<void()> pngLetGo;
     std::condition_variable encodeWanted;
     std::vector<int> encodeQueue;
     qint64 pendingBytes = 0;

@@ -1,14 +1,11 @@
 #include "platform/uErrorText.h"
-#include "platform/uLargeBlocks.h"
 #include "tests/support/OwnDataFolder.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // As the program does: large blocks given back, and the system's words following the language
-    // under test alone.
-    GiveLargeBlocksBack();
+    // As the program does: the system's words follow the language under test alone.
     IgnoreLanguageEnvironment();
     const testsupport::OwnDataFolder dataFolder;
     // Widget tests never need a display.

@@ -588,8 +588,10 @@ TEST_F(WebVisuLimits, AChangingLargePictureReachesAPageWhileFivePagesTakeOthersS
 
 // Thirty pages on slow links each take another version of a 3.5 MB picture at a steady 65 kB/s
 // through a receive buffer of 16 KiB: the picture changes as each has begun, so that the answers
-// alone keep the versions. The program grows by no more than the budget of answers waiting for their
-// peers and the pictures the store keeps; some pages keep taking theirs.
+// alone keep the versions. Beyond what making versions took without them, the program grows by no
+// more than the budget of answers waiting for their peers, the pictures the store keeps and what
+// making a version takes beside them (its drawing, its PNG and the one before it, still kept); some
+// pages keep taking theirs.
 TEST_F(WebVisuLimits, SlowButMovingReadersOfThirtyVersionsOfAPictureHoldNoMoreThanTheBudget) {
     // Noise whose PNG takes about 3.5 MB.
     constexpr int Side = 1080;
@@ -607,13 +609,14 @@ TEST_F(WebVisuLimits, SlowButMovingReadersOfThirtyVersionsOfAPictureHoldNoMoreTh
         return WaitFor([&] { return Contains(Dirty(client), changing->WebIndex); }, ScaledMs(30000));
     };
     ASSERT_TRUE(WaitFor([&] { return Contains(Dirty(client), changing->WebIndex); }, ScaledMs(60000)));
-    // What drawing and storing versions takes is taken before the readers come.
-    for (int warm = 0; warm < 3; ++warm) {
-        httpclient::Get(WebPort(), picture);
+    const testsupport::PeakResident peak;
+    std::int64_t versionBytes = 0;
+    for (int alone = 0; alone < 3; ++alone) {
+        versionBytes = std::int64_t(httpclient::Get(WebPort(), picture).body.size());
         ASSERT_TRUE(change()) << "version " << version << " was not made";
     }
+    const std::int64_t making = peak.Growth();
 
-    const testsupport::PeakResident peak;
     std::vector<std::unique_ptr<SlowPage>> readers;
     for (int i = 0; i < Readers; ++i) {
         readers.push_back(std::make_unique<SlowPage>(
@@ -622,11 +625,13 @@ TEST_F(WebVisuLimits, SlowButMovingReadersOfThirtyVersionsOfAPictureHoldNoMoreTh
             << "reader " << i << " got nothing";
         ASSERT_TRUE(change()) << "version " << version << " was not made";
     }
-    const std::int64_t grown = peak.Growth();
-    const std::int64_t allowed = std::int64_t(HttpPendingAnswerBytes) + GUIServer->ElementStore.HeldBytes();
+    const std::int64_t grown = peak.Growth() - making;
+    const std::int64_t allowed = std::int64_t(HttpPendingAnswerBytes) + GUIServer->ElementStore.HeldBytes() +
+                                 std::int64_t(Side) * Side * 4 + 2 * versionBytes;
     if (testsupport::ReadingsTellTheProgram)
-        EXPECT_LE(grown, allowed) << "grew by " << (grown >> 20)
-                                  << " MiB; the budget and the pictures kept: " << (allowed >> 20) << " MiB";
+        EXPECT_LE(grown, allowed) << "the readers took " << (grown >> 20)
+                                  << " MiB; the budget, the pictures kept and making a version: "
+                                  << (allowed >> 20) << " MiB";
     EXPECT_TRUE(std::any_of(readers.begin(), readers.end(), [](const auto& r) { return !r->Ended(); }))
         << "every reader was cut";
     RecordProperty("grownMiB", int(grown >> 20));
