@@ -111,42 +111,47 @@ void WatchingPage::Run(std::stop_token stop, int port, int watched) {
             ++layouts;
         }
         const httpclient::HttpReply reply =
-            request("/poll?c=" + client + "&p=" + place + "&w=" + std::to_string(had()));
+            request("/poll?c=" + client + "&p=" + place + "&w=" + std::to_string(had()) + "&i=1");
         if (!reply.complete) {
             failedNow();
             continue;
         }
-        const QJsonObject poll = httpclient::Json(reply);
-        if (poll["k"].toInt() == 0 || poll["x"].toInt() == 1) {
+        const httpclient::PollReply poll = httpclient::ReadPoll(reply);
+        if (poll.json["k"].toInt() == 0 || poll.json["x"].toInt() == 1) {
             laidOut = false;
             continue;
         }
-        upto = std::uint64_t(poll["q"].toDouble());
-        const QJsonArray named = poll["d"].toArray();
+        upto = std::uint64_t(poll.json["q"].toDouble());
+        const QJsonArray named = poll.json["d"].toArray();
         // A server that does not number its pictures names only those new for the page.
-        const bool numbered = poll.contains("v");
-        const QJsonArray numbers = poll["v"].toArray();
+        const bool numbered = poll.json.contains("v");
+        const QJsonArray numbers = poll.json["v"].toArray();
         for (qsizetype k = 0; k < named.size(); ++k) {
             const int index = named[k].toInt();
             const auto number = std::uint64_t(numbers[k].toDouble());
             if (numbered && number <= have[index]) continue;
             want[index] = std::max(want[index], number);
-            const httpclient::HttpReply picture =
-                request("/img/" + std::to_string(index) + "?c=" + client + "&p=" + place +
-                            "&n=" + std::to_string(++serial),
-                        true);
-            if (!picture.complete) {
-                ++failed;
-                continue;
+            // A small picture comes inside the poll's answer; a large one is fetched.
+            std::string png = poll.pictures[std::size_t(k)];
+            if (png.empty()) {
+                const httpclient::HttpReply picture =
+                    request("/img/" + std::to_string(index) + "?c=" + client + "&p=" + place +
+                                "&n=" + std::to_string(++serial),
+                            true);
+                if (!picture.complete) {
+                    ++failed;
+                    continue;
+                }
+                if (picture.Status() != 200) continue;
+                png = picture.body;
             }
-            if (picture.Status() != 200) continue;
             have[index] = number;
             want.erase(index);
             const Clock::time_point now = Clock::now();
             std::lock_guard guard(lock);
             ++fetched[index];
             if (index != watched) continue;
-            const int length = BarLength(QImage::fromData(QByteArray::fromStdString(picture.body), "PNG"));
+            const int length = BarLength(QImage::fromData(QByteArray::fromStdString(png), "PNG"));
             shown.emplace(length, now);
         }
         std::this_thread::sleep_until(begun + std::chrono::milliseconds(refreshMs));

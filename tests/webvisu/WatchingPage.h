@@ -14,8 +14,9 @@ namespace webtest {
 
 // A browser page on a thread of its own, doing what the page's script does on one keep-alive
 // connection: lays itself out, polls at the refresh interval the layout names, telling its place
-// and up to which number it has the pictures it was offered, and fetches every picture the poll
-// names that it does not have yet, a layout or a poll given up after the AJAX time-out, a picture
+// and up to which number it has the pictures it was offered, takes the small pictures the poll's
+// answer holds and fetches the large ones it names that it does not have yet (on the same
+// connection, after the poll), a layout or a poll given up after the AJAX time-out, a picture
 // loaded as long as its bytes keep coming; a failed request, or a connection the server ended,
 // makes it connect anew and try again a refresh interval later, and a poll that does not know it
 // or tells it to start anew makes it lay itself out again. It keeps when it first showed each bar
