@@ -600,11 +600,6 @@ std::vector<int> TElementStore::ChangedElements() const {
     return changed;
 }
 
-void TElementStore::MarkAllClientsReset() {
-    std::lock_guard guard(imageLock);
-    ResetClients();
-}
-
 void TElementStore::ResetClients() {
     ++era;
     for (TWebClient& client : clients)

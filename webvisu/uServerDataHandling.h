@@ -234,8 +234,6 @@ public:
     bool ElementChanged(int index) const;
     // The shown elements whose changed flag is set, in index order.
     std::vector<int> ChangedElements() const;
-    // Every page lays itself out anew at its next poll.
-    void MarkAllClientsReset();
 
     // Connection threads. A client number that is 0 or not known opens a new client; a known
     // one is reset. Either way every shown element with a PNG is dirty for it, and the elements'
@@ -300,7 +298,7 @@ private:
     };
 
     bool Inside(int index) const { return index >= 0 && index < int(elements.size()); }
-    // SetElementVisible and MarkAllClientsReset, under the lock.
+    // Parts of SetElementVisible and ShowSheet, under the lock.
     void Show(TElementData& element, bool visible);
     void ResetClients();
     TWebClient* FindClient(std::uint64_t id);
