@@ -18,9 +18,8 @@ QString ToQString(const std::string& fileName) {
     return QString::fromStdString(fileName);
 }
 
-// The whole of an open regular file of at most MaxLineFileSize.
-bool ReadWhole(int fd, std::string& content) {
-    struct stat info {};
+// The whole of an open regular file of at most MaxLineFileSize, and what it is.
+bool ReadWhole(int fd, std::string& content, struct stat& info) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxLineFileSize) return false;
     content.clear();
     content.reserve(std::size_t(info.st_size));
@@ -74,13 +73,14 @@ bool TLineReader::ReadFile(const std::string& fileName) {
     if (fd < 0) return false;
     std::string content;
     struct stat info {};
-    bool read = ::fstat(fd, &info) == 0 && ReadWhole(fd, content);
+    bool read = ReadWhole(fd, content, info);
     ::close(fd);
     if (!read) return false;
     stoppedSaveCopy = MarkedSaveCopy(content);
     if (!stoppedSaveCopy.empty()) {
         const int copy = OpenSaveCopy(stoppedSaveCopy, info);
-        read = copy >= 0 && ReadWhole(copy, content);
+        struct stat copied {};
+        read = copy >= 0 && ReadWhole(copy, content, copied);
         if (copy >= 0) ::close(copy);
         if (!read) return false;
     }

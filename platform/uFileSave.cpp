@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -28,12 +27,6 @@ constexpr int MaxLinks = 40;
 bool FolderError(int code) {
     return code == ENOENT || code == ENOTDIR || code == EACCES || code == EPERM || code == EROFS ||
            code == ELOOP;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The target's name with a random ending, its start cut (between UTF-8 characters) so that the
@@ -60,15 +53,10 @@ int Guard(const char* setting) {
     return value >= '0' && value <= '9' ? value - '0' : 1;
 }
 
-uid_t Saver() {
-    // An id that is no user changes nothing and tells the current one.
-    return uid_t(::setfsuid(uid_t(-1)));
-}
-
 // The system's rule for guarded links: in a sticky folder everyone may write, a link is followed
 // only for its owner, or when the folder's owner owns it too.
 bool MayFollow(const std::string& link, uid_t owner) {
-    if (owner == Saver()) return true;
+    if (owner == SaverId()) return true;
     struct stat folder {};
     if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
     constexpr mode_t Shared = S_ISVTX | S_IWOTH;
@@ -105,7 +93,7 @@ bool MayWriteInFolder(const struct stat& file, const std::string& folder) {
     const int guard = Guard("/proc/sys/fs/protected_regular");
     struct stat holder {};
     if (guard == 0 || ::stat(folder.c_str(), &holder) != 0) return true;
-    if ((holder.st_mode & S_ISVTX) == 0 || file.st_uid == holder.st_uid || file.st_uid == Saver())
+    if ((holder.st_mode & S_ISVTX) == 0 || file.st_uid == holder.st_uid || file.st_uid == SaverId())
         return true;
     if (holder.st_mode & S_IWOTH) return false;
     return guard < 2 || (holder.st_mode & S_IWGRP) == 0;
@@ -193,7 +181,7 @@ bool Replaceable(const std::string& path) {
     struct stat holder {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
            ::stat(FolderOf(path).c_str(), &holder) == 0 &&
-           ((holder.st_mode & S_ISVTX) == 0 || info.st_uid == Saver());
+           ((holder.st_mode & S_ISVTX) == 0 || info.st_uid == SaverId());
 }
 
 } // namespace

@@ -11,19 +11,8 @@ namespace {
 constexpr std::string_view MarkStart = "#orvelan-save-stopped ";
 constexpr std::string_view CopyEnding = ".before-save";
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
-}
-
-uid_t CurrentUser() {
-    // An id that is no user changes nothing and tells the current one.
-    return uid_t(::setfsuid(uid_t(-1)));
 }
 
 // A name may hold line ends; the mark is one line.
@@ -63,7 +52,7 @@ std::string Identity(const struct stat& info) {
 // A folder of the user's alone: theirs, and no one else may add or remove names in it.
 bool OwnFolder(const std::string& folder) {
     struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == CurrentUser() &&
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == SaverId() &&
            (info.st_mode & 022) == 0;
 }
 
@@ -81,14 +70,24 @@ bool KeptForFile(const std::string& copy, const struct stat& made, const struct 
         beside.st_ino == file.st_ino) {
         struct stat holder {};
         if (::stat(folder.c_str(), &holder) != 0) return false;
-        return (holder.st_mode & S_ISVTX) == 0 || made.st_uid == CurrentUser() ||
-               made.st_uid == holder.st_uid || made.st_uid == file.st_uid;
+        return (holder.st_mode & S_ISVTX) == 0 || made.st_uid == SaverId() || made.st_uid == holder.st_uid ||
+               made.st_uid == file.st_uid;
     }
-    return name == Identity(file) + std::string(CopyEnding) && made.st_uid == CurrentUser() &&
-           OwnFolder(folder);
+    return name == Identity(file) + std::string(CopyEnding) && made.st_uid == SaverId() && OwnFolder(folder);
 }
 
 } // namespace
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+uid_t SaverId() {
+    // An id that is no user changes nothing and tells the current one.
+    return uid_t(::setfsuid(uid_t(-1)));
+}
 
 std::string SaveCopyMark(const std::string& copy) {
     std::string mark = std::string(MarkStart) + Encoded(copy) + "\n";

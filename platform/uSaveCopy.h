@@ -13,6 +13,11 @@
 // data folder as "<device>-<inode>.before-save". The mark names the copy, so that it is found from
 // any of the file's links.
 
+// The folder of a path ("." for a bare name), and the id the files a save makes get (the file
+// system's user id).
+std::string FolderOf(const std::string& path);
+uid_t SaverId();
+
 // The most a mark takes: one sector, which the disk writes whole, so that a stop leaves the mark
 // whole or not begun.
 constexpr std::size_t MaxSaveCopyMark = 512;
